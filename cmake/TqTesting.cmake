@@ -1,0 +1,36 @@
+# tq_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [QT])
+# One GoogleTest executable per test folder, registered with CTest test by test.
+# QT tests run under the offscreen platform so no display is needed.
+if(TQ_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+function(tq_add_gtest name)
+  if(NOT TQ_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set(env "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "TQ_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  if(T_QT)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "${env}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tq_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build.
+function(tq_add_fuzzer name)
+  if(NOT TQ_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

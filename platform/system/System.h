@@ -1,0 +1,29 @@
+#pragma once
+// Temporary folder, system default language and opening web addresses.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tq::sys {
+
+// TMPDIR when set and not empty, else "/tmp"; always ends in "/".
+std::string tempFolder();
+
+// Windows language identifier of the system default language, from the locale
+// (LC_ALL, then LC_MESSAGES, then LANG). Unknown locales give 0x0409.
+std::uint16_t systemDefaultLangId();
+
+// Language identifier of a locale name such as "zh_CN.UTF-8" or "ja_JP"; 0x0409 when unknown.
+std::uint16_t langIdFromLocale(std::string_view locale);
+
+// ANSI code page of a language: 936, 950, 932, else 1252.
+int ansiCodePage(std::uint16_t langId);
+
+// iconv name of an ANSI code page.
+const char* iconvNameOfCodePage(int codePage);
+
+// Opens an http or https address with the system's handler (xdg-open). Any other scheme
+// is refused with a debug line and false, since addresses can come from files or printers.
+bool openWebAddress(const std::string& url);
+
+} // namespace tq::sys
