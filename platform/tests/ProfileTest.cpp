@@ -1,1 +1,156 @@
+#include "profile/Profile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+
+using tq::profile::Encoding;
+using tq::profile::ProfileFile;
+
+namespace {
+
+std::string utf16(std::string_view utf8)
+{
+    return "\xFF\xFE" + tq::profile::utf8ToUtf16le(utf8);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+class ProfileReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileReadTest, ReadsValueByTheRules)
+{
+    const ReadCase& c = GetParam();
+    ProfileFile f = ProfileFile::parse(c.file, 1252);
+    EXPECT_EQ(f.value(c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ProfileReadTest, testing::Values(
+    ReadCase{"CaseInsensitiveNames", "[Global]\r\nItemCount=5\r\n", "gLoBaL", "itemcount", "5"},
+    ReadCase{"FirstSectionWins", "[A]\nk=1\n[B]\nk=2\n[a]\nk=3\n", "A", "k", "1"},
+    ReadCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+    ReadCase{"SecondSectionOfSameNameIgnored", "[A]\nx=1\n[a]\nk=3\n", "A", "k", std::nullopt},
+    ReadCase{"BlanksAroundEqualsDropped", "[A]\n  key   =   a value  \n", "A", "key", "a value"},
+    ReadCase{"DoubleQuotesRemoved", "[A]\nk=\"  quoted  \"\n", "A", "k", "  quoted  "},
+    ReadCase{"SingleQuotesRemoved", "[A]\nk='x'\n", "A", "k", "x"},
+    ReadCase{"UnmatchedQuotesKept", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
+    ReadCase{"EmptyValue", "[A]\nk=\n", "A", "k", ""},
+    ReadCase{"MissingKey", "[A]\nk=1\n", "A", "other", std::nullopt},
+    ReadCase{"CommentLineIsNoKey", "[A]\n;k=1\n", "A", "k", std::nullopt},
+    ReadCase{"ValueKeepsLaterEquals", "[A]\nk=a=b\n", "A", "k", "a=b"},
+    ReadCase{"Utf16WithBom", utf16("[Infos]\r\nTitle.CN=打印机\r\n"), "infos", "title.cn", "打印机"},
+    ReadCase{"Utf8WithBom", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
+    ReadCase{"AnsiLatin1", "[A]\nk=caf\xE9\n", "A", "k", "caf\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileFile, CutsValuesAt2047Characters)
+{
+    std::string longValue(3000, 'x');
+    ProfileFile f = ProfileFile::parse("[A]\nk=" + longValue + "\n");
+    EXPECT_EQ(f.readString("A", "k").size(), 2047u);
+    // Characters, not bytes: a CJK text of 2100 characters keeps 2047 of them.
+    std::string cjk;
+    for (int i = 0; i < 2100; ++i)
+        cjk += "中";
+    ProfileFile g = ProfileFile::parse(utf16("[A]\nk=" + cjk + "\n"));
+    EXPECT_EQ(g.readString("A", "k").size(), 2047u * 3);
+}
+
+TEST(ProfileFile, ReadsGbkUnderSimplifiedChinese)
+{
+    // "打印机" in GBK.
+    std::string gbk = "[A]\r\nname=\xB4\xF2\xD3\xA1\xBB\xFA\r\n";
+    ProfileFile f = ProfileFile::parse(gbk, 936);
+    EXPECT_EQ(f.encoding(), Encoding::Ansi);
+    EXPECT_EQ(f.readString("A", "name"), "打印机");
+
+    setenv("LANG", "zh_CN.GBK", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    EXPECT_EQ(ProfileFile::parse(gbk).readString("A", "name"), "打印机");
+    setenv("LANG", "C", 1);
+}
+
+TEST(ProfileFile, IntegerAndBooleanReaders)
+{
+    ProfileFile f = ProfileFile::parse(
+        "[N]\ndec=42\nneg=-7\nhex=0x1F\nhex2=0X20\ndollar=$FF\nbad=12ab\nempty=\nspace= 9 \n"
+        "allbits=0xFFFFFFFF\nzero=0\ntwo=2\nword=yes\n");
+    struct Case { const char* key; std::optional<std::int64_t> v; };
+    for (Case c : {Case{"dec", 42}, Case{"neg", -7}, Case{"hex", 31}, Case{"hex2", 32}, Case{"dollar", 255},
+                   Case{"bad", std::nullopt}, Case{"empty", std::nullopt}, Case{"space", 9},
+                   Case{"allbits", -1}, Case{"missing", std::nullopt}})
+        EXPECT_EQ(f.readIntegerOpt("N", c.key), c.v) << c.key;
+    EXPECT_EQ(f.readInteger("N", "bad", 77), 77);
+    EXPECT_FALSE(f.readBool("N", "zero", true));
+    EXPECT_TRUE(f.readBool("N", "two", false));
+    EXPECT_TRUE(f.readBool("N", "word", true)); // not an integer: the default
+    EXPECT_FALSE(f.readBool("N", "word", false));
+}
+
+TEST(ProfileFile, DateTimeReader)
+{
+    ProfileFile f = ProfileFile::parse("[D]\nok=2026/03/04 05:06:07\nbad=tomorrow\n");
+    auto t = f.readDateTime("D", "ok");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(tq::profile::formatDateTime(*t), "2026/03/04 05:06:07");
+    EXPECT_FALSE(f.readDateTime("D", "bad"));
+}
+
+TEST(ProfileFile, MalformedInputNeverCrashes)
+{
+    const std::string inputs[] = {
+        "", "\xFF", "\xFF\xFE", "\xFF\xFE[", "\xFF\xFE[\x00", "\xFF\xFE\x00\xD8", // lone surrogate
+        "[unclosed\nk=v", "=novalue\n[]\n=\n", std::string("\0\0\0", 3), "\xC3", "[A]\nk=\xE4\xB8",
+    };
+    for (const std::string& in : inputs) {
+        ProfileFile f = ProfileFile::parse(in, 936);
+        (void)f.sections();
+        (void)f.readString("A", "k");
+    }
+    ProfileFile missing = ProfileFile::load("/nonexistent/dir/file.ini");
+    EXPECT_TRUE(missing.sections().empty());
+    EXPECT_EQ(missing.readInteger("A", "k", 5), 5);
+}
+
+TEST(ProfileFile, WriteKeepsEncodingAndReplacesAtomically)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("tqprofile-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "state.ini").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << utf16("; comment\r\n[ReadPrinter]\r\nCount=1\r\n\r\n[Other]\r\nx=1\r\n");
+    }
+    ProfileFile f = ProfileFile::load(path);
+    f.writeInteger("readprinter", "count", 2);
+    f.writeString("ReadPrinter", "Last", "打印");
+    f.writeString("New", "k", "v");
+    ASSERT_TRUE(f.save(path));
+
+    ProfileFile back = ProfileFile::load(path);
+    EXPECT_EQ(back.encoding(), Encoding::Utf16LE);
+    EXPECT_EQ(back.readInteger("ReadPrinter", "Count", 0), 2);
+    EXPECT_EQ(back.readString("ReadPrinter", "Last"), "打印");
+    EXPECT_EQ(back.readString("Other", "x"), "1");
+    EXPECT_EQ(back.readString("New", "k"), "v");
+    EXPECT_EQ(back.sections(), (std::vector<std::string>{"ReadPrinter", "Other", "New"}));
+    // No temporary files left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+    // A new file is UTF-8.
+    std::string fresh = (dir / "new.ini").string();
+    ASSERT_TRUE(tq::profile::writeProfileString(fresh, "S", "k", "é"));
+    EXPECT_EQ(ProfileFile::load(fresh).encoding(), Encoding::Utf8);
+    EXPECT_EQ(tq::profile::readProfileString(fresh, "s", "K"), "é");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

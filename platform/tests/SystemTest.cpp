@@ -1,1 +1,62 @@
+#include "debug/Debug.h"
+#include "system/System.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace {
+
+TEST(System, TempFolderAlwaysEndsInSlash)
+{
+    struct Case { const char* tmpdir; const char* expected; };
+    for (Case c : {Case{"/var/tmp", "/var/tmp/"}, Case{"/var/tmp/", "/var/tmp/"}, Case{"", "/tmp/"},
+                   Case{nullptr, "/tmp/"}}) {
+        if (c.tmpdir)
+            setenv("TMPDIR", c.tmpdir, 1);
+        else
+            unsetenv("TMPDIR");
+        EXPECT_EQ(tq::sys::tempFolder(), c.expected);
+    }
+    unsetenv("TMPDIR");
+}
+
+TEST(System, LanguageFromLocale)
+{
+    struct Case { const char* locale; std::uint16_t id; };
+    for (Case c : {Case{"zh_CN.UTF-8", 0x0804}, Case{"zh_TW.UTF-8", 0x0404}, Case{"zh_HK.UTF-8", 0x0C04},
+                   Case{"ja_JP.eucJP", 0x0411}, Case{"en_US.UTF-8", 0x0409}, Case{"de_DE@euro", 0x0407},
+                   Case{"C", 0x0409}, Case{"POSIX", 0x0409}, Case{"xx_YY", 0x0409}, Case{"zh", 0x0804}})
+        EXPECT_EQ(tq::sys::langIdFromLocale(c.locale), c.id) << c.locale;
+
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    setenv("LANG", "zh_CN.UTF-8", 1);
+    EXPECT_EQ(tq::sys::systemDefaultLangId(), 0x0411); // LC_ALL wins
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    EXPECT_EQ(tq::sys::systemDefaultLangId(), 0x0804);
+    unsetenv("LANG");
+    EXPECT_EQ(tq::sys::systemDefaultLangId(), 0x0409);
+}
+
+TEST(System, CodePages)
+{
+    EXPECT_EQ(tq::sys::ansiCodePage(0x0804), 936);
+    EXPECT_EQ(tq::sys::ansiCodePage(0x0C04), 950);
+    EXPECT_EQ(tq::sys::ansiCodePage(0x0411), 932);
+    EXPECT_EQ(tq::sys::ansiCodePage(0x0409), 1252);
+}
+
+TEST(System, OpensOnlyWebAddresses)
+{
+    // "true" stands in for the desktop's opener so nothing is really opened.
+    setenv("TQ_URL_OPENER", "true", 1);
+    tq::debug::DebugCapture capture;
+    EXPECT_TRUE(tq::sys::openWebAddress("https://example.org/help"));
+    EXPECT_TRUE(tq::sys::openWebAddress("HTTP://example.org"));
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "-e foo", "ftp://x"})
+        EXPECT_FALSE(tq::sys::openWebAddress(bad)) << bad;
+    EXPECT_TRUE(capture.contains("refused"));
+    unsetenv("TQ_URL_OPENER");
+}
+
+} // namespace
