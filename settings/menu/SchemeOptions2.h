@@ -1,0 +1,80 @@
+#pragma once
+// The menu model: the global settings of the driver's settings file and the items of the
+// printer menu, page by page. One object serves the whole program; windows ask it for items by
+// page code and index and always get copies.
+//
+// The printer exchanges (value reads, writes, the menu download) are further members of this
+// class, implemented in files of their own beside this one.
+#include "MenuPages.h"
+#include "SettingItem.h"
+#include "TagSections.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace tq::profile { class ProfileFile; }
+
+namespace tq::menu {
+
+class TSchemeOptions2 {
+public:
+    TSchemeOptions2() = default;
+
+    // The language of the language-dependent keys, as the language table gives it: "." and
+    // the language code (".CN", ".CHT", ".EN", ".JP"). The loading takes it into
+    // m_strLangStrTail. Set it before loading.
+    void SetLanguageSuffix(const QString& strSuffix) { m_strLanguageSuffix = strSuffix; }
+    // The language table's text NO, shown for a bit-set value without options.
+    void SetNoText(const QString& strNo) { m_strNoText = strNo; }
+    const QString& LangStrTail() const { return m_strLangStrTail; }
+
+    // Loading. A missing file loads nothing and reports nothing. A serial rule without a
+    // readable bound throws EConvertError, which ends the loading.
+    void LoadFromFile(const QString& FileName);     // driver's settings file
+    void LoadPrinterMenu(const QString& FileName);  // menu file
+    void LoadDriverSettings(const tq::profile::ProfileFile* Ini);
+    void LoadSettings(const tq::profile::ProfileFile* Ini);
+
+    // Access; items are handed out as copies.
+    void GetIndexItem(quint8 page, TSettingItem& item) const;
+    void GetItem(quint8 page, int index, TSettingItem& item) const;
+    int GetItemLength(quint8 page) const;
+    void SetItem_ValueCurrent(quint8 page, int index, qint32 value);
+    void SetAffirmReadDisableStatus(bool bStatus);
+    const TTagSections& GlobalInfos() const { return m_Sections; }
+
+    // The text that shows value for the item (page, index); empty outside the page.
+    void GetTitleFromValue(quint8 page, int index, QString& title, qint32 value) const;
+    QString GetTitleFromValue(quint8 page, int index, qint32 value) const;
+
+    // Instruction-text helpers of the model (same contract as the free functions).
+    static QByteArray HexString2AnsiString(const QString& strHexString, bool bVisibleConv);
+    static int FindMem(const void* pSub, const void* pMem, int size1, int size2);
+
+protected:
+    // The item list of a page code; nullptr for a code outside the page table.
+    ArrSettingItems* PageItems(quint8 page);
+    const ArrSettingItems* PageItems(quint8 page) const;
+
+private:
+    void ReadIndexItem(const tq::profile::ProfileFile& ini, const char* section, int entry);
+    void ReadItem(const tq::profile::ProfileFile& ini, const QString& section, bool readsExplain,
+                  TSettingItem& item) const;
+
+    // Fields in the order of the record.
+    TTagSections m_Sections;
+    QString m_strLangStrTail;
+    std::array<TSettingItem, kIndexItemCount> m_IndexItems;
+    ArrSettingItems m_BaseItems;
+    ArrSettingItems m_AdvanceItems;
+    ArrSettingItems m_Maintenance;
+    ArrSettingItems m_CustomItems;
+    ArrSettingItems m_CustomItems2;
+    ArrSettingItems m_CustomItems64;
+
+    QString m_strLanguageSuffix; // from the language table, taken by the loading
+    QString m_strNoText = QStringLiteral("NO");
+};
+
+} // namespace tq::menu
