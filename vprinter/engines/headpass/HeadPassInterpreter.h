@@ -1,0 +1,79 @@
+#pragma once
+// Reads a head-pass printer stream the way the printer does and rebuilds every sheet it prints.
+// Bytes may arrive in any pieces; a command is acted on once it is complete.
+#include "HeadGeometry.h"
+#include "HeadPassPage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::vprinter::headpass {
+
+// One line of the command listing: where the command starts in the stream and what it says.
+struct CommandRecord {
+    size_t offset = 0;
+    std::string text;
+    bool error = false;   // an unknown or malformed command
+};
+
+class HeadPassInterpreter {
+public:
+    using PageSink = std::function<void(HeadPassPage&)>;
+    using CommandSink = std::function<void(const CommandRecord&)>;
+
+    explicit HeadPassInterpreter(HeadGeometry head = {});
+    ~HeadPassInterpreter();
+
+    void setPageSink(PageSink sink) { pageSink_ = std::move(sink); }
+    void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
+
+    // Takes the next bytes of the stream.
+    void feed(const uint8_t* data, size_t size);
+    // End of the stream: an incomplete command is reported and an open page is delivered.
+    void finish();
+
+    uint32_t pagesPrinted() const { return pageCount_; }
+    size_t errors() const { return errors_; }
+
+    // True when the first bytes of a stream look like head-pass commands.
+    static bool recognises(const uint8_t* data, size_t size);
+
+    // Bounds of a sheet, whatever the stream asks for.
+    static constexpr uint32_t kMaxSheetColumns = 32768;
+    static constexpr uint32_t kMaxSheetRows = 65536;
+
+private:
+    // Returns the bytes taken by the command at p, or 0 when it needs more bytes than n.
+    size_t step(const uint8_t* p, size_t n, bool atEnd);
+    size_t escape(const uint8_t* p, size_t n, bool atEnd);
+    size_t frame(const uint8_t* p, size_t n, bool atEnd);
+    size_t bitImage(const uint8_t* p, size_t n);
+
+    HeadPassPage& page();
+    void closePage(bool ejected);
+    void feedRows(uint32_t rows);
+    void record(std::string text, bool error = false);
+
+    HeadGeometry head_;
+    PageSink pageSink_;
+    CommandSink commandSink_;
+    std::vector<uint8_t> pending_;
+    size_t consumed_ = 0;        // stream offset of pending_[0]
+    size_t commandOffset_ = 0;
+
+    std::unique_ptr<HeadPassPage> page_;
+    uint32_t pageCount_ = 0;
+    size_t errors_ = 0;
+    // Head state that lasts across pages until ESC @.
+    uint16_t margin_ = 0;
+    uint32_t x_ = 0;             // head column of the next dot, from the left paper edge
+    Ink ink_ = Ink::Black;
+    std::optional<uint8_t> duplex_;
+    std::optional<uint32_t> pendingTimeStamp_;
+};
+
+} // namespace tq::vprinter::headpass
