@@ -38,9 +38,8 @@ public:
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
-    // Renders a stored page copies times (or once with the given copy numbers).
-    int PrintStored(const StoredPage& stored, std::uint32_t number, bool last, bool back,
-                    std::uint32_t copy);
+    // Renders one copy of a stored page; pageNumber is the page's own number meanwhile.
+    int PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy);
 
     Ink1Options ink1;
 };

@@ -13,6 +13,7 @@ struct StoredPage {
     PageImage header;  // bits unused; see View
     std::vector<std::uint8_t> data;
     std::uint64_t compressedSize = 0;
+    std::uint32_t number = 0;  // page number in the document
 
     // Copies the rows (height x pitch bytes); compress asks for zlib level 1 and falls back
     // to a raw copy when compression fails. Null when memory runs out.

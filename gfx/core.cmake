@@ -1,0 +1,18 @@
+# Graphics module core: device, entry points, options, document processors, page store, log.
+# The page renderings (tq_gfx_pass, tq_gfx_dcraster) are linked when their fragments exist.
+find_library(TQ_FREEIMAGE_LIBRARY freeimage REQUIRED)
+find_path(TQ_FREEIMAGE_INCLUDE FreeImage.h REQUIRED)
+
+add_library(tq_gfx_core STATIC
+  JobParams.h JobParams.cpp PageImage.h PageImage.cpp
+  OptionMap.h OptionMap.cpp JobOptions.h JobOptions.cpp
+  GfxLog.h GfxLog.cpp DumpPattern.h DumpPattern.cpp
+  StoredPage.h StoredPage.cpp
+  DocumentProcess.h DocumentProcess.cpp
+  DocumentProcessInk1.h DocumentProcessInk1.cpp DocumentProcessInk1Render.cpp
+  DocumentProcessInk2.h DocumentProcessInk2.cpp DocumentProcessInk2Render.cpp
+  DocumentProcessInk3.h DocumentProcessInk3.cpp DocumentProcessInk3Render.cpp)
+target_include_directories(tq_gfx_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${TQ_FREEIMAGE_INCLUDE})
+target_link_libraries(tq_gfx_core PUBLIC
+  tq_platform_engine ${TQ_FREEIMAGE_LIBRARY} ZLIB::ZLIB Threads::Threads
+  $<TARGET_NAME_IF_EXISTS:tq_gfx_pass> $<TARGET_NAME_IF_EXISTS:tq_gfx_dcraster>)
