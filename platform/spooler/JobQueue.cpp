@@ -1,0 +1,87 @@
+#include "spooler/JobQueue.h"
+
+#include "spooler/SpoolFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace tq::spooler {
+
+namespace {
+
+constexpr std::string_view kJobExtension = ".job";
+constexpr int kCreateAttempts = 16;
+
+JobInfo1 describe(const std::string& fileName, const std::string& printerName)
+{
+    JobInfo1 info;
+    info.printerName = printerName;
+    info.datatype = "RAW";
+    std::string_view name = fileName;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), info.jobId);
+    if (ec == std::errc() && end < name.data() + name.size() && *end == '-') {
+        name.remove_prefix(static_cast<std::size_t>(end - name.data()) + 1);
+        if (name.ends_with(kJobExtension))
+            name.remove_suffix(kJobExtension.size());
+    } else {
+        info.jobId = 0;
+    }
+    info.document = std::string(name);
+    return info;
+}
+
+} // namespace
+
+std::vector<QueuedJob> JobQueue::jobs(const std::string& printerName) const
+{
+    std::vector<QueuedJob> jobs;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(m_folder, ec)) {
+        if (!entry.is_regular_file(ec))
+            continue;
+        std::string name = entry.path().filename().string();
+        if (name.starts_with('.'))
+            continue; // temporary files of writers
+        jobs.push_back({describe(name, printerName), entry.path().string()});
+    }
+    // Numbered jobs in id order, then the others by name; ids 0 sort last.
+    std::sort(jobs.begin(), jobs.end(), [](const QueuedJob& a, const QueuedJob& b) {
+        std::uint64_t ka = a.info.jobId ? a.info.jobId : UINT64_MAX;
+        std::uint64_t kb = b.info.jobId ? b.info.jobId : UINT64_MAX;
+        return ka != kb ? ka < kb : a.path < b.path;
+    });
+    std::uint32_t position = 0;
+    for (auto& job : jobs)
+        job.info.position = ++position;
+    return jobs;
+}
+
+std::optional<QueuedJob> JobQueue::create(const std::string& printerName, const std::string& document,
+                                          int& fd) const
+{
+    std::error_code ec;
+    fs::create_directories(m_folder, ec);
+    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        std::uint32_t id = 1;
+        for (const auto& job : jobs(printerName))
+            id = std::max(id, job.info.jobId + 1);
+        std::string path = m_folder + "/" + std::to_string(id) + "-" + fileNameOf(document) +
+                           std::string(kJobExtension);
+        // O_EXCL: two writers never share one job file; the loser takes the next id.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            return QueuedJob{describe(fs::path(path).filename().string(), printerName), path};
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace tq::spooler

@@ -1,0 +1,168 @@
+#include "spooler/LocalSpooler.h"
+
+#include "debug/Debug.h"
+#include "spooler/JobQueue.h"
+#include "spooler/PortWriter.h"
+#include "spooler/PrinterDataStore.h"
+#include "spooler/SpoolFolder.h"
+#include "spooler/UsbPortLibrary.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace tq::spooler {
+
+namespace {
+
+bool writeAll(int fd, const std::uint8_t* p, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+class LocalPrinterConnection : public PrinterConnection {
+public:
+    LocalPrinterConnection(std::string folder, LocalPrinter printer, std::string openedAs,
+                           std::uint32_t access)
+        : m_folder(std::move(folder)), m_printer(std::move(printer)), m_openedAs(std::move(openedAs)),
+          m_access(access), m_data(dataFileOf(m_folder, m_printer.name)),
+          m_queue(queueFolderOf(m_folder, m_printer.name))
+    {
+    }
+
+    ~LocalPrinterConnection() override
+    {
+        // A document left open is kept as it stands, as a waiting job.
+        if (m_jobFd >= 0)
+            ::close(m_jobFd);
+    }
+
+    std::optional<PrinterInfo2> info() override
+    {
+        PrinterInfo2 info;
+        info.printerName = m_printer.name;
+        info.portName = m_printer.port;
+        info.driverName = m_printer.driver;
+        info.attributes = effectiveAttributes(m_printer);
+        info.jobs = static_cast<std::uint32_t>(m_queue.jobs(m_printer.name).size());
+        return info;
+    }
+
+    PortTarget portTarget() override { return {m_openedAs, m_printer.port, m_printer.device}; }
+
+    bool jobs(std::vector<JobInfo1>& jobs) override
+    {
+        for (auto& job : m_queue.jobs(m_printer.name))
+            jobs.push_back(std::move(job.info));
+        return true;
+    }
+
+    std::uint32_t getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
+                          std::uint32_t* needed) override
+    {
+        return m_data.get(name, type, data, needed);
+    }
+
+    std::uint32_t setData(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
+    {
+        if (!(m_access & PRINTER_ACCESS_ADMINISTER))
+            return ERROR_ACCESS_DENIED;
+        return m_data.set(name, type, data);
+    }
+
+    std::uint32_t startDoc(const DocInfo1& doc) override
+    {
+        if (m_jobFd >= 0)
+            return 0;
+        auto job = m_queue.create(m_printer.name, doc.docName, m_jobFd);
+        if (!job)
+            return 0;
+        m_job = std::move(*job);
+        m_outputFile = doc.outputFile;
+        m_jobOk = true;
+        return m_job.info.jobId;
+    }
+
+    bool write(const void* bytes, std::uint32_t count) override
+    {
+        if (m_jobFd < 0)
+            return false;
+        m_jobOk = m_jobOk && writeAll(m_jobFd, static_cast<const std::uint8_t*>(bytes), count);
+        return m_jobOk;
+    }
+
+    bool endDoc() override
+    {
+        if (m_jobFd < 0)
+            return false;
+        bool kept = ::close(m_jobFd) == 0 && m_jobOk;
+        m_jobFd = -1;
+        if (!kept) {
+            std::error_code ec;
+            std::filesystem::remove(m_job.path, ec);
+            return false;
+        }
+        PortTarget target = portTarget();
+        if (!m_outputFile.empty())
+            target.portName = m_outputFile;
+        if (sendJobToPort(m_job.path, target, m_folder)) {
+            std::error_code ec;
+            std::filesystem::remove(m_job.path, ec);
+        }
+        return true;
+    }
+
+    std::optional<DriverInfo2> driver() override
+    {
+        return driverInfoOf(m_printer.driver, driverDirectoryOf(m_folder));
+    }
+
+private:
+    std::string m_folder;
+    LocalPrinter m_printer;
+    std::string m_openedAs;
+    std::uint32_t m_access;
+    PrinterDataStore m_data;
+    JobQueue m_queue;
+    QueuedJob m_job;
+    std::string m_outputFile;
+    int m_jobFd = -1;
+    bool m_jobOk = false;
+};
+
+} // namespace
+
+std::uint32_t effectiveAttributes(const LocalPrinter& printer)
+{
+    if (!isUsbPortName(printer.port))
+        return printer.attributes;
+    auto library = UsbPortLibrary::load();
+    bool listed = library && library->findIndex(printer.port, printer.device).has_value();
+    return listed ? printer.attributes & ~PRINTER_ATTRIBUTE_WORK_OFFLINE
+                  : printer.attributes | PRINTER_ATTRIBUTE_WORK_OFFLINE;
+}
+
+std::unique_ptr<PrinterConnection> LocalSpooler::open(std::string_view name, std::uint32_t access)
+{
+    auto printer = findPrinter(m_folder, name);
+    if (!printer)
+        return nullptr;
+    // Administering a printer means changing the spool folder.
+    if ((access & PRINTER_ACCESS_ADMINISTER) && ::access(m_folder.c_str(), W_OK) != 0) {
+        tq::debug::line("no right to administer printer " + printer->name);
+        return nullptr;
+    }
+    return std::make_unique<LocalPrinterConnection>(m_folder, std::move(*printer), std::string(name), access);
+}
+
+std::optional<std::string> LocalSpooler::driverDirectory() { return driverDirectoryOf(m_folder); }
+
+} // namespace tq::spooler

@@ -1,0 +1,47 @@
+#pragma once
+// What a spooler backend provides behind the printer handle.
+#include "spooler/PortComponent.h"
+#include "spooler/Spooler.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq::spooler {
+
+class PrinterConnection {
+public:
+    virtual ~PrinterConnection() = default;
+
+    virtual std::optional<PrinterInfo2> info() = 0;
+    // Where the printer's bytes go, for the port component.
+    virtual PortTarget portTarget() = 0;
+    // Every job of the queue, in queue order.
+    virtual bool jobs(std::vector<JobInfo1>& jobs) = 0;
+    virtual std::uint32_t getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
+                                  std::uint32_t* needed) = 0;
+    virtual std::uint32_t setData(std::string_view name, std::uint32_t type,
+                                  std::span<const std::uint8_t> data) = 0;
+    virtual std::uint32_t startDoc(const DocInfo1& doc) = 0;
+    virtual bool write(const void* bytes, std::uint32_t count) = 0;
+    virtual bool endDoc() = 0;
+    virtual std::optional<DriverInfo2> driver() = 0;
+};
+
+class SpoolerBackend {
+public:
+    virtual ~SpoolerBackend() = default;
+    // name is not empty; nullptr when the printer is unknown or the access is refused.
+    virtual std::unique_ptr<PrinterConnection> open(std::string_view name, std::uint32_t access) = 0;
+    virtual std::optional<std::string> driverDirectory() = 0;
+};
+
+// "cups" when TQ_SPOOLER says so (and the build has CUPS), else the local spool folder.
+std::unique_ptr<SpoolerBackend> backendFromEnvironment();
+
+// Driver information common to both backends: the graphics module and the model's settings
+// file in the subfolder "3" of the driver directory.
+DriverInfo2 driverInfoOf(const std::string& driverName, const std::string& driverDirectory);
+
+} // namespace tq::spooler

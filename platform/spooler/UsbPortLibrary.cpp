@@ -1,0 +1,154 @@
+#include "spooler/UsbPortLibrary.h"
+
+#include "debug/Debug.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace tq::spooler {
+
+namespace {
+
+constexpr const char* kLibraryName = "libTQP_RW.so";
+constexpr std::size_t kTextBufferSize = 1024;
+
+// Integer arguments travel as 64-bit values and results are read from their low 32 bits, so
+// the binding is right whether the library declares them as int, DWORD or a pointer-sized type.
+using Arg = std::int64_t;
+using RefreshFn = int (*)();
+using FileNameFn = int (*)(Arg index, char* buffer, void* size);
+using HwIdFn = int (*)(Arg index, char* port, Arg portSize, char* deviceId, Arg idSize);
+using OpenFn = std::intptr_t (*)(Arg port);
+using WriteFn = int (*)(std::intptr_t handle, const void* bytes, Arg count, Arg timeoutMs);
+using ReadFn = int (*)(std::intptr_t handle, void* buffer, Arg maxCount, Arg timeoutMs);
+using CloseFn = int (*)(std::intptr_t handle);
+
+std::string ownFolder()
+{
+    std::array<char, 4096> path{};
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0)
+        return {};
+    std::string p(path.data(), static_cast<std::size_t>(n));
+    auto slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+std::string textOf(const std::array<char, kTextBufferSize>& buffer)
+{
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+} // namespace
+
+struct UsbPortLibrary::Functions {
+    RefreshFn refresh = nullptr;
+    FileNameFn fileName = nullptr;
+    HwIdFn hwId = nullptr;
+    OpenFn open = nullptr;
+    WriteFn write = nullptr;
+    ReadFn read = nullptr;
+    CloseFn close = nullptr;
+};
+
+bool isUsbPortName(std::string_view portName)
+{
+    return portName.size() >= 3 && std::toupper(static_cast<unsigned char>(portName[0])) == 'U' &&
+           std::toupper(static_cast<unsigned char>(portName[1])) == 'S' &&
+           std::toupper(static_cast<unsigned char>(portName[2])) == 'B';
+}
+
+std::unique_ptr<UsbPortLibrary> UsbPortLibrary::load()
+{
+    if (const char* path = std::getenv("TQ_TQPRW_LIBRARY"); path && *path)
+        return loadFrom(path);
+    std::string folder = ownFolder();
+    if (!folder.empty())
+        if (auto lib = loadFrom(folder + "/" + kLibraryName))
+            return lib;
+    return loadFrom(kLibraryName);
+}
+
+std::unique_ptr<UsbPortLibrary> UsbPortLibrary::loadFrom(const std::string& path)
+{
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return nullptr;
+    auto fn = std::make_unique<Functions>();
+    auto bind = [module](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(module, name));
+        return slot != nullptr;
+    };
+    bool complete = bind(fn->refresh, "USBPrintRefresh") & bind(fn->fileName, "GetUSBPrintFileName") &
+                    bind(fn->hwId, "GetUSBHWID") & bind(fn->open, "OpenPrinterUSBPort") &
+                    bind(fn->write, "WritePort") & bind(fn->read, "ReadPort") &
+                    bind(fn->close, "CloseUSBPort");
+    if (!complete) {
+        tq::debug::line("USB port library lacks a function: " + path);
+        dlclose(module);
+        return nullptr;
+    }
+    return std::unique_ptr<UsbPortLibrary>(new UsbPortLibrary(module, std::move(fn)));
+}
+
+UsbPortLibrary::UsbPortLibrary(void* module, std::unique_ptr<Functions> functions)
+    : m_module(module), m_fn(std::move(functions))
+{
+}
+
+UsbPortLibrary::~UsbPortLibrary() { dlclose(m_module); }
+
+std::vector<UsbPrinterEntry> UsbPortLibrary::list()
+{
+    std::vector<UsbPrinterEntry> entries;
+    int n = m_fn->refresh();
+    for (int i = 0; i < n; ++i) {
+        std::array<char, kTextBufferSize> path{}, port{}, id{};
+        std::uint64_t size = kTextBufferSize; // read as 32 or 64 bits, it says the same
+        // The last byte stays zero whatever the library writes, so every text ends in the buffer.
+        m_fn->fileName(i, path.data(), &size);
+        m_fn->hwId(i, port.data(), kTextBufferSize - 1, id.data(), kTextBufferSize - 1);
+        path.back() = port.back() = id.back() = '\0';
+        entries.push_back({i, textOf(path), textOf(port), textOf(id)});
+    }
+    return entries;
+}
+
+std::optional<int> UsbPortLibrary::findIndex(std::string_view portName, std::string_view devicePath)
+{
+    for (const auto& e : list()) {
+        if (devicePath.empty() ? e.portName == portName : e.devicePath == devicePath)
+            return e.index;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsbPortLibrary::Handle> UsbPortLibrary::open(int index)
+{
+    Handle h = m_fn->open(index + 1);
+    // The failure value -1 may come back in 32 or in 64 bits.
+    if (static_cast<std::int32_t>(h) == -1)
+        return std::nullopt;
+    return h;
+}
+
+int UsbPortLibrary::write(Handle h, const std::uint8_t* bytes, int count, int timeoutMs)
+{
+    return m_fn->write(h, bytes, count, timeoutMs);
+}
+
+int UsbPortLibrary::read(Handle h, std::uint8_t* buffer, int maxCount, int timeoutMs)
+{
+    errno = 0;
+    int n = m_fn->read(h, buffer, maxCount, timeoutMs);
+    return n > maxCount ? maxCount : n;
+}
+
+void UsbPortLibrary::close(Handle h) { m_fn->close(h); }
+
+} // namespace tq::spooler
