@@ -230,7 +230,10 @@ QString SerialRuleTitle(qint64 v, qint64 displayAdd, const QString& unit, double
     QString title = QString::number(v + displayAdd) + unit;
     if (mm > 0.001 || mm < -0.001) {
         // Two decimals with the user's decimal separator and no digit grouping.
-        QString number = QString::number(double(v) * mm, 'f', 2);
+        double length = double(v) * mm;
+        if (length == 0.0)
+            length = 0.0; // no "-0.00" for a negative factor
+        QString number = QString::number(length, 'f', 2);
         number.replace(u'.', QLocale().decimalPoint());
         title += QStringLiteral("\t ( %1mm )").arg(number);
     }
