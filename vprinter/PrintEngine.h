@@ -4,10 +4,17 @@
 // that recognises the job's first bytes, and lets it turn the job into page images, which the
 // core writes as PNG files into the output folder.
 //
-// An engine library registers itself by defining one of the registration functions below;
-// the core calls the function of every engine library that is part of the build (the build
-// passes TQ_VPRINTER_HAS_HEADPASS / TQ_VPRINTER_HAS_DCRASTER when the target exists), so adding
-// an engine needs no edit of the core.
+// An engine library registers itself from its own CMake file, which vprinter/CMakeLists.txt
+// includes before core.cmake:
+//
+//     set_property(GLOBAL APPEND PROPERTY TQ_VPRINTER_ENGINES "tq_vprinter_headpass:registerHeadPassEngine")
+//
+// names the library target and a function of the library, in namespace tq::vprinter,
+//
+//     void registerHeadPassEngine(EngineRegistry& registry); // registry.add(std::make_unique<...>())
+//
+// The core links every listed target and calls each function once at start, in listing order,
+// so adding an engine needs no edit of the core. Link tq_vprinter_engine_api for this header.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -85,9 +92,5 @@ public:
 private:
     std::vector<std::unique_ptr<PrintEngine>> m_engines;
 };
-
-// Defined by the engine libraries (tq_vprinter_headpass, tq_vprinter_dcraster).
-void registerHeadPassEngine(EngineRegistry& registry);
-void registerDcRasterEngine(EngineRegistry& registry);
 
 } // namespace tq::vprinter

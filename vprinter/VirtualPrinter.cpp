@@ -1,0 +1,125 @@
+#include "VirtualPrinter.h"
+
+#include <debug/Debug.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace tq::vprinter {
+
+namespace {
+
+// A serial that stays the same for the same socket path.
+std::string serialFor(const std::string& socketPath)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(socketPath.data()), uInt(socketPath.size()));
+    char text[16];
+    std::snprintf(text, sizeof text, "VP%.8lX", crc & 0xFFFFFFFFul);
+    return text;
+}
+
+} // namespace
+
+VirtualPrinter::VirtualPrinter(VirtualPrinterOptions options)
+    : m_options(std::move(options)), m_folder(m_options.stateFolder)
+{
+}
+
+VirtualPrinter::~VirtualPrinter() = default;
+
+bool VirtualPrinter::start(std::string& error)
+{
+    if (!m_folder.ensure()) {
+        error = "cannot create the state folder " + m_options.stateFolder;
+        return false;
+    }
+    m_state = m_folder.load();
+    if (!m_options.model.empty())
+        m_state.model = m_options.model;
+    if (m_state.model.empty()) {
+        error = "no model: give --model";
+        return false;
+    }
+    if (!m_options.serial.empty())
+        m_state.serial = m_options.serial;
+    if (m_state.serial.empty())
+        m_state.serial = serialFor(m_options.socketPath);
+
+    PrinterMenu menu;
+    if (!m_options.settingsFile.empty()) {
+        auto loaded = PrinterMenu::load(m_options.settingsFile);
+        if (!loaded) {
+            error = "cannot read the menu file " + m_options.settingsFile;
+            return false;
+        }
+        menu = std::move(*loaded);
+        if (!m_folder.saveMenu(menu.fileBytes())) {
+            error = "cannot keep the menu in " + m_folder.menuFilePath();
+            return false;
+        }
+    } else if (auto kept = PrinterMenu::load(m_folder.menuFilePath())) {
+        menu = std::move(*kept);
+    }
+
+    if (!m_folder.save(m_state)) {
+        error = "cannot write " + m_folder.stateFilePath();
+        return false;
+    }
+
+    registerBuiltEngines(m_engines);
+    m_spool = std::make_unique<JobSpool>(m_options.outFolder, m_engines);
+    FirmwareOptions fw;
+    fw.tenthMs = m_options.tenthMs;
+    fw.persist = [this](const PrinterState& s) {
+        if (!m_folder.save(s))
+            debug::line("vprinter: cannot write " + m_folder.stateFilePath());
+    };
+    m_firmware = std::make_unique<Firmware>(m_state, std::move(menu), std::move(fw), m_spool.get());
+    m_endpoint = std::make_unique<link::Endpoint>(m_options.socketPath, static_cast<link::Device&>(*this), m_options.faults,
+                                                  m_options.transfers);
+    if (!m_endpoint->open()) {
+        error = "cannot listen on " + m_options.socketPath;
+        return false;
+    }
+    debug::line("vprinter: " + m_state.model + " listening on " + m_options.socketPath);
+    return true;
+}
+
+void VirtualPrinter::run()
+{
+    if (!m_endpoint)
+        return;
+    m_endpoint->run();
+    m_firmware->endOfStream();
+}
+
+void VirtualPrinter::requestStop()
+{
+    if (m_endpoint)
+        m_endpoint->requestStop();
+}
+
+std::vector<Reply> VirtualPrinter::write(std::span<const std::uint8_t> bytes)
+{
+    return m_firmware->receive(bytes);
+}
+
+void VirtualPrinter::hostClosed()
+{
+    m_firmware->endOfStream();
+}
+
+std::uint8_t VirtualPrinter::statusByte()
+{
+    return m_firmware->statusByte();
+}
+
+std::string VirtualPrinter::deviceId()
+{
+    return m_firmware->deviceId();
+}
+
+} // namespace tq::vprinter

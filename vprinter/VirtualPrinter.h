@@ -1,0 +1,62 @@
+#pragma once
+// One virtual printer: its state folder, menu, firmware, print spool and link endpoint.
+#include "PrintEngine.h"
+#include "firmware/Firmware.h"
+#include "link/Endpoint.h"
+#include "print/JobSpool.h"
+#include "state/PrinterState.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq::vprinter {
+
+struct VirtualPrinterOptions {
+    std::string socketPath;
+    std::string model;        // empty: the model kept in the state folder
+    std::string settingsFile; // the menu file; empty: the menu kept in the state folder
+    std::string stateFolder;
+    std::string outFolder;
+    std::string serial;       // empty: the kept serial, else one made from the socket path
+    int tenthMs = 100;
+    link::LinkFaults faults;
+    link::TransferOptions transfers;
+};
+
+// Parses the command line of tq-vprinter (without the program name). nullopt with a message
+// in error for a bad or incomplete command line; help is set for --help.
+std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args,
+                                                      std::string& error, bool& help);
+std::string usageText();
+
+class VirtualPrinter final : private link::Device {
+public:
+    explicit VirtualPrinter(VirtualPrinterOptions options);
+    ~VirtualPrinter() override;
+
+    // Loads state and menu and opens the socket. False with a message in error.
+    bool start(std::string& error);
+    // Serves hosts until requestStop(), then removes the socket.
+    void run();
+    void requestStop();
+
+    const Firmware& firmware() const { return *m_firmware; }
+
+private:
+    std::vector<Reply> write(std::span<const std::uint8_t> bytes) override;
+    void hostClosed() override;
+    std::uint8_t statusByte() override;
+    std::string deviceId() override;
+
+    VirtualPrinterOptions m_options;
+    StateFolder m_folder;
+    PrinterState m_state;
+    EngineRegistry m_engines;
+    std::unique_ptr<JobSpool> m_spool;
+    std::unique_ptr<Firmware> m_firmware;
+    std::unique_ptr<link::Endpoint> m_endpoint;
+};
+
+} // namespace tq::vprinter

@@ -1,0 +1,283 @@
+#include "link/Endpoint.h"
+
+#include <debug/Debug.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace tq::vprinter::link {
+
+namespace {
+
+constexpr int kBacklog = 8;
+constexpr std::size_t kReadChunk = 65536;
+// A host that stops reading cannot stall the printer for longer than this per frame.
+constexpr int kSendTimeoutMs = 2000;
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+Endpoint::Endpoint(std::string socketPath, Device& device, LinkFaults faults, TransferOptions transfers)
+    : m_path(std::move(socketPath)), m_device(device), m_faults(faults), m_transfers(transfers)
+{
+    if (::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_stopPipe[0] = m_stopPipe[1] = -1;
+}
+
+Endpoint::~Endpoint()
+{
+    shutdown();
+    closeFd(m_stopPipe[0]);
+    closeFd(m_stopPipe[1]);
+}
+
+bool Endpoint::open()
+{
+    sockaddr_un addr{};
+    if (m_path.empty() || m_path.size() >= sizeof addr.sun_path || m_stopPipe[0] < 0) {
+        debug::line("vprinter: unusable socket path " + m_path);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        ::chmod(folder.c_str(), 0700);
+    }
+    struct stat st{};
+    if (::lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(m_path.c_str());
+
+    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0)
+        return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, m_path.c_str(), m_path.size() + 1);
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listenFd, kBacklog) != 0) {
+        debug::line("vprinter: cannot listen on " + m_path + ": " + std::strerror(errno));
+        closeFd(m_listenFd);
+        return false;
+    }
+    return true;
+}
+
+void Endpoint::requestStop()
+{
+    if (m_stopPipe[1] >= 0) {
+        char b = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_stopPipe[1], &b, 1);
+    }
+}
+
+void Endpoint::run()
+{
+    if (m_listenFd < 0)
+        return;
+    for (;;) {
+        std::vector<pollfd> fds;
+        fds.push_back({m_stopPipe[0], POLLIN, 0});
+        fds.push_back({m_listenFd, POLLIN, 0});
+        for (const auto& [fd, c] : m_connections)
+            fds.push_back({fd, POLLIN, 0});
+        int n = ::poll(fds.data(), nfds_t(fds.size()), pollTimeoutMs());
+        if (n < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents)
+            break;
+        if (fds[1].revents & POLLIN)
+            acceptHost();
+        for (std::size_t i = 2; i < fds.size(); ++i) {
+            if (!fds[i].revents)
+                continue;
+            auto it = m_connections.find(fds[i].fd);
+            if (it != m_connections.end() && !readHost(it->second))
+                dropConnection(fds[i].fd);
+        }
+        sendDue();
+    }
+    shutdown();
+}
+
+void Endpoint::shutdown()
+{
+    while (!m_connections.empty())
+        dropConnection(m_connections.begin()->first);
+    if (m_listenFd >= 0) {
+        closeFd(m_listenFd);
+        ::unlink(m_path.c_str());
+    }
+}
+
+void Endpoint::acceptHost()
+{
+    int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    timeval tv{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    Connection c;
+    c.fd = fd;
+    c.serial = m_nextSerial++;
+    m_connections[fd] = std::move(c);
+    m_activeFd = fd;
+}
+
+bool Endpoint::readHost(Connection& c)
+{
+    std::vector<std::uint8_t> chunk(kReadChunk);
+    ssize_t n = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+    if (n == 0)
+        return false;
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    c.inbound.insert(c.inbound.end(), chunk.begin(), chunk.begin() + n);
+    Frame frame;
+    for (;;) {
+        DecodeResult r = decodeFrame(c.inbound, frame);
+        if (r == DecodeResult::NeedMore)
+            return true;
+        if (r == DecodeResult::Invalid) {
+            debug::line("vprinter: frame too long, link dropped");
+            return false;
+        }
+        if (!handleFrame(c, frame))
+            return false;
+    }
+}
+
+bool Endpoint::handleFrame(Connection& c, const Frame& frame)
+{
+    switch (frame.type) {
+    case kWrite:
+        m_activeFd = c.fd;
+        m_writerFd = c.fd;
+        queueReplies(m_device.write(frame.payload));
+        return true;
+    case kStatus: {
+        std::uint8_t status = m_faults.busy ? 0x1F : m_device.statusByte();
+        return sendFrame(c.fd, kStatusReply, std::span(&status, 1));
+    }
+    case kDeviceId: {
+        std::string id = m_device.deviceId();
+        return sendFrame(c.fd, kDeviceIdReply,
+                         std::span(reinterpret_cast<const std::uint8_t*>(id.data()), id.size()));
+    }
+    default:
+        debug::line("vprinter: unknown link frame type, link dropped");
+        return false;
+    }
+}
+
+void Endpoint::queueReplies(const std::vector<Reply>& replies)
+{
+    auto now = std::chrono::steady_clock::now();
+    std::uint64_t generation = 0;
+    if (auto it = m_connections.find(m_activeFd); it != m_connections.end())
+        generation = it->second.serial;
+    for (const Reply& reply : replies)
+        for (Transfer& t : planTransfers(reply, m_faults, m_transfers, now)) {
+            t.generation = generation;
+            m_outbox.push_back(std::move(t));
+        }
+}
+
+Endpoint::Connection* Endpoint::target()
+{
+    auto it = m_connections.find(m_activeFd);
+    return it == m_connections.end() ? nullptr : &it->second;
+}
+
+void Endpoint::sendDue()
+{
+    auto now = std::chrono::steady_clock::now();
+    while (!m_outbox.empty()) {
+        Connection* c = target();
+        Transfer& t = m_outbox.front();
+        if (!c || t.notBefore > now || (t.nextOpen && c->serial <= t.generation))
+            return;
+        int fd = c->fd;
+        bool ok = t.bytes.empty() || sendFrame(fd, kRead, t.bytes);
+        bool close = t.closeAfter;
+        m_outbox.pop_front();
+        if (!ok || close) {
+            if (close) {
+                // The rest of the reply dies with the link.
+                while (!m_outbox.empty() && m_outbox.front().generation == t.generation &&
+                       !m_outbox.front().nextOpen)
+                    m_outbox.pop_front();
+            }
+            dropConnection(fd);
+        }
+    }
+}
+
+int Endpoint::newestConnection() const
+{
+    int fd = -1;
+    std::uint64_t serial = 0;
+    for (const auto& [f, c] : m_connections)
+        if (c.serial > serial) {
+            serial = c.serial;
+            fd = f;
+        }
+    return fd;
+}
+
+int Endpoint::pollTimeoutMs()
+{
+    Connection* c = target();
+    if (m_outbox.empty() || !c)
+        return -1;
+    const Transfer& t = m_outbox.front();
+    if (t.nextOpen && c->serial <= t.generation)
+        return -1; // waits for the next connection, not for a time
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        t.notBefore - std::chrono::steady_clock::now());
+    return wait.count() <= 0 ? 0 : int(wait.count()) + 1;
+}
+
+bool Endpoint::sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload)
+{
+    std::vector<std::uint8_t> bytes = encodeFrame(type, payload);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += std::size_t(n);
+    }
+    return true;
+}
+
+void Endpoint::dropConnection(int fd)
+{
+    auto it = m_connections.find(fd);
+    if (it == m_connections.end())
+        return;
+    ::close(fd);
+    m_connections.erase(it);
+    if (fd == m_writerFd) {
+        m_writerFd = -1;
+        m_device.hostClosed();
+    }
+    if (fd == m_activeFd)
+        m_activeFd = newestConnection();
+}
+
+} // namespace tq::vprinter::link

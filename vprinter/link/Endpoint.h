@@ -1,0 +1,81 @@
+#pragma once
+// The printer's end of the link: a Unix stream socket on which hosts connect, write
+// instruction bytes, read the printer's replies and ask for the status byte and device id.
+// Replies go to the connection that last wrote (or the newest one); what no host has read yet
+// stays queued in the printer for the next connection, as on a real printer.
+#include "firmware/Firmware.h"
+#include "link/Faults.h"
+#include "link/LinkFrame.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tq::vprinter::link {
+
+// The printer behind the endpoint.
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual std::vector<Reply> write(std::span<const std::uint8_t> bytes) = 0;
+    // The connection that wrote the current job closed.
+    virtual void hostClosed() = 0;
+    virtual std::uint8_t statusByte() = 0;
+    virtual std::string deviceId() = 0;
+};
+
+class Endpoint {
+public:
+    Endpoint(std::string socketPath, Device& device, LinkFaults faults = {},
+             TransferOptions transfers = {});
+    ~Endpoint();
+    Endpoint(const Endpoint&) = delete;
+    Endpoint& operator=(const Endpoint&) = delete;
+
+    // Creates the socket's folder when missing, replaces a stale socket file, binds and
+    // listens. False (with a debug line) when the socket cannot be made.
+    bool open();
+    // Serves hosts until requestStop(); then closes every connection and removes the socket.
+    void run();
+    // Safe from any thread and from a signal handler.
+    void requestStop();
+
+    const std::string& socketPath() const { return m_path; }
+
+private:
+    struct Connection {
+        int fd = -1;
+        std::uint64_t serial = 0;
+        std::vector<std::uint8_t> inbound;
+    };
+
+    void acceptHost();
+    bool readHost(Connection& c); // false: the connection is gone
+    bool handleFrame(Connection& c, const Frame& frame);
+    void queueReplies(const std::vector<Reply>& replies);
+    void sendDue();
+    bool sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload);
+    void dropConnection(int fd);
+    Connection* target();
+    int pollTimeoutMs();
+    int newestConnection() const;
+    void shutdown();
+
+    std::string m_path;
+    Device& m_device;
+    LinkFaults m_faults;
+    TransferOptions m_transfers;
+    int m_listenFd = -1;
+    int m_stopPipe[2] = {-1, -1};
+    std::map<int, Connection> m_connections;
+    std::uint64_t m_nextSerial = 1;
+    int m_activeFd = -1; // receives the replies
+    int m_writerFd = -1; // wrote the job in progress
+    std::deque<Transfer> m_outbox;
+};
+
+} // namespace tq::vprinter::link

@@ -1,0 +1,58 @@
+#include "link/Faults.h"
+
+#include <algorithm>
+
+namespace tq::vprinter::link {
+
+namespace {
+constexpr std::uint8_t kGarbagePattern[] = {0x55, 0xAA, 0x00, 0xFF};
+}
+
+std::vector<std::uint8_t> garbageBytes(std::size_t count)
+{
+    std::vector<std::uint8_t> out(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = kGarbagePattern[i % std::size(kGarbagePattern)];
+    return out;
+}
+
+std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults,
+                                    const TransferOptions& options,
+                                    std::chrono::steady_clock::time_point now)
+{
+    if (faults.noReply)
+        return {};
+    std::vector<std::uint8_t> bytes = garbageBytes(faults.garbage);
+    bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+    if (faults.cutReply && *faults.cutReply < bytes.size())
+        bytes.resize(*faults.cutReply);
+    bool close = false;
+    if (faults.closeMidReply) {
+        bytes.resize(bytes.size() / 2);
+        close = true;
+    }
+
+    auto when = now + std::chrono::milliseconds(faults.lateReplyMs);
+    std::size_t size = options.transferSize ? options.transferSize : std::max<std::size_t>(bytes.size(), 1);
+    std::vector<Transfer> transfers;
+    for (std::size_t at = 0; at < bytes.size(); at += size) {
+        Transfer t;
+        auto end = bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), at + size));
+        t.bytes.assign(bytes.begin() + std::ptrdiff_t(at), end);
+        t.notBefore = when;
+        t.nextOpen = reply.nextOpen && at == 0;
+        transfers.push_back(std::move(t));
+        when += std::chrono::milliseconds(options.transferPauseMs);
+    }
+    if (close) {
+        if (transfers.empty()) {
+            Transfer t;
+            t.notBefore = when;
+            transfers.push_back(std::move(t));
+        }
+        transfers.back().closeAfter = true;
+    }
+    return transfers;
+}
+
+} // namespace tq::vprinter::link

@@ -1,0 +1,122 @@
+#include "state/PrinterState.h"
+
+#include "state/HexText.h"
+
+#include <profile/Profile.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace tq::vprinter {
+
+namespace {
+
+constexpr const char* kStateFile = "printer.ini";
+constexpr const char* kMenuFile = "menu.dat";
+
+constexpr const char* kPrinter = "Printer";
+constexpr const char* kValues = "Values";
+constexpr const char* kAlignment = "Alignment";
+constexpr const char* kInk = "Ink";
+constexpr const char* kCounter = "Counter";
+constexpr const char* kMeasure = "Measure";
+
+constexpr const char* kQualityKeys[] = {"Draft", "Normal", "Quality"};
+
+std::string idKey(std::uint8_t id)
+{
+    char key[8];
+    std::snprintf(key, sizeof key, "%.2X", id);
+    return key;
+}
+
+template <typename T>
+T clampedInteger(const profile::ProfileFile& ini, const char* section, const char* key, T def,
+                 std::int64_t max)
+{
+    std::int64_t v = ini.readInteger(section, key, def);
+    return (v < 0 || v > max) ? def : T(v);
+}
+
+} // namespace
+
+StateFolder::StateFolder(std::string folder) : m_folder(std::move(folder)) {}
+
+std::string StateFolder::stateFilePath() const
+{
+    return (std::filesystem::path(m_folder) / kStateFile).string();
+}
+
+std::string StateFolder::menuFilePath() const
+{
+    return (std::filesystem::path(m_folder) / kMenuFile).string();
+}
+
+bool StateFolder::ensure() const
+{
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    return std::filesystem::is_directory(m_folder, ec);
+}
+
+PrinterState StateFolder::load() const
+{
+    PrinterState s;
+    profile::ProfileFile ini = profile::ProfileFile::load(stateFilePath());
+    s.model = ini.readString(kPrinter, "Model");
+    s.serial = ini.readString(kPrinter, "Serial");
+    for (const std::string& key : ini.keys(kValues)) {
+        auto id = parseHexBytes(key);
+        auto bytes = parseHexBytes(ini.readString(kValues, key));
+        if (id && id->size() == 1 && bytes && !bytes->empty() && bytes->size() <= 3)
+            s.values[id->front()] = *bytes;
+    }
+    for (int q = 0; q < 3; ++q)
+        s.alignment[q] = clampedInteger<std::uint8_t>(ini, kAlignment, kQualityKeys[q], 0, 255);
+    s.dryingTime = clampedInteger<std::uint16_t>(ini, kInk, "DryingTime", s.dryingTime, 0xFFFF);
+    s.inkLevel = clampedInteger<std::uint8_t>(ini, kInk, "Level", s.inkLevel, 100);
+    s.pageCount = clampedInteger<std::uint32_t>(ini, kCounter, "Pages", 0, 0xFFFFFFFF);
+    s.jobCount = clampedInteger<std::uint32_t>(ini, kCounter, "Jobs", 0, 0xFFFFFFFF);
+    s.measuredLength =
+        clampedInteger<std::uint16_t>(ini, kMeasure, "PageLength", s.measuredLength, 0x7FFF);
+    return s;
+}
+
+bool StateFolder::save(const PrinterState& s) const
+{
+    if (!ensure())
+        return false;
+    profile::ProfileFile ini;
+    ini.writeString(kPrinter, "Model", s.model);
+    ini.writeString(kPrinter, "Serial", s.serial);
+    for (const auto& [id, bytes] : s.values)
+        ini.writeString(kValues, idKey(id), formatHexBytes(bytes));
+    for (int q = 0; q < 3; ++q)
+        ini.writeInteger(kAlignment, kQualityKeys[q], s.alignment[q]);
+    ini.writeInteger(kInk, "DryingTime", s.dryingTime);
+    ini.writeInteger(kInk, "Level", s.inkLevel);
+    ini.writeInteger(kCounter, "Pages", s.pageCount);
+    ini.writeInteger(kCounter, "Jobs", s.jobCount);
+    ini.writeInteger(kMeasure, "PageLength", s.measuredLength);
+    return ini.save(stateFilePath());
+}
+
+bool StateFolder::saveMenu(const std::string& bytes) const
+{
+    if (!ensure())
+        return false;
+    std::string path = menuFilePath();
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out.flush())
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+} // namespace tq::vprinter
