@@ -1,10 +1,9 @@
 # tq_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [QT])
-# One GoogleTest executable per test folder, registered with CTest test by test.
+# One GoogleTest executable per test folder.
 # QT tests run under the offscreen platform so no display is needed.
 if(TQ_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 
 function(tq_add_gtest name)
@@ -18,10 +17,10 @@ function(tq_add_gtest name)
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "${env}"
-    DISCOVERY_TIMEOUT 60)
+  # One CTest test per executable: its environment list reaches it whole, and GoogleTest
+  # reports every case in the output.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
 # tq_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build.
