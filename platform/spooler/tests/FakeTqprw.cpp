@@ -1,0 +1,124 @@
+// A stand-in for libTQP_RW with the seven port functions and a scripted printer behind them.
+#include "FakeTqprw.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FakePrinter {
+    std::string path, port, id;
+};
+
+struct State {
+    std::vector<FakePrinter> printers;
+    std::vector<unsigned char> reply;
+    std::vector<unsigned char> pending;
+    std::vector<unsigned char> written;
+    int chunk = 1 << 30;
+    bool failWrites = false;
+    int openHandles = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void copyText(char* buffer, int size, const std::string& text)
+{
+    if (size <= 0)
+        return;
+    std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
+extern "C" {
+
+void fake_tqprw_reset() { state() = State{}; }
+
+void fake_tqprw_add_printer(const char* devicePath, const char* portName, const char* deviceId)
+{
+    state().printers.push_back({devicePath, portName, deviceId});
+}
+
+void fake_tqprw_set_reply(const unsigned char* bytes, int count, int chunk)
+{
+    state().reply.assign(bytes, bytes + count);
+    state().chunk = chunk;
+}
+
+void fake_tqprw_fail_writes(int fail) { state().failWrites = fail != 0; }
+
+int fake_tqprw_written(unsigned char* buffer, int size)
+{
+    int n = std::min<int>(size, static_cast<int>(state().written.size()));
+    std::memcpy(buffer, state().written.data(), static_cast<std::size_t>(n));
+    return static_cast<int>(state().written.size());
+}
+
+int fake_tqprw_open_handles() { return state().openHandles; }
+
+int USBPrintRefresh() { return static_cast<int>(state().printers.size()); }
+
+int GetUSBPrintFileName(int index, char* buffer, unsigned* size)
+{
+    if (index < 0 || index >= USBPrintRefresh())
+        return 0;
+    copyText(buffer, static_cast<int>(*size), state().printers[static_cast<std::size_t>(index)].path);
+    return 1;
+}
+
+int GetUSBHWID(int index, char* port, int portSize, char* id, int idSize)
+{
+    if (index < 0 || index >= USBPrintRefresh())
+        return 0;
+    copyText(port, portSize, state().printers[static_cast<std::size_t>(index)].port);
+    copyText(id, idSize, state().printers[static_cast<std::size_t>(index)].id);
+    return 1;
+}
+
+int OpenPrinterUSBPort(int port)
+{
+    if (port < 1 || port > USBPrintRefresh())
+        return -1;
+    ++state().openHandles;
+    return 100 + port;
+}
+
+int WritePort(int, const unsigned char* bytes, int count, int)
+{
+    if (state().failWrites)
+        return -2;
+    state().written.insert(state().written.end(), bytes, bytes + count);
+    state().pending = state().reply;
+    return count;
+}
+
+int ReadPort(int, unsigned char* buffer, int maxCount, int)
+{
+    auto& pending = state().pending;
+    int n = std::min({maxCount, state().chunk, static_cast<int>(pending.size())});
+    if (n <= 0) {
+        errno = ETIMEDOUT;
+        return 0;
+    }
+    std::memcpy(buffer, pending.data(), static_cast<std::size_t>(n));
+    pending.erase(pending.begin(), pending.begin() + n);
+    return n;
+}
+
+int CloseUSBPort(int)
+{
+    --state().openHandles;
+    return 1;
+}
+
+} // extern "C"

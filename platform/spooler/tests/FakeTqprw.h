@@ -1,0 +1,14 @@
+#pragma once
+// Control functions of the fake USB port library used by the spooler tests.
+#include <cstddef>
+
+extern "C" {
+void fake_tqprw_reset();
+void fake_tqprw_add_printer(const char* devicePath, const char* portName, const char* deviceId);
+// Bytes the printer sends after each write, delivered at most `chunk` bytes per read.
+void fake_tqprw_set_reply(const unsigned char* bytes, int count, int chunk);
+void fake_tqprw_fail_writes(int fail);
+// Everything written since the reset; returns its length.
+int fake_tqprw_written(unsigned char* buffer, int size);
+int fake_tqprw_open_handles();
+}

@@ -1,0 +1,247 @@
+#include "SpoolerTestSupport.h"
+
+#include "profile/Profile.h"
+#include "spooler/Spooler.h"
+
+#include <cstring>
+
+namespace tq::spooler::test {
+namespace {
+
+const char* kPrinters =
+    "[ZT-408 Office]\r\nDriver=Ostravel ZT-408\r\nPort=USB001\r\nAttributes=0\r\n"
+    "[Stale USB]\r\nDriver=Ostravel ZT-408\r\nPort=USB002\r\nAttributes=0x40\r\n"
+    "[Pinned]\r\nDriver=ZT-408\r\nPort=USB007\r\nDevice=usb#vid_1fc9&pid_2016#SN2#/dev/usb/lp1\r\n"
+    "[Parallel]\r\nDriver=Ostravel ZT-420\r\nPort=LPT1:\r\nAttributes=440\r\n"
+    "[Stream]\r\nDriver=Ostravel ZT-408\r\nPort=out/stream.prn\r\n"
+    "[Lost]\r\nDriver=Ostravel ZT-408\r\nPort=/nonexistent-dir/stream.prn\r\n"
+    "[Office/Upstairs]\r\nDriver=Ostravel ZT-408\r\nPort=LPT2:\r\n";
+
+class Spooler : public SpoolFolderTest {
+protected:
+    void SetUp() override
+    {
+        SpoolFolderTest::SetUp();
+        writePrinters(kPrinters);
+        fake_tqprw_add_printer("usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0", "USB001", "MFG:Ostravel;MDL:ZT-408;");
+        fake_tqprw_add_printer("usb#vid_1fc9&pid_2016#SN2#/dev/usb/lp1", "USB003", "MFG:Ostravel;MDL:ZT-408;");
+    }
+
+    static bool printRaw(const char* printer, std::string_view bytes, const char* document)
+    {
+        ScopedPrinter p(printer, PRINTER_ACCESS_USE);
+        if (!p || !startDocPrinter(p.get(), {document, "", "RAW"}) || !startPagePrinter(p.get()))
+            return false;
+        std::uint32_t written = 0;
+        bool ok = writePrinter(p.get(), bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written) &&
+                  written == bytes.size();
+        return endPagePrinter(p.get()) && endDocPrinter(p.get()) && ok;
+    }
+
+    std::vector<JobInfo1> jobsOf(const char* printer)
+    {
+        ScopedPrinter p(printer, PRINTER_ACCESS_USE);
+        std::vector<JobInfo1> jobs;
+        EXPECT_TRUE(enumJobs(p.get(), 0, 10, jobs));
+        return jobs;
+    }
+};
+
+TEST_F(Spooler, PrintersAreFoundByNameWithoutRegardToCase)
+{
+    ScopedPrinter p("zt-408 office", PRINTER_ACCESS_USE);
+    ASSERT_TRUE(p);
+    auto info = getPrinter2(p.get());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->printerName, "ZT-408 Office");
+    EXPECT_EQ(info->driverName, "Ostravel ZT-408");
+    EXPECT_EQ(info->portName, "USB001");
+
+    EXPECT_EQ(openPrinter("No Such Printer"), nullptr);
+
+    // The empty name is the print server: it opens, but has no information and no jobs.
+    ScopedPrinter server("", PRINTER_ACCESS_USE);
+    ASSERT_TRUE(server);
+    EXPECT_FALSE(getPrinter2(server.get()));
+    std::vector<JobInfo1> jobs{JobInfo1{}};
+    EXPECT_TRUE(enumJobs(server.get(), 0, 10, jobs));
+    EXPECT_TRUE(jobs.empty());
+}
+
+TEST_F(Spooler, WorkOfflineFollowsTheUsbListingAndStoredAttributesOtherwise)
+{
+    struct Case { const char* printer; std::uint32_t attributes; };
+    const Case cases[] = {
+        {"ZT-408 Office", 0},                                   // USB001 listed
+        {"Stale USB", 0x40 | PRINTER_ATTRIBUTE_WORK_OFFLINE},   // USB002 not listed
+        {"Pinned", 0},                                          // found by its device path
+        {"Parallel", 0x440},                                    // not a USB port: as stored
+        {"Stream", 0},
+    };
+    for (const auto& c : cases) {
+        ScopedPrinter p(c.printer, PRINTER_ACCESS_USE);
+        auto info = getPrinter2(p.get());
+        ASSERT_TRUE(info) << c.printer;
+        EXPECT_EQ(info->attributes, c.attributes) << c.printer;
+    }
+    // Without the port library no USB port is listed.
+    setenv("TQ_TQPRW_LIBRARY", "/nonexistent/libTQP_RW.so", 1);
+    ScopedPrinter p("ZT-408 Office", PRINTER_ACCESS_USE);
+    EXPECT_EQ(getPrinter2(p.get())->attributes, PRINTER_ATTRIBUTE_WORK_OFFLINE);
+}
+
+TEST_F(Spooler, DriverDirectoryAndDriverInfoPointAtTheModelsSettingsFile)
+{
+    EXPECT_EQ(getPrinterDriverDirectory(), (m_dir / "drivers").string());
+    struct Case { const char* printer; const char* dataFile; };
+    for (const Case& c : {Case{"ZT-408 Office", "ZT-408_Settings.Dat"}, Case{"Pinned", "ZT-408_Settings.Dat"},
+                          Case{"Parallel", "ZT-420_Settings.Dat"}}) {
+        ScopedPrinter p(c.printer, PRINTER_ACCESS_USE);
+        DriverInfo2 info;
+        ASSERT_TRUE(getPrinterDriver(p.get(), info));
+        EXPECT_EQ(info.dataFile, (m_dir / "drivers/3" / c.dataFile).string());
+        EXPECT_TRUE(info.configFile.empty());
+    }
+}
+
+TEST_F(Spooler, JobsAreListedInQueueOrderAndSlicedByFirstAndCount)
+{
+    writeFile("queue/ZT-408 Office/12-Print test.job", "b");
+    writeFile("queue/ZT-408 Office/3-Printer setting job.job", "a");
+    writeFile("queue/ZT-408 Office/dropped by hand", "c");
+    auto jobs = jobsOf("ZT-408 Office");
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(jobs[0].jobId, 3u);
+    EXPECT_EQ(jobs[0].document, "Printer setting job");
+    EXPECT_EQ(jobs[1].jobId, 12u);
+    EXPECT_EQ(jobs[2].document, "dropped by hand");
+    EXPECT_EQ(jobs[2].position, 3u);
+
+    ScopedPrinter p("ZT-408 Office", PRINTER_ACCESS_USE);
+    std::vector<JobInfo1> some;
+    ASSERT_TRUE(enumJobs(p.get(), 1, 1, some));
+    ASSERT_EQ(some.size(), 1u);
+    EXPECT_EQ(some[0].jobId, 12u);
+    EXPECT_EQ(getPrinter2(p.get())->jobs, 3u);
+    EXPECT_TRUE(jobsOf("Parallel").empty());
+}
+
+TEST_F(Spooler, PrinterDataRoundTripsAndTextIsStoredAsUtf16Hex)
+{
+    const std::string text = tq::profile::utf8ToUtf16le("2017/08/09 10:10:33 0");
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    {
+        ScopedPrinter admin("Office/Upstairs", PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(admin);
+        ASSERT_EQ(setPrinterData(admin.get(), "TimeData", REG_SZ, bytes), ERROR_SUCCESS);
+        std::uint8_t one[4] = {1, 0, 0, 0};
+        ASSERT_EQ(setPrinterData(admin.get(), "Counter", REG_DWORD, one), ERROR_SUCCESS);
+    }
+    // The "/" of the printer name stays inside data/.
+    auto file = m_dir / "data" / "Office%2FUpstairs.ini";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto ini = tq::profile::ProfileFile::load(file.string());
+    EXPECT_EQ(ini.readString("PrinterData", "TimeData").substr(0, 16), "3200300031003700");
+    EXPECT_EQ(ini.readString("PrinterData", "Counter"), "4:01000000");
+
+    ScopedPrinter p("Office/Upstairs", PRINTER_ACCESS_USE);
+    std::uint8_t buffer[100] = {};
+    std::uint32_t type = 0, needed = 0;
+    ASSERT_EQ(getPrinterData(p.get(), "TimeData", &type, buffer, &needed), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    ASSERT_EQ(needed, 42u);
+    EXPECT_EQ(std::memcmp(buffer, text.data(), 42), 0);
+
+    ASSERT_EQ(getPrinterData(p.get(), "Counter", &type, buffer, &needed), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(needed, 4u);
+
+    EXPECT_EQ(getPrinterData(p.get(), "TimeData", &type, std::span(buffer, 41), &needed), ERROR_MORE_DATA);
+    EXPECT_EQ(needed, 42u);
+    EXPECT_EQ(getPrinterData(p.get(), "Missing", &type, buffer, &needed), ERROR_FILE_NOT_FOUND);
+    // Changing data needs the administer right; names the file cannot hold are refused.
+    EXPECT_EQ(setPrinterData(p.get(), "TimeData", REG_SZ, bytes), ERROR_ACCESS_DENIED);
+    ScopedPrinter admin("Office/Upstairs", PRINTER_ALL_ACCESS);
+    EXPECT_EQ(setPrinterData(admin.get(), "a=b", REG_SZ, bytes), ERROR_INVALID_PARAMETER);
+    std::vector<std::uint8_t> huge(4096);
+    EXPECT_EQ(setPrinterData(admin.get(), "Huge", REG_BINARY, huge), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Spooler, RawJobGoesToItsFilePortAtOnce)
+{
+    writeFile("out/stream.prn", "old contents of the stream file");
+    ASSERT_TRUE(printRaw("Stream", std::string_view("\x1B\x1D\x1E\x05\x01\x1B\x1D\x1F", 8), "Printer setting job"));
+    EXPECT_EQ(readFile(m_dir / "out/stream.prn"), std::string("\x1B\x1D\x1E\x05\x01\x1B\x1D\x1F", 8));
+    EXPECT_TRUE(jobsOf("Stream").empty());
+}
+
+TEST_F(Spooler, RawJobGoesToItsUsbPortThroughThePortLibrary)
+{
+    std::string big(150000, 'x'); // more than one write of the port library
+    big[0] = 'A';
+    big.back() = 'Z';
+    ASSERT_TRUE(printRaw("ZT-408 Office", big, "Print test"));
+    auto bytes = written();
+    EXPECT_EQ(bytes.size(), big.size());
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == big);
+    EXPECT_EQ(fake_tqprw_open_handles(), 0);
+    EXPECT_TRUE(jobsOf("ZT-408 Office").empty());
+}
+
+TEST_F(Spooler, RawJobWaitsInTheQueueWhenThePortCannotTakeIt)
+{
+    struct Case { const char* printer; bool failWrites; };
+    for (const Case& c : {Case{"Parallel", false}, Case{"Stale USB", false}, Case{"Lost", false},
+                          Case{"ZT-408 Office", true}}) {
+        fake_tqprw_fail_writes(c.failWrites);
+        ASSERT_TRUE(printRaw(c.printer, "payload", "Printer setting job")) << c.printer;
+        auto jobs = jobsOf(c.printer);
+        ASSERT_EQ(jobs.size(), 1u) << c.printer;
+        EXPECT_EQ(jobs[0].document, "Printer setting job");
+        EXPECT_EQ(jobs[0].jobId, 1u);
+    }
+    // The waiting job keeps the bytes; the next job gets the next id.
+    ASSERT_TRUE(printRaw("Parallel", "second", "Print test"));
+    auto jobs = jobsOf("Parallel");
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].jobId, 2u);
+    EXPECT_EQ(readFile(m_dir / "queue/Parallel/1-Printer setting job.job"), "payload");
+}
+
+TEST_F(Spooler, WritesOutsideADocumentFail)
+{
+    ScopedPrinter p("Stream", PRINTER_ACCESS_USE);
+    std::uint32_t written = 7;
+    EXPECT_FALSE(writePrinter(p.get(), "x", 1, &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(endDocPrinter(p.get()));
+    ASSERT_NE(startDocPrinter(p.get(), {"one", "", "RAW"}), 0u);
+    EXPECT_EQ(startDocPrinter(p.get(), {"two", "", "RAW"}), 0u);
+    EXPECT_TRUE(endDocPrinter(p.get()));
+}
+
+TEST_F(Spooler, FormsComeFromTheBuiltInTable)
+{
+    ScopedPrinter p("Stream", PRINTER_ACCESS_USE);
+    FormInfo1 form;
+    ASSERT_TRUE(getForm(p.get(), "a4", form));
+    EXPECT_EQ(form.name, "A4");
+    EXPECT_EQ(form.width, 210000);
+    EXPECT_EQ(form.height, 297000);
+    EXPECT_FALSE(getForm(p.get(), "A3", form));
+    EXPECT_FALSE(getForm(nullptr, "A4", form));
+
+    std::vector<FormInfo1> forms;
+    ASSERT_TRUE(enumForms(p.get(), forms));
+    for (const char* name : {"A4", "A5", "B5 (JIS)", "Letter", "Legal"})
+        EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [&](const FormInfo1& f) { return f.name == name; }))
+            << name;
+    for (const auto& f : forms) {
+        EXPECT_GT(f.width, 0) << f.name;
+        EXPECT_EQ(f.imageableRight, f.width) << f.name;
+        EXPECT_EQ(f.imageableBottom, f.height) << f.name;
+    }
+}
+
+} // namespace
+} // namespace tq::spooler::test
