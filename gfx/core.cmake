@@ -11,8 +11,18 @@ add_library(tq_gfx_core STATIC
   DocumentProcess.h DocumentProcess.cpp
   DocumentProcessInk1.h DocumentProcessInk1.cpp DocumentProcessInk1Render.cpp
   DocumentProcessInk2.h DocumentProcessInk2.cpp DocumentProcessInk2Render.cpp
-  DocumentProcessInk3.h DocumentProcessInk3.cpp DocumentProcessInk3Render.cpp)
+  DocumentProcessInk3.h DocumentProcessInk3.cpp DocumentProcessInk3Render.cpp
+  ThreadProcessorTable.h ThreadProcessorTable.cpp
+  PrivateDevmode.h PrivateDevmode.cpp Resolution.h Resolution.cpp OptionText.h OptionText.cpp
+  PrinterDevice.h PrinterDevice.cpp DriverEntry.h DriverEntry.cpp)
 target_include_directories(tq_gfx_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${TQ_FREEIMAGE_INCLUDE})
 target_link_libraries(tq_gfx_core PUBLIC
   tq_platform_engine ${TQ_FREEIMAGE_LIBRARY} ZLIB::ZLIB Threads::Threads
   $<TARGET_NAME_IF_EXISTS:tq_gfx_pass> $<TARGET_NAME_IF_EXISTS:tq_gfx_dcraster>)
+target_link_libraries(tq_gfx_core PUBLIC ${CMAKE_DL_LIBS})
+
+# libtqinkgfx.so: only DrvEnableDriver and DrvQueryDriverInfo leave the module.
+add_library(tqinkgfx SHARED ModuleMain.cpp)
+target_link_libraries(tqinkgfx PRIVATE tq_gfx_core)
+set_target_properties(tqinkgfx PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_options(tqinkgfx PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)

@@ -76,6 +76,7 @@ private:
 
     PrinterChannel* channel_ = nullptr;
     std::vector<std::uint8_t> devmode_;
+    HDEV hdev_ = nullptr;
     DHPDEV pdev_ = nullptr;
     HSURF hsurf_ = nullptr;
     SURFOBJ* surface_ = nullptr;

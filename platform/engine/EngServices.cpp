@@ -23,6 +23,10 @@ struct PaletteObject {
     std::vector<ULONG> colors;
 };
 
+struct DeviceObject {
+    DHPDEV dhpdev = nullptr;
+};
+
 thread_local DWORD t_lastError = 0;
 
 SurfaceObject* surfaceOf(HSURF hsurf) { return reinterpret_cast<SurfaceObject*>(hsurf); }
@@ -99,12 +103,21 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, void* 
     return so.hsurf;
 }
 
+HDEV EngCreateDeviceHandle() { return reinterpret_cast<HDEV>(new DeviceObject); }
+
+void EngSetDevicePdev(HDEV hdev, DHPDEV dhpdev) {
+    if (hdev) reinterpret_cast<DeviceObject*>(hdev)->dhpdev = dhpdev;
+}
+
+void EngDeleteDeviceHandle(HDEV hdev) { delete reinterpret_cast<DeviceObject*>(hdev); }
+
 BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG /*flHooks*/) {
-    if (!hsurf) {
+    if (!hsurf || !hdev) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     surfaceOf(hsurf)->so.hdev = hdev;
+    surfaceOf(hsurf)->so.dhpdev = reinterpret_cast<DeviceObject*>(hdev)->dhpdev;
     return TRUE;
 }
 

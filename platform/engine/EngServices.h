@@ -12,6 +12,12 @@ namespace tq::engine {
 // The largest surface the engine agrees to allocate; bigger requests fail cleanly.
 constexpr std::uint64_t kMaxSurfaceBytes = std::uint64_t(1) << 31;
 
+// The engine's side of a device: the host makes the handle it passes to DrvEnablePDEV and
+// records the driver's device there, so surfaces associated with it know their device.
+HDEV EngCreateDeviceHandle();
+void EngSetDevicePdev(HDEV hdev, DHPDEV dhpdev);
+void EngDeleteDeviceHandle(HDEV hdev);
+
 // Row stride of a bitmap of the given width and format, 0 for an unknown format.
 LONG bitmapStride(LONG width, ULONG format);
 // Bits per pixel of a bitmap format, 0 for an unknown format.
