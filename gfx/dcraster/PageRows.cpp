@@ -1,0 +1,74 @@
+#include "PageRows.h"
+
+namespace tq::gfx {
+namespace {
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+
+// Palette entries are blue, green, red, zero in memory.
+Rgb FromPalette(const PageImage& page, std::uint32_t index)
+{
+    const std::uint32_t entry = page.palette[index & 0xFF];
+    return {static_cast<std::uint8_t>(entry >> 16), static_cast<std::uint8_t>(entry >> 8),
+            static_cast<std::uint8_t>(entry)};
+}
+
+// Pixel x of a row whose depth is not 24 or 32 bits.
+Rgb IndexedPixel(const PageImage& page, const std::uint8_t* row, std::uint32_t x)
+{
+    switch (page.bitsPerPixel) {
+    case 4:
+        return FromPalette(page, (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+    case 8:
+        return FromPalette(page, row[x]);
+    default:
+        return {255, 255, 255};
+    }
+}
+
+bool IsDirect(const PageImage& page)
+{
+    return page.bitsPerPixel == 24 || page.bitsPerPixel == 32;
+}
+
+} // namespace
+
+void ReadGreyRow(const PageImage& page, std::uint32_t y, std::uint8_t* out)
+{
+    const std::uint8_t* row = page.Row(y);
+    if (IsDirect(page)) {
+        const std::uint32_t step = page.bitsPerPixel / 8;
+        for (std::uint32_t x = 0; x < page.width; ++x, row += step)
+            out[x] = GreyOf(row[2], row[1], row[0]);
+        return;
+    }
+    for (std::uint32_t x = 0; x < page.width; ++x) {
+        const Rgb p = IndexedPixel(page, row, x);
+        out[x] = GreyOf(p.red, p.green, p.blue);
+    }
+}
+
+void ReadColourRow(const PageImage& page, std::uint32_t y, std::uint8_t* red, std::uint8_t* green,
+                   std::uint8_t* blue)
+{
+    const std::uint8_t* row = page.Row(y);
+    if (IsDirect(page)) {
+        const std::uint32_t step = page.bitsPerPixel / 8;
+        for (std::uint32_t x = 0; x < page.width; ++x, row += step) {
+            red[x] = row[2];
+            green[x] = row[1];
+            blue[x] = row[0];
+        }
+        return;
+    }
+    for (std::uint32_t x = 0; x < page.width; ++x) {
+        const Rgb p = IndexedPixel(page, row, x);
+        red[x] = p.red;
+        green[x] = p.green;
+        blue[x] = p.blue;
+    }
+}
+
+} // namespace tq::gfx

@@ -1,0 +1,207 @@
+#include "RasterObjectWriter.h"
+
+#include "DcRasterEncoder.h"
+#include "GfxLog.h"
+#include "PageRows.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace tq::gfx {
+namespace {
+
+// Printer reset and the universal exit that starts the first page of a job.
+constexpr std::uint8_t kReset[] = {0x1B, 0x45};                                   // ESC E
+constexpr std::uint8_t kUniversalExit[] = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'}; // ESC %-12345X
+constexpr std::uint8_t kEndPage[] = {0x1B, 0x0C};                                 // ESC FF
+
+// Page header commands; the values follow each prefix.
+constexpr std::uint8_t kLastPage[] = {0x1B, 0x26, 0x6C, 0x4C};      // ESC & l L n: 0 last page, 1 more follow
+constexpr std::uint8_t kDuplex[] = {0x1B, 0x26, 0x6C, 0x53};        // ESC & l S n: two-sided mode
+constexpr std::uint8_t kResolution[] = {0x1B, 0x2A, 0x74, 0x52};    // ESC * t R x16 y16: dpi
+constexpr std::uint8_t kWidth[] = {0x1B, 0x2A, 0x72, 0x53};         // ESC * r S w16: pixels
+constexpr std::uint8_t kHeight[] = {0x1B, 0x2A, 0x72, 0x54};        // ESC * r T h16: rows
+constexpr std::uint8_t kCompression[] = {0x1B, 0x2A, 0x62, 0x4D};   // ESC * b M m: method
+constexpr std::uint8_t kQuality[] = {0x1B, 0x2A, 0x74, 0x72};       // ESC * t r q: print quality
+constexpr std::uint8_t kGrey[] = {0x1B, 0x26, 0x62, 0x4D};          // ESC & b M g: 1 grey, 0 colour
+constexpr std::uint8_t kCopies[] = {0x1B, 0x26, 0x6C, 0x58};        // ESC & l X c k16: collate, copies
+constexpr std::uint8_t kDataLength[] = {0x1B, 0x2A, 0x62, 0x57};    // ESC * b W n32: inline data bytes
+constexpr std::uint8_t kCompressionDcRaster = 2;
+
+// A record: "RasterObject.Data#" decimal length "=" data ";".
+constexpr char kRecordPrefix[] = "RasterObject.Data#";
+constexpr char kRecordEquals = '=';
+constexpr char kRecordEnd = ';';
+
+void Append(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::size_t count)
+{
+    out.insert(out.end(), bytes, bytes + count);
+}
+
+template <std::size_t N>
+void Append(std::vector<std::uint8_t>& out, const std::uint8_t (&bytes)[N])
+{
+    Append(out, bytes, N);
+}
+
+void AppendLE16(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+void AppendLE32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    AppendLE16(out, value & 0xFFFF);
+    AppendLE16(out, value >> 16);
+}
+
+void AppendRecord(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t count)
+{
+    const std::string head = kRecordPrefix + std::to_string(count) + kRecordEquals;
+    Append(out, reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+    Append(out, data, count);
+    out.push_back(static_cast<std::uint8_t>(kRecordEnd));
+}
+
+std::uint8_t DuplexMode(std::uint8_t duplex)
+{
+    return duplex == 1 ? 2 : duplex == 2 ? 1 : 0;
+}
+
+} // namespace
+
+RasterObjectWriter::RasterObjectWriter(const JobParams& params, const PageImage& page)
+    : deviceXRes(params.deviceXRes), deviceYRes(params.deviceYRes), xdpi(page.xdpi), ydpi(page.ydpi),
+      write(params.write), writeContext(params.writeContext), width(page.width), height(page.height)
+{
+}
+
+RasterObjectWriter::~RasterObjectWriter() = default;
+
+void RasterObjectWriter::Send(const std::uint8_t* bytes, std::size_t count)
+{
+    // The spooler's result is not looked at: a failed write only loses bytes.
+    const std::size_t maxPiece = std::numeric_limits<std::uint32_t>::max();
+    while (write && count > 0) {
+        const std::size_t piece = std::min(count, maxPiece);
+        write(writeContext, bytes, static_cast<std::uint32_t>(piece));
+        bytes += piece;
+        count -= piece;
+    }
+}
+
+void RasterObjectWriter::StartPage() {}
+
+void RasterObjectWriter::EndPage()
+{
+    Send(kEndPage, sizeof kEndPage);
+}
+
+bool RasterObjectWriter::RenderPage(const PageImage& page)
+{
+    if (firstPage) {
+        std::vector<std::uint8_t> reset;
+        Append(reset, kReset);
+        Append(reset, kUniversalExit);
+        Send(reset);
+        firstPage = false;
+    }
+    pending.clear();
+    return EncodeImage(page);
+}
+
+bool RasterObjectWriter::EncodeImage(const PageImage& page)
+{
+    // The image is as wide as the page rounded up to 4; the extra columns stay 0.
+    const std::uint32_t imageWidth = (page.width + 3) & ~3u;
+    auto output = [this](std::size_t count, const std::uint8_t* bytes) { AppendPending(bytes, count); };
+    auto encoder = DcRasterEncoder::Create(static_cast<int>(imageWidth), static_cast<int>(page.height),
+                                           grey ? DcRasterEncoder::kTypeK : DcRasterEncoder::kTypeRGB, 0, 0, 0,
+                                           output, sinkFactory);
+    if (!encoder) {
+        log::Write("failed to create dcraster\n");
+        return false;
+    }
+    SendPageHeader({}, {}, {});
+    const int planes = grey ? 1 : 3;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(imageWidth) * planes);
+    std::uint8_t* first = rows.data();
+    std::uint8_t* second = first + imageWidth;
+    std::uint8_t* third = second + imageWidth;
+    for (std::uint32_t y = 0; y < page.height; ++y) {
+        std::fill(rows.begin(), rows.end(), 0);
+        if (grey) {
+            ReadGreyRow(page, y, first);
+            encoder->WriteGreyRow(first);
+        } else {
+            ReadColourRow(page, y, first, second, third);
+            encoder->WriteColorRows(first, second, third);
+        }
+    }
+    encoder->Finish();
+    FlushPending(true);
+    return true;
+}
+
+void RasterObjectWriter::SendPageHeader(const std::vector<std::uint8_t>& blockA,
+                                        const std::vector<std::uint8_t>& blockB,
+                                        const std::vector<std::uint8_t>& blockC)
+{
+    std::vector<std::uint8_t> h;
+    Append(h, kLastPage);
+    h.push_back(lastPage ? 0 : 1);
+    log::Write(lastPage ? "last page\n" : "middle page\n");
+    Append(h, kDuplex);
+    h.push_back(DuplexMode(duplex));
+    Append(h, kResolution);
+    AppendLE16(h, xdpi);
+    AppendLE16(h, ydpi);
+    Append(h, kWidth);
+    AppendLE16(h, width);
+    Append(h, kHeight);
+    AppendLE16(h, height);
+    Append(h, kCompression);
+    h.push_back(kCompressionDcRaster);
+    Append(h, kQuality);
+    h.push_back(quality);
+    Append(h, kGrey);
+    h.push_back(grey ? 1 : 0);
+    Append(h, kCopies);
+    h.push_back(collate ? 1 : 0);
+    AppendLE16(h, copies);
+    Append(h, kDataLength);
+    AppendLE32(h, static_cast<std::uint32_t>(blockA.size() + blockB.size() + blockC.size()));
+    for (const auto* block : {&blockA, &blockB, &blockC})
+        Append(h, block->data(), block->size());
+    Send(h);
+}
+
+void RasterObjectWriter::AppendPending(const std::uint8_t* bytes, std::size_t count)
+{
+    Append(pending, bytes, count);
+    peakPending = std::max(peakPending, pending.size());
+    FlushPending(false);
+}
+
+void RasterObjectWriter::FlushPending(bool final)
+{
+    if (!final && pending.size() <= kMaxPending)
+        return;
+    const std::size_t blocks = pending.size() / kRecordBlock;
+    const std::size_t inBlocks = blocks * kRecordBlock;
+    const std::size_t rest = final ? pending.size() - inBlocks : 0;
+    if (blocks == 0 && rest == 0)
+        return;
+    std::vector<std::uint8_t> records;
+    records.reserve(inBlocks + rest + (blocks + 1) * 32);
+    for (std::size_t b = 0; b < blocks; ++b)
+        AppendRecord(records, pending.data() + b * kRecordBlock, kRecordBlock);
+    if (rest > 0)
+        AppendRecord(records, pending.data() + inBlocks, rest);
+    Send(records);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(inBlocks + rest));
+}
+
+} // namespace tq::gfx

@@ -1,0 +1,75 @@
+#pragma once
+// Writer of one page for the page-image printers: the first-page reset, the page header, the
+// DCRASTER image cut into RasterObject.Data records, and the page end. All bytes go out through
+// the job's write function.
+#include "CompressionSink.h"
+#include "JobParams.h"
+#include "PageImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tq::gfx {
+
+class RasterObjectWriter {
+public:
+    // Records carry the pending bytes in blocks of this size; up to kMaxPending bytes wait.
+    static constexpr std::size_t kRecordBlock = 32768;
+    static constexpr std::size_t kMaxPending = 65535;
+
+    // Resolutions and the write function from params, size and resolution from page.
+    RasterObjectWriter(const JobParams& params, const PageImage& page);
+    virtual ~RasterObjectWriter();
+    RasterObjectWriter(const RasterObjectWriter&) = delete;
+    RasterObjectWriter& operator=(const RasterObjectWriter&) = delete;
+
+    // Sends nothing.
+    virtual void StartPage();
+    // Sends ESC FF.
+    virtual void EndPage();
+    // Reset on the first page, header, image. False when the encoder could not be created (then
+    // neither header nor image went out).
+    virtual bool RenderPage(const PageImage& page);
+    // The page header; its ESC * b W carries the total length of the three blocks, which follow.
+    virtual void SendPageHeader(const std::vector<std::uint8_t>& blockA, const std::vector<std::uint8_t>& blockB,
+                                const std::vector<std::uint8_t>& blockC);
+
+    // Collects encoder output; sends records once more than kMaxPending bytes wait.
+    void AppendPending(const std::uint8_t* bytes, std::size_t count);
+    // Sends the complete blocks as records in one write; final also sends the remainder.
+    void FlushPending(bool final);
+    std::size_t PendingBytes() const { return pending.size(); }
+    // The most bytes that waited at once; for measurements.
+    std::size_t PeakPendingBytes() const { return peakPending; }
+
+    // Replaces the zlib compressor of the image.
+    void SetSinkFactory(SinkFactory factory) { sinkFactory = std::move(factory); }
+
+    std::uint16_t deviceXRes = 0;
+    std::uint16_t deviceYRes = 0;
+    std::uint16_t xdpi = 0;
+    std::uint16_t ydpi = 0;
+    WriteFunction write = nullptr;
+    void* writeContext = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool lastPage = true;
+    std::uint8_t quality = 1;
+    bool grey = false;
+    bool firstPage = false;
+    bool collate = false;
+    std::uint16_t copies = 1;
+    std::uint8_t duplex = 0;
+
+private:
+    void Send(const std::uint8_t* bytes, std::size_t count);
+    void Send(const std::vector<std::uint8_t>& bytes) { Send(bytes.data(), bytes.size()); }
+    bool EncodeImage(const PageImage& page);
+
+    std::vector<std::uint8_t> pending;
+    std::size_t peakPending = 0;
+    SinkFactory sinkFactory;
+};
+
+} // namespace tq::gfx

@@ -1,0 +1,91 @@
+#pragma once
+// Reads one DCRASTER image the way the printer does: text header lines, one zlib stream of
+// row packets, "ImageEnd". Bytes may arrive in any pieces; rows are rebuilt as they inflate.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct z_stream_s;
+
+namespace tq::vprinter::dcraster {
+
+enum class ImageFormat { Unknown, K, KO, PlanarRgb, InterleavedRgb, PlanarRgbO, InterleavedRgbO, PlanarCmyk };
+
+// The image as rebuilt: grey (1 channel) or RGB (3 channels), 0 black and 255 white, at the
+// full width the image names (the page header may name a narrower page).
+struct DecodedImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ImageFormat format = ImageFormat::Unknown;
+    bool whiteIsZero = false;
+    bool deflate = false;
+    std::uint32_t channels = 1;
+    std::uint32_t rows = 0;                 // rows rebuilt so far
+    std::vector<std::uint8_t> pixels;       // rows x width x channels
+    std::vector<std::uint8_t> objectPlane;  // rows x width, when the format has one
+    // Packets seen, by code.
+    std::size_t literalPackets = 0;
+    std::size_t backgroundPackets = 0;
+    std::size_t colourPackets = 0;
+};
+
+class DcRasterImageDecoder {
+public:
+    using LineSink = std::function<void(const std::string& line)>;
+
+    // Bounds of an image, whatever its header says.
+    static constexpr std::uint32_t kMaxWidth = 32768;
+    static constexpr std::uint32_t kMaxHeight = 65536;
+    static constexpr std::size_t kMaxLine = 256;
+
+    DcRasterImageDecoder();
+    ~DcRasterImageDecoder();
+    DcRasterImageDecoder(const DcRasterImageDecoder&) = delete;
+    DcRasterImageDecoder& operator=(const DcRasterImageDecoder&) = delete;
+
+    // Each header line (without its line feed) and the trailer go to sink as they are read.
+    void setLineSink(LineSink sink) { lineSink_ = std::move(sink); }
+
+    // False once the image is broken; error() then says why and later bytes are ignored.
+    bool feed(const std::uint8_t* data, std::size_t size);
+    // True when the trailer has been read and every row was rebuilt.
+    bool complete() const { return state_ == State::Done; }
+    bool failed() const { return state_ == State::Failed; }
+    const std::string& error() const { return error_; }
+
+    const DecodedImage& image() const { return image_; }
+    DecodedImage takeImage() { return std::move(image_); }
+
+private:
+    enum class State { Header, Data, Trailer, Done, Failed };
+
+    std::size_t headerBytes(const std::uint8_t* data, std::size_t size);
+    bool headerLine(const std::string& line);
+    std::size_t dataBytes(const std::uint8_t* data, std::size_t size);
+    std::size_t trailerBytes(const std::uint8_t* data, std::size_t size);
+    bool packetBytes(const std::uint8_t* data, std::size_t size);
+    bool packet(const std::uint8_t* p, std::uint32_t count, std::uint16_t code);
+    void setPixel(std::uint32_t x, const std::uint8_t* values);
+    bool fail(std::string why);
+
+    State state_ = State::Header;
+    bool magic_ = false;
+    std::string error_;
+    LineSink lineSink_;
+    std::string line_;
+    std::string trailer_;
+    z_stream_s* zlib_ = nullptr;
+    bool zlibOpen_ = false;
+    std::vector<std::uint8_t> inflated_;
+    std::vector<std::uint8_t> partial_;  // a packet that has not fully arrived
+    std::uint32_t planes_ = 1;
+    std::uint32_t colourPlanes_ = 1;
+    bool planar_ = true;
+    bool objectPlane_ = false;
+    std::uint32_t x_ = 0;  // next pixel of the current row
+    DecodedImage image_;
+};
+
+} // namespace tq::vprinter::dcraster

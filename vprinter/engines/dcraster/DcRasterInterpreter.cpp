@@ -1,0 +1,350 @@
+#include "DcRasterInterpreter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tq::vprinter::dcraster {
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::uint8_t kResetByte = 'E';     // ESC E: printer reset
+constexpr std::uint8_t kFormFeed = 0x0C;     // ESC FF: end of page
+constexpr char kUniversalExit[] = "%-12345X"; // after ESC: leave to the job language
+constexpr std::size_t kUniversalExitLength = 8;
+
+// A record: "RasterObject.Data#" decimal length "=" data ";".
+constexpr char kRecordPrefix[] = "RasterObject.Data#";
+constexpr std::size_t kRecordPrefixLength = sizeof kRecordPrefix - 1;
+constexpr std::size_t kMaxLengthDigits = 10;
+
+// Page header commands: ESC, group, letter, command, then little-endian values.
+enum class Cmd { LastPage, Duplex, Copies, Grey, Resolution, Width, Height, Compression, Quality, DataLength };
+struct Parameterised {
+    char group, letter, command;
+    std::size_t valueBytes;
+    Cmd cmd;
+};
+constexpr Parameterised kCommands[] = {
+    {'&', 'l', 'L', 1, Cmd::LastPage},     // 0 last page, 1 more pages follow
+    {'&', 'l', 'S', 1, Cmd::Duplex},       // 0 one-sided, 1 and 2 two-sided
+    {'&', 'l', 'X', 3, Cmd::Copies},       // collate flag, copies (16 bits)
+    {'&', 'b', 'M', 1, Cmd::Grey},         // 1 grey, 0 colour
+    {'*', 't', 'R', 4, Cmd::Resolution},   // x and y dpi (16 bits each)
+    {'*', 'r', 'S', 2, Cmd::Width},        // page width in pixels
+    {'*', 'r', 'T', 2, Cmd::Height},       // page height in rows
+    {'*', 'b', 'M', 1, Cmd::Compression},  // 2: DCRASTER image in records
+    {'*', 't', 'r', 1, Cmd::Quality},      // print quality
+    {'*', 'b', 'W', 4, Cmd::DataLength},   // inline bytes that follow
+};
+constexpr std::size_t kCommandHead = 4;
+
+std::uint32_t LE(const std::uint8_t* p, std::size_t bytes)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = bytes; i-- > 0;)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+std::string FormatName(ImageFormat f)
+{
+    switch (f) {
+    case ImageFormat::K: return "K";
+    case ImageFormat::KO: return "K+O";
+    case ImageFormat::PlanarRgb: return "pRGB";
+    case ImageFormat::InterleavedRgb: return "iRGB";
+    case ImageFormat::PlanarRgbO: return "pRGB+O";
+    case ImageFormat::InterleavedRgbO: return "iRGB+O";
+    case ImageFormat::PlanarCmyk: return "pCMYK";
+    default: return "?";
+    }
+}
+
+std::string Hex(std::uint8_t b)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[b >> 4], digits[b & 15]};
+}
+
+} // namespace
+
+PageImage DcRasterPage::sheet() const
+{
+    PageImage out;
+    const std::uint32_t w = width > 0 ? std::min<std::uint32_t>(width, image.width) : image.width;
+    out.width = w;
+    out.height = image.rows;
+    out.format = image.channels == 3 ? PixelFormat::Rgb24 : PixelFormat::Grey8;
+    out.xdpi = xdpi;
+    out.ydpi = ydpi;
+    const std::size_t from = std::size_t(image.width) * image.channels;
+    const std::size_t to = std::size_t(w) * image.channels;
+    out.pixels.resize(to * image.rows);
+    for (std::uint32_t y = 0; y < image.rows; ++y)
+        std::memcpy(out.pixels.data() + y * to, image.pixels.data() + y * from, to);
+    return out;
+}
+
+DcRasterInterpreter::DcRasterInterpreter() = default;
+DcRasterInterpreter::~DcRasterInterpreter() = default;
+
+bool DcRasterInterpreter::recognises(const std::uint8_t* data, std::size_t size)
+{
+    // A job starts with the reset and universal exit, a page header, or a record.
+    static const std::uint8_t resetExit[] = {ESC, 'E', ESC, '%', '-', '1', '2', '3', '4', '5', 'X'};
+    static const std::uint8_t header[] = {ESC, '&', 'l', 'L'};
+    auto startsWith = [&](const std::uint8_t* prefix, std::size_t length) {
+        return size >= length && std::memcmp(data, prefix, length) == 0;
+    };
+    return startsWith(resetExit, sizeof resetExit) || startsWith(header, sizeof header) ||
+           startsWith(reinterpret_cast<const std::uint8_t*>(kRecordPrefix), kRecordPrefixLength);
+}
+
+void DcRasterInterpreter::record(std::string text, bool error)
+{
+    if (error)
+        ++errors_;
+    if (commandSink_)
+        commandSink_(CommandRecord{commandOffset_, std::move(text), error});
+}
+
+DcRasterPage& DcRasterInterpreter::page()
+{
+    if (!page_) {
+        page_ = std::make_unique<DcRasterPage>();
+        page_->resetBefore = resetSeen_;
+        page_->universalExitBefore = exitSeen_;
+        resetSeen_ = exitSeen_ = false;
+    }
+    return *page_;
+}
+
+void DcRasterInterpreter::feed(const std::uint8_t* data, std::size_t size)
+{
+    pending_.insert(pending_.end(), data, data + size);
+    std::size_t pos = 0;
+    while (pos < pending_.size()) {
+        commandOffset_ = consumed_ + pos;
+        const std::size_t used = step(pending_.data() + pos, pending_.size() - pos);
+        if (used == 0)
+            break;
+        pos += used;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos));
+    consumed_ += pos;
+}
+
+void DcRasterInterpreter::finish()
+{
+    commandOffset_ = consumed_;
+    if (inRecord_)
+        record("stream ends inside a record", true);
+    else if (skipLeft_ > 0)
+        record("stream ends inside inline data", true);
+    else if (!pending_.empty())
+        record("stream ends inside a command (" + std::to_string(pending_.size()) + " bytes)", true);
+    if (page_)
+        record("stream ends without ESC FF", true);
+    pending_.clear();
+    page_.reset();
+    decoder_.reset();
+    inRecord_ = false;
+    recordLeft_ = skipLeft_ = 0;
+}
+
+std::size_t DcRasterInterpreter::step(const std::uint8_t* p, std::size_t n)
+{
+    if (inRecord_)
+        return recordData(p, n);
+    if (skipLeft_ > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(skipLeft_, n));
+        skipLeft_ -= take;
+        return take;
+    }
+    if (p[0] == ESC)
+        return escape(p, n);
+    if (p[0] == static_cast<std::uint8_t>(kRecordPrefix[0]))
+        return recordStart(p, n);
+    return stray(p, n);
+}
+
+std::size_t DcRasterInterpreter::escape(const std::uint8_t* p, std::size_t n)
+{
+    if (n < 2)
+        return 0;
+    switch (p[1]) {
+    case kResetByte:
+        resetSeen_ = true;
+        record("ESC E  reset");
+        return 2;
+    case kFormFeed:
+        record("ESC FF  end of page");
+        endPage();
+        return 2;
+    case '%':
+        if (n < 1 + kUniversalExitLength)
+            return 0;
+        if (std::memcmp(p + 1, kUniversalExit, kUniversalExitLength) == 0) {
+            exitSeen_ = true;
+            record("ESC %-12345X  universal exit");
+            return 1 + kUniversalExitLength;
+        }
+        break;
+    case '&':
+    case '*':
+        return parameterised(p, n);
+    default:
+        break;
+    }
+    record("ESC " + Hex(p[1]) + "  unknown command", true);
+    return 2;
+}
+
+std::size_t DcRasterInterpreter::parameterised(const std::uint8_t* p, std::size_t n)
+{
+    if (n < kCommandHead)
+        return 0;
+    const Parameterised* c = nullptr;
+    for (const auto& k : kCommands)
+        if (p[1] == k.group && p[2] == k.letter && p[3] == k.command)
+            c = &k;
+    const std::string name = std::string("ESC ") + char(p[1]) + " " + char(p[2]) + " " + char(p[3]);
+    if (!c) {
+        record(name + "  unknown command", true);
+        return 2;
+    }
+    if (n < kCommandHead + c->valueBytes)
+        return 0;
+    const std::uint8_t* v = p + kCommandHead;
+    DcRasterPage& pg = page();
+    switch (c->cmd) {
+    case Cmd::LastPage:
+        pg.headerSeen = true;
+        pg.lastPage = v[0] == 0;
+        record(name + " " + std::to_string(v[0]) + (pg.lastPage ? "  last page" : "  middle page"));
+        break;
+    case Cmd::Duplex:
+        pg.duplexMode = v[0];
+        record(name + " " + std::to_string(v[0]) + "  two-sided mode");
+        break;
+    case Cmd::Copies:
+        pg.collate = v[0] != 0;
+        pg.copies = static_cast<std::uint16_t>(LE(v + 1, 2));
+        record(name + " " + std::to_string(v[0]) + " " + std::to_string(pg.copies) + "  collate, copies");
+        break;
+    case Cmd::Grey:
+        pg.grey = v[0] == 1;
+        record(name + " " + std::to_string(v[0]) + (pg.grey ? "  grey" : "  colour"));
+        break;
+    case Cmd::Resolution:
+        pg.xdpi = static_cast<std::uint16_t>(LE(v, 2));
+        pg.ydpi = static_cast<std::uint16_t>(LE(v + 2, 2));
+        record(name + " " + std::to_string(pg.xdpi) + " " + std::to_string(pg.ydpi) + "  resolution");
+        break;
+    case Cmd::Width:
+        pg.width = static_cast<std::uint16_t>(LE(v, 2));
+        record(name + " " + std::to_string(pg.width) + "  width");
+        break;
+    case Cmd::Height:
+        pg.height = static_cast<std::uint16_t>(LE(v, 2));
+        record(name + " " + std::to_string(pg.height) + "  height");
+        break;
+    case Cmd::Compression:
+        pg.compression = v[0];
+        record(name + " " + std::to_string(v[0]) + "  compression", v[0] != 2);
+        break;
+    case Cmd::Quality:
+        pg.quality = v[0];
+        record(name + " " + std::to_string(v[0]) + "  quality");
+        break;
+    case Cmd::DataLength:
+        pg.inlineLength = LE(v, 4);
+        skipLeft_ = pg.inlineLength;
+        record(name + " " + std::to_string(pg.inlineLength) + "  inline data length");
+        break;
+    }
+    return kCommandHead + c->valueBytes;
+}
+
+std::size_t DcRasterInterpreter::recordStart(const std::uint8_t* p, std::size_t n)
+{
+    const std::size_t prefix = std::min(n, kRecordPrefixLength);
+    if (std::memcmp(p, kRecordPrefix, prefix) != 0)
+        return stray(p, n);
+    if (n <= kRecordPrefixLength)
+        return 0;
+    std::size_t i = kRecordPrefixLength;
+    std::uint64_t length = 0;
+    while (i < n && p[i] >= '0' && p[i] <= '9' && i - kRecordPrefixLength < kMaxLengthDigits)
+        length = length * 10 + (p[i++] - '0');
+    if (i == n)
+        return 0;
+    if (i == kRecordPrefixLength || p[i] != '=') {
+        record("RasterObject.Data without a length", true);
+        return kRecordPrefixLength;
+    }
+    DcRasterPage& pg = page();
+    pg.recordLengths.push_back(static_cast<std::uint32_t>(length));
+    record("RasterObject.Data " + std::to_string(length));
+    if (!decoder_) {
+        decoder_ = std::make_unique<DcRasterImageDecoder>();
+        decoder_->setLineSink([this](const std::string& line) { record("  " + line); });
+    }
+    inRecord_ = true;
+    recordLeft_ = length;
+    return i + 1;
+}
+
+std::size_t DcRasterInterpreter::recordData(const std::uint8_t* p, std::size_t n)
+{
+    if (recordLeft_ > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(recordLeft_, n));
+        if (!decoder_->failed() && !decoder_->feed(p, take))
+            record("  image broken: " + decoder_->error(), true);
+        recordLeft_ -= take;
+        return take;
+    }
+    inRecord_ = false;
+    if (p[0] != ';') {
+        // Whatever follows is read as the next command.
+        record("RasterObject.Data not ended by ';'", true);
+        return step(p, n);
+    }
+    return 1;
+}
+
+std::size_t DcRasterInterpreter::stray(const std::uint8_t* p, std::size_t n)
+{
+    std::size_t i = 1;
+    while (i < n && p[i] != ESC && p[i] != static_cast<std::uint8_t>(kRecordPrefix[0]))
+        ++i;
+    record(std::to_string(i) + " unexpected byte" + (i == 1 ? "" : "s") + " from " + Hex(p[0]), true);
+    return i;
+}
+
+void DcRasterInterpreter::endPage()
+{
+    std::unique_ptr<DcRasterPage> pg = std::move(page_);
+    std::unique_ptr<DcRasterImageDecoder> decoder = std::move(decoder_);
+    if (!decoder) {
+        record("  page without an image");
+        return;
+    }
+    if (!decoder->complete()) {
+        record("  image incomplete" + (decoder->failed() ? ": " + decoder->error() : std::string()), true);
+        return;
+    }
+    pg->image = decoder->takeImage();
+    const DecodedImage& im = pg->image;
+    record("  image " + std::to_string(im.width) + "x" + std::to_string(im.height) + " " + FormatName(im.format) +
+           ", packets: " + std::to_string(im.literalPackets) + " literal, " + std::to_string(im.backgroundPackets) +
+           " background, " + std::to_string(im.colourPackets) + " colour");
+    if (pg->width > im.width || (pg->height != 0 && pg->height != im.height))
+        record("  page size " + std::to_string(pg->width) + "x" + std::to_string(pg->height) +
+                   " does not fit the image", true);
+    ++pageCount_;
+    if (pageSink_)
+        pageSink_(*pg);
+}
+
+} // namespace tq::vprinter::dcraster

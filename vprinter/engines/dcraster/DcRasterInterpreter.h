@@ -1,0 +1,98 @@
+#pragma once
+// Reads a DCRASTER printer stream the way the printer does: reset and universal exit, the page
+// header commands, the image carried in RasterObject.Data records, and the page end. Bytes may
+// arrive in any pieces; record data goes straight into the image decoder, never held whole.
+#include "DcRasterImageDecoder.h"
+#include "PrintEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::vprinter::dcraster {
+
+// One line of the command listing: where the command starts in the stream and what it says.
+struct CommandRecord {
+    std::size_t offset = 0;
+    std::string text;
+    bool error = false; // an unknown or malformed command, or a broken image
+};
+
+// One page as the stream described it.
+struct DcRasterPage {
+    bool resetBefore = false;        // ESC E came since the previous page
+    bool universalExitBefore = false;
+    bool headerSeen = false;
+    bool lastPage = false;           // ESC & l L 0
+    std::uint8_t duplexMode = 0;     // ESC & l S
+    std::uint16_t xdpi = 0, ydpi = 0;
+    std::uint16_t width = 0, height = 0;
+    std::uint8_t compression = 0;
+    std::uint8_t quality = 0;
+    bool grey = false;
+    bool collate = false;
+    std::uint16_t copies = 0;
+    std::uint32_t inlineLength = 0;  // ESC * b W
+    std::vector<std::uint32_t> recordLengths;
+    DecodedImage image;
+
+    // The printed sheet: the image cut to the page width (extra columns dropped), grey or RGB.
+    PageImage sheet() const;
+};
+
+class DcRasterInterpreter {
+public:
+    using PageSink = std::function<void(DcRasterPage&)>;
+    using CommandSink = std::function<void(const CommandRecord&)>;
+
+    DcRasterInterpreter();
+    ~DcRasterInterpreter();
+
+    void setPageSink(PageSink sink) { pageSink_ = std::move(sink); }
+    void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
+
+    // Takes the next bytes of the stream.
+    void feed(const std::uint8_t* data, std::size_t size);
+    // End of the stream: a cut command or an open page is reported.
+    void finish();
+
+    std::uint32_t pagesPrinted() const { return pageCount_; }
+    std::size_t errors() const { return errors_; }
+
+    // True when the first bytes of a stream look like this language.
+    static bool recognises(const std::uint8_t* data, std::size_t size);
+
+private:
+    // Bytes taken by the command at p, or 0 when it needs more than n bytes.
+    std::size_t step(const std::uint8_t* p, std::size_t n);
+    std::size_t escape(const std::uint8_t* p, std::size_t n);
+    std::size_t parameterised(const std::uint8_t* p, std::size_t n);
+    std::size_t recordStart(const std::uint8_t* p, std::size_t n);
+    std::size_t recordData(const std::uint8_t* p, std::size_t n);
+    std::size_t stray(const std::uint8_t* p, std::size_t n);
+
+    DcRasterPage& page();
+    void endPage();
+    void record(std::string text, bool error = false);
+
+    PageSink pageSink_;
+    CommandSink commandSink_;
+    std::vector<std::uint8_t> pending_;
+    std::size_t consumed_ = 0; // stream offset of pending_[0]
+    std::size_t commandOffset_ = 0;
+
+    std::unique_ptr<DcRasterPage> page_;
+    std::unique_ptr<DcRasterImageDecoder> decoder_;
+    bool resetSeen_ = false;
+    bool exitSeen_ = false;
+    std::uint64_t recordLeft_ = 0; // data bytes of the open record still to come
+    bool inRecord_ = false;
+    std::uint64_t skipLeft_ = 0;   // inline data of ESC * b W still to come
+    std::uint32_t pageCount_ = 0;
+    std::size_t errors_ = 0;
+};
+
+} // namespace tq::vprinter::dcraster

@@ -1,0 +1,244 @@
+#include "DcRasterEngine.h"
+#include "DcRasterInterpreter.h"
+#include "PrintEngine.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+using namespace tq::vprinter;
+using namespace tq::vprinter::dcraster;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+void Text(Bytes& b, const std::string& s)
+{
+    b.insert(b.end(), s.begin(), s.end());
+}
+void Raw(Bytes& b, std::initializer_list<int> bytes)
+{
+    for (int v : bytes)
+        b.push_back(static_cast<std::uint8_t>(v));
+}
+
+// A grey image 6 pixels wide (8 with the extra columns) and 2 rows: a literal row, a white row.
+Bytes GreyImage()
+{
+    Bytes packets;
+    Raw(packets, {8, 0, 0, 0});
+    Raw(packets, {0xFF, 0x00, 0x80, 0x7F, 0x10, 0xEF, 0xFF, 0xFF}); // stored inverted
+    Raw(packets, {8, 0, 1, 0});
+    uLongf size = compressBound(static_cast<uLong>(packets.size()));
+    Bytes z(size);
+    compress2(z.data(), &size, packets.data(), static_cast<uLong>(packets.size()), 9);
+    z.resize(size);
+    Bytes b;
+    Text(b, "DCRASTER v1.0\nImageSize 8 2\nImageFormat K\nWhiteIs000\nDeflate\nImageBegin\n");
+    b.insert(b.end(), z.begin(), z.end());
+    Text(b, "ImageEnd\n");
+    return b;
+}
+
+void PageHeader(Bytes& b, int last)
+{
+    Raw(b, {0x1B, '&', 'l', 'L', last});
+    Raw(b, {0x1B, '&', 'l', 'S', 2});
+    Raw(b, {0x1B, '*', 't', 'R', 0x58, 0x02, 0x2C, 0x01}); // 600 x 300
+    Raw(b, {0x1B, '*', 'r', 'S', 6, 0});
+    Raw(b, {0x1B, '*', 'r', 'T', 2, 0});
+    Raw(b, {0x1B, '*', 'b', 'M', 2});
+    Raw(b, {0x1B, '*', 't', 'r', 3});
+    Raw(b, {0x1B, '&', 'b', 'M', 1});
+    Raw(b, {0x1B, '&', 'l', 'X', 1, 2, 0});
+    Raw(b, {0x1B, '*', 'b', 'W', 3, 0, 0, 0, 'a', 'b', 'c'});
+}
+
+// The image in records of at most split bytes.
+void Records(Bytes& b, const Bytes& image, std::size_t split)
+{
+    for (std::size_t pos = 0; pos < image.size(); pos += split) {
+        const std::size_t n = std::min(split, image.size() - pos);
+        Text(b, "RasterObject.Data#" + std::to_string(n) + "=");
+        b.insert(b.end(), image.begin() + pos, image.begin() + pos + n);
+        Text(b, ";");
+    }
+}
+
+Bytes Job(int pages)
+{
+    Bytes b;
+    Raw(b, {0x1B, 'E'});
+    Text(b, "\x1b%-12345X");
+    for (int p = 0; p < pages; ++p) {
+        PageHeader(b, p + 1 == pages ? 0 : 1);
+        Records(b, GreyImage(), 40);
+        Raw(b, {0x1B, 0x0C});
+    }
+    Text(b, "\x1b%-12345X");
+    return b;
+}
+
+struct Outcome {
+    std::vector<DcRasterPage> pages;
+    std::vector<CommandRecord> commands;
+    std::size_t errors = 0;
+    bool listed(const std::string& fragment, bool error = false) const
+    {
+        for (const auto& c : commands)
+            if (c.text.find(fragment) != std::string::npos && c.error == error)
+                return true;
+        return false;
+    }
+};
+
+Outcome Interpret(const Bytes& stream, bool byteByByte = false)
+{
+    Outcome run;
+    DcRasterInterpreter in;
+    in.setPageSink([&](DcRasterPage& p) { run.pages.push_back(p); });
+    in.setCommandSink([&](const CommandRecord& c) { run.commands.push_back(c); });
+    if (byteByByte)
+        for (std::uint8_t b : stream)
+            in.feed(&b, 1);
+    else
+        in.feed(stream.data(), stream.size());
+    in.finish();
+    run.errors = in.errors();
+    return run;
+}
+
+} // namespace
+
+TEST(DcRasterInterpreter, ReadsPagesWithTheirHeaderAndImage)
+{
+    for (bool pieces : {false, true}) {
+        const Outcome run = Interpret(Job(2), pieces);
+        EXPECT_EQ(run.errors, 0u);
+        ASSERT_EQ(run.pages.size(), 2u);
+        const DcRasterPage& first = run.pages[0];
+        EXPECT_TRUE(first.resetBefore);
+        EXPECT_TRUE(first.universalExitBefore);
+        EXPECT_FALSE(run.pages[1].resetBefore);
+        EXPECT_FALSE(first.lastPage);
+        EXPECT_TRUE(run.pages[1].lastPage);
+        EXPECT_EQ(first.duplexMode, 2);
+        EXPECT_EQ(first.xdpi, 600);
+        EXPECT_EQ(first.ydpi, 300);
+        EXPECT_EQ(first.quality, 3);
+        EXPECT_TRUE(first.grey);
+        EXPECT_TRUE(first.collate);
+        EXPECT_EQ(first.copies, 2);
+        EXPECT_EQ(first.inlineLength, 3u);
+        const std::size_t imageBytes = GreyImage().size();
+        EXPECT_EQ(first.recordLengths.size(), (imageBytes + 39) / 40);
+        EXPECT_EQ(first.recordLengths.back(), imageBytes % 40 ? imageBytes % 40 : 40);
+
+        // The image keeps its extra columns; the sheet is cut to the page width.
+        EXPECT_EQ(first.image.width, 8u);
+        EXPECT_EQ(Bytes(first.image.pixels.begin(), first.image.pixels.begin() + 8),
+                  (Bytes{0x00, 0xFF, 0x7F, 0x80, 0xEF, 0x10, 0x00, 0x00}));
+        const PageImage sheet = first.sheet();
+        ASSERT_TRUE(sheet.valid());
+        EXPECT_EQ(sheet.width, 6u);
+        EXPECT_EQ(sheet.height, 2u);
+        EXPECT_EQ(sheet.format, PixelFormat::Grey8);
+        EXPECT_EQ(sheet.xdpi, 600u);
+        EXPECT_EQ(sheet.pixels, (Bytes{0x00, 0xFF, 0x7F, 0x80, 0xEF, 0x10, 255, 255, 255, 255, 255, 255}));
+
+        EXPECT_TRUE(run.listed("ESC E  reset"));
+        EXPECT_TRUE(run.listed("ESC %-12345X  universal exit"));
+        EXPECT_TRUE(run.listed("ESC * t R 600 300  resolution"));
+        EXPECT_TRUE(run.listed("ESC & l X 1 2  collate, copies"));
+        EXPECT_TRUE(run.listed("RasterObject.Data 40"));
+        EXPECT_TRUE(run.listed("  ImageFormat K"));
+        EXPECT_TRUE(run.listed("  image 8x2 K, packets: 1 literal, 1 background, 0 colour"));
+        EXPECT_TRUE(run.listed("ESC FF  end of page"));
+    }
+}
+
+TEST(DcRasterInterpreter, ReportsBrokenStreams)
+{
+    const Bytes image = GreyImage();
+    auto jobWith = [&](auto edit) {
+        Bytes b;
+        PageHeader(b, 0);
+        edit(b);
+        return b;
+    };
+    struct Case { const char* what; Bytes stream; const char* listed; std::size_t pages; };
+    const Case cases[] = {
+        {"record not ended by ';'", jobWith([&](Bytes& b) {
+             Text(b, "RasterObject.Data#" + std::to_string(image.size()) + "=");
+             b.insert(b.end(), image.begin(), image.end());
+             Raw(b, {0x1B, 0x0C});
+         }), "not ended by ';'", 1},
+        {"record without a length", jobWith([&](Bytes& b) { Text(b, "RasterObject.Data#=x;"); }),
+         "without a length", 0},
+        {"stream ends inside a record", jobWith([&](Bytes& b) { Text(b, "RasterObject.Data#500=abc"); }),
+         "inside a record", 0},
+        {"image cut short", jobWith([&](Bytes& b) {
+             Records(b, Bytes(image.begin(), image.end() - 20), 1000);
+             Raw(b, {0x1B, 0x0C});
+         }), "image incomplete", 0},
+        {"garbage image", jobWith([&](Bytes& b) {
+             Bytes garbage(50, 'x');
+             garbage[20] = '\n';
+             Records(b, garbage, 1000);
+             Raw(b, {0x1B, 0x0C});
+         }), "image broken", 0},
+        {"unknown escape", jobWith([&](Bytes& b) { Raw(b, {0x1B, 'Q'}); }), "ESC 51  unknown", 0},
+        {"unknown page command", jobWith([&](Bytes& b) { Raw(b, {0x1B, '&', 'z', 'Z'}); }), "unknown command", 0},
+        {"stray bytes", jobWith([&](Bytes& b) { Text(b, "hello"); }), "5 unexpected bytes", 0},
+        {"no page end", jobWith([&](Bytes& b) { Records(b, image, 1000); }), "without ESC FF", 0},
+        {"cut command", jobWith([&](Bytes& b) { Raw(b, {0x1B, '*', 't', 'R', 1}); }), "inside a command", 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Interpret(c.stream);
+        EXPECT_TRUE(run.listed(c.listed, true)) << c.what;
+        EXPECT_GT(run.errors, 0u) << c.what;
+        EXPECT_EQ(run.pages.size(), c.pages) << c.what;
+    }
+}
+
+TEST(DcRasterInterpreter, PageWithoutImageIsNoSheetAndNoFault)
+{
+    // A writer that could not encode its page still sends the reset and the page end.
+    Bytes b;
+    Raw(b, {0x1B, 'E'});
+    Text(b, "\x1b%-12345X");
+    Raw(b, {0x1B, 0x0C});
+    const Outcome run = Interpret(b);
+    EXPECT_EQ(run.errors, 0u);
+    EXPECT_TRUE(run.pages.empty());
+    EXPECT_TRUE(run.listed("page without an image"));
+}
+
+TEST(DcRasterEngine, RegistersRecognisesAndRenders)
+{
+    struct Sink : PageSink {
+        std::vector<PageImage> pages;
+        bool addPage(const PageImage& page) override
+        {
+            pages.push_back(page);
+            return page.valid();
+        }
+    } sink;
+    EngineRegistry registry;
+    registerDcRasterEngine(registry);
+    ASSERT_EQ(registry.size(), 1u);
+    const Bytes job = Job(3);
+    PrintEngine* engine = registry.find(job);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->name(), "dcraster");
+    EXPECT_EQ(engine->render(job, sink), 3);
+    EXPECT_EQ(sink.pages.size(), 3u);
+
+    const Bytes headPass = {0x1B, '@', 0x1B, '(', 'C'};
+    EXPECT_EQ(registry.find(headPass), nullptr);
+    Bytes broken = Job(1);
+    broken.resize(broken.size() - 30);
+    EXPECT_EQ(engine->render(broken, sink), -1);
+}
