@@ -162,11 +162,16 @@ bool Endpoint::readHost(Connection& c)
 bool Endpoint::handleFrame(Connection& c, const Frame& frame)
 {
     switch (frame.type) {
-    case kWrite:
-        m_activeFd = c.fd;
-        m_writerFd = c.fd;
+    case kWrite: {
+        int fd = c.fd;
+        m_activeFd = fd;
+        m_writerFd = fd;
         queueReplies(m_device.write(frame.payload));
-        return true;
+        // Replies that are due go out before the host's next request is looked at, so a
+        // status request after a write always sees them sent first.
+        sendDue();
+        return m_connections.count(fd) != 0; // a fault may have dropped the link
+    }
     case kStatus: {
         std::uint8_t status = m_faults.busy ? 0x1F : m_device.statusByte();
         return sendFrame(c.fd, kStatusReply, std::span(&status, 1));

@@ -1,0 +1,244 @@
+// The printer reached through its socket: link frames, faults, restart of the program.
+#include "LinkClient.h"
+#include "TestSupport.h"
+
+#include "VirtualPrinter.h"
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace tq::vprinter::test {
+namespace {
+
+const std::string kRead = "1B 1D 1E 05 03 01 22 1B 1D 1F";
+const std::string kReadReply = "1B 1D 1E 05 03 01 22 02 2C 01 1B 1D 1F";
+
+// A printer served on its own thread for the length of a test.
+class RunningPrinter {
+public:
+    explicit RunningPrinter(const TempFolder& dir, link::LinkFaults faults = {},
+                            link::TransferOptions transfers = {}, std::string menuFile = dataPath("menu.ini"))
+    {
+        VirtualPrinterOptions o;
+        o.socketPath = dir.file("printer.sock");
+        o.model = "ZT-408";
+        o.serial = "SN42";
+        o.settingsFile = std::move(menuFile);
+        o.stateFolder = dir.file("state");
+        o.outFolder = dir.file("out");
+        o.faults = faults;
+        o.transfers = transfers;
+        socket = o.socketPath;
+        m_printer = std::make_unique<VirtualPrinter>(o);
+        std::string error;
+        started = m_printer->start(error);
+        EXPECT_TRUE(started) << error;
+        if (started)
+            m_thread = std::thread([this] { m_printer->run(); });
+    }
+    ~RunningPrinter()
+    {
+        m_printer->requestStop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::string socket;
+    bool started = false;
+
+private:
+    std::unique_ptr<VirtualPrinter> m_printer;
+    std::thread m_thread;
+};
+
+std::string payloadHex(const std::optional<link::Frame>& f)
+{
+    return f ? formatHexBytes(f->payload) : "<closed>";
+}
+
+TEST(LinkTest, AnswersWritesStatusAndDeviceId)
+{
+    TempFolder dir;
+    RunningPrinter printer(dir);
+    LinkClient host(printer.socket);
+    ASSERT_TRUE(host.connected());
+
+    host.send(link::kWrite, hex(kRead));
+    auto reply = host.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->type, link::kRead);
+    EXPECT_EQ(payloadHex(reply), kReadReply);
+
+    host.send(link::kStatus);
+    auto status = host.next();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->type, link::kStatusReply);
+    EXPECT_EQ(payloadHex(status), "18");
+
+    host.send(link::kDeviceId);
+    auto id = host.next();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->type, link::kDeviceIdReply);
+    EXPECT_EQ(std::string(id->payload.begin(), id->payload.end()), "MFG:Ostravel;MDL:ZT-408;SN:SN42;");
+}
+
+TEST(LinkTest, FaultsShapeTheReply)
+{
+    struct FaultCase {
+        const char* name;
+        link::LinkFaults faults;
+        std::vector<std::string> frames; // what the host sees after W then S: "R:<hex>", "s:<hex>", "closed"
+    };
+    auto with = [](auto set) {
+        link::LinkFaults f;
+        set(f);
+        return f;
+    };
+    const FaultCase cases[] = {
+        {"no fault", {}, {"R:" + kReadReply, "s:18"}},
+        {"no reply", with([](auto& f) { f.noReply = true; }), {"s:18"}},
+        {"late reply comes after the status", with([](auto& f) { f.lateReplyMs = 150; }),
+         {"s:18", "R:" + kReadReply}},
+        {"cut reply", with([](auto& f) { f.cutReply = 4; }), {"R:1B 1D 1E 05", "s:18"}},
+        {"garbage first", with([](auto& f) { f.garbage = 3; }), {"R:55 AA 00 " + kReadReply, "s:18"}},
+        {"link closed mid-reply", with([](auto& f) { f.closeMidReply = true; }),
+         {"R:1B 1D 1E 05 03 01", "closed"}},
+        {"busy", with([](auto& f) { f.busy = true; }), {"R:" + kReadReply, "s:1F"}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        RunningPrinter printer(dir, c.faults);
+        LinkClient host(printer.socket);
+        ASSERT_TRUE(host.connected());
+        host.send(link::kWrite, hex(kRead));
+        host.send(link::kStatus);
+        for (const std::string& expected : c.frames) {
+            auto f = host.next();
+            std::string seen = !f ? "closed" : std::string(1, char(f->type)) + ":" + formatHexBytes(f->payload);
+            EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+TEST(LinkTest, TransfersJoinToTheWholeReply)
+{
+    TempFolder dir;
+    RunningPrinter printer(dir, {}, {4, 5});
+    LinkClient host(printer.socket);
+    host.send(link::kWrite, hex(kRead));
+    std::vector<std::uint8_t> joined;
+    int frames = 0;
+    while (joined.size() < hex(kReadReply).size()) {
+        auto f = host.next();
+        ASSERT_TRUE(f);
+        EXPECT_LE(f->payload.size(), 4u);
+        joined.insert(joined.end(), f->payload.begin(), f->payload.end());
+        ++frames;
+    }
+    EXPECT_EQ(formatHexBytes(joined), kReadReply);
+    EXPECT_EQ(frames, 4);
+}
+
+TEST(LinkTest, RestOfALargeMenuWaitsForTheNextOpen)
+{
+    TempFolder dir;
+    std::string text = "[BaseSection]\r\nItemCount=0\r\n";
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        text += char('a' + (seed >> 16) % 26);
+    }
+    std::ofstream(dir.file("big.ini"), std::ios::binary) << text;
+    RunningPrinter printer(dir, {}, {}, dir.file("big.ini"));
+
+    std::size_t length = 0;
+    {
+        LinkClient first(printer.socket);
+        first.send(link::kWrite, hex("1B 1D 1E 06 03 1B 1D 1F"));
+        auto head = first.next();
+        ASSERT_TRUE(head);
+        ASSERT_EQ(head->payload.size(), 11u);
+        length = head->payload[5] | (head->payload[6] << 8) | (head->payload[7] << 16);
+        first.send(link::kStatus);
+        EXPECT_EQ(first.next()->type, link::kStatusReply) << "nothing more on this connection";
+    }
+    LinkClient again(printer.socket);
+    auto container = again.next();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->payload.size(), length);
+    EXPECT_EQ(formatHexBytes({container->payload.begin(), container->payload.begin() + 4}), "51 58 01 00");
+}
+
+// The program itself: stops cleanly on SIGTERM and keeps saved values across runs.
+class ProgramTest : public ::testing::Test {
+protected:
+    pid_t start(const TempFolder& dir)
+    {
+        const char* bin = std::getenv("TQ_BIN_DIR");
+        std::string program = std::string(bin ? bin : ".") + "/tq-vprinter";
+        std::string socket = dir.file("p.sock"), state = dir.file("state"), out = dir.file("out");
+        std::string menu = dataPath("menu.ini");
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(program.c_str(), program.c_str(), "--socket", socket.c_str(), "--model", "ZT-408",
+                  "--settings", menu.c_str(), "--state", state.c_str(), "--out", out.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    int stop(pid_t pid)
+    {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
+{
+    TempFolder dir;
+    pid_t pid = start(dir);
+    {
+        LinkClient host(dir.file("p.sock"));
+        ASSERT_TRUE(host.connected());
+        host.send(link::kWrite, hex("1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 23 58 02 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"));
+        host.send(link::kStatus); // answered after the write was handled
+        ASSERT_TRUE(host.next());
+    }
+    int status = stop(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.sock")));
+
+    pid = start(dir);
+    {
+        LinkClient host(dir.file("p.sock"));
+        ASSERT_TRUE(host.connected());
+        host.send(link::kWrite, hex(kRead));
+        EXPECT_EQ(payloadHex(host.next()), "1B 1D 1E 05 03 01 22 02 58 02 1B 1D 1F");
+    }
+    stop(pid);
+}
+
+TEST_F(ProgramTest, BadCommandLineIsRefused)
+{
+    const char* bin = std::getenv("TQ_BIN_DIR");
+    std::string program = std::string(bin ? bin : ".") + "/tq-vprinter";
+    struct Case {
+        const char* args;
+        int status;
+    };
+    for (Case c : {Case{"--socket", 2}, Case{"--socket /tmp/x.sock --state /tmp", 2},
+                   Case{"--socket /tmp/x.sock --state /tmp --out /tmp --late-reply soon", 2},
+                   Case{"--bogus", 2}}) {
+        SCOPED_TRACE(c.args);
+        std::string cmd = program + " " + c.args + " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
+}
+
+} // namespace
+} // namespace tq::vprinter::test
