@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -17,15 +16,13 @@ namespace {
 constexpr const char* kLibraryName = "libTQP_RW.so";
 constexpr std::size_t kTextBufferSize = 1024;
 
-// Integer arguments travel as 64-bit values and results are read from their low 32 bits, so
-// the binding is right whether the library declares them as int, DWORD or a pointer-sized type.
-using Arg = std::int64_t;
+// The seven entry points as libTQP_RW exports them (C linkage).
 using RefreshFn = int (*)();
-using FileNameFn = int (*)(Arg index, char* buffer, void* size);
-using HwIdFn = int (*)(Arg index, char* port, Arg portSize, char* deviceId, Arg idSize);
-using OpenFn = std::intptr_t (*)(Arg port);
-using WriteFn = int (*)(std::intptr_t handle, const void* bytes, Arg count, Arg timeoutMs);
-using ReadFn = int (*)(std::intptr_t handle, void* buffer, Arg maxCount, Arg timeoutMs);
+using FileNameFn = int (*)(int index, char* buffer, std::uint32_t* size);
+using HwIdFn = int (*)(int index, char* port, int portSize, char* deviceId, int idSize);
+using OpenFn = std::intptr_t (*)(int port);
+using WriteFn = int (*)(std::intptr_t handle, const unsigned char* bytes, int count, int timeoutMs);
+using ReadFn = int (*)(std::intptr_t handle, unsigned char* buffer, int maxCount, int timeoutMs);
 using CloseFn = int (*)(std::intptr_t handle);
 
 std::string ownFolder()
@@ -109,7 +106,7 @@ std::vector<UsbPrinterEntry> UsbPortLibrary::list()
     int n = m_fn->refresh();
     for (int i = 0; i < n; ++i) {
         std::array<char, kTextBufferSize> path{}, port{}, id{};
-        std::uint64_t size = kTextBufferSize; // read as 32 or 64 bits, it says the same
+        std::uint32_t size = kTextBufferSize;
         // The last byte stays zero whatever the library writes, so every text ends in the buffer.
         m_fn->fileName(i, path.data(), &size);
         m_fn->hwId(i, port.data(), kTextBufferSize - 1, id.data(), kTextBufferSize - 1);
@@ -131,8 +128,7 @@ std::optional<int> UsbPortLibrary::findIndex(std::string_view portName, std::str
 std::optional<UsbPortLibrary::Handle> UsbPortLibrary::open(int index)
 {
     Handle h = m_fn->open(index + 1);
-    // The failure value -1 may come back in 32 or in 64 bits.
-    if (static_cast<std::int32_t>(h) == -1)
+    if (h == -1)
         return std::nullopt;
     return h;
 }
@@ -144,7 +140,7 @@ int UsbPortLibrary::write(Handle h, const std::uint8_t* bytes, int count, int ti
 
 int UsbPortLibrary::read(Handle h, std::uint8_t* buffer, int maxCount, int timeoutMs)
 {
-    errno = 0;
+    // Success shows in the count: a time-out or failure delivers nothing.
     int n = m_fn->read(h, buffer, maxCount, timeoutMs);
     return n > maxCount ? maxCount : n;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ int fake_tqprw_open_handles() { return state().openHandles; }
 
 int USBPrintRefresh() { return static_cast<int>(state().printers.size()); }
 
-int GetUSBPrintFileName(int index, char* buffer, unsigned* size)
+int GetUSBPrintFileName(int index, char* buffer, std::uint32_t* size)
 {
     if (index < 0 || index >= USBPrintRefresh())
         return 0;
@@ -85,7 +86,7 @@ int GetUSBHWID(int index, char* port, int portSize, char* id, int idSize)
     return 1;
 }
 
-int OpenPrinterUSBPort(int port)
+std::intptr_t OpenPrinterUSBPort(int port)
 {
     if (port < 1 || port > USBPrintRefresh())
         return -1;
@@ -93,7 +94,7 @@ int OpenPrinterUSBPort(int port)
     return 100 + port;
 }
 
-int WritePort(int, const unsigned char* bytes, int count, int)
+int WritePort(std::intptr_t, const unsigned char* bytes, int count, int)
 {
     if (state().failWrites)
         return -2;
@@ -102,7 +103,7 @@ int WritePort(int, const unsigned char* bytes, int count, int)
     return count;
 }
 
-int ReadPort(int, unsigned char* buffer, int maxCount, int)
+int ReadPort(std::intptr_t, unsigned char* buffer, int maxCount, int)
 {
     auto& pending = state().pending;
     int n = std::min({maxCount, state().chunk, static_cast<int>(pending.size())});
@@ -115,7 +116,7 @@ int ReadPort(int, unsigned char* buffer, int maxCount, int)
     return n;
 }
 
-int CloseUSBPort(int)
+int CloseUSBPort(std::intptr_t)
 {
     --state().openHandles;
     return 1;
