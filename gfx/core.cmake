@@ -26,3 +26,11 @@ add_library(tqinkgfx SHARED ModuleMain.cpp)
 target_link_libraries(tqinkgfx PRIVATE tq_gfx_core)
 set_target_properties(tqinkgfx PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_options(tqinkgfx PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+
+tq_add_gtest(gfx_core_tests
+  SOURCES tests/core/OptionsTest.cpp tests/core/DeviceTest.cpp tests/core/PageOrderTest.cpp
+          tests/core/HostTest.cpp
+  LIBS tq_gfx_core tq_platform_engine_host)
+if(TARGET gfx_core_tests)
+  add_dependencies(gfx_core_tests tqinkgfx)
+endif()
