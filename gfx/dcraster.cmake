@@ -7,6 +7,7 @@ add_library(tq_gfx_dcraster STATIC
 target_include_directories(tq_gfx_dcraster PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tq_gfx_dcraster PUBLIC ZLIB::ZLIB)
 
+# The writer logs through the module core (which links this library back).
 tq_add_gtest(gfx_dcraster_tests
-  SOURCES tests/dcraster/DcRasterEncoderTest.cpp
-  LIBS tq_gfx_dcraster ZLIB::ZLIB)
+  SOURCES tests/dcraster/DcRasterEncoderTest.cpp tests/dcraster/RasterObjectWriterTest.cpp
+  LIBS tq_gfx_dcraster tq_gfx_core ZLIB::ZLIB)

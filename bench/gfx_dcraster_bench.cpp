@@ -1,0 +1,181 @@
+// DCRASTER page output on the two A4 benchmark pages (600 dpi): encode time, compressed size,
+// and the heap the writer needs beyond the page itself.
+//
+// The pages come from shared/pages/make-pages: the folder is given by --pages=DIR or the
+// environment variable TQ_BENCH_PAGES; without them nothing is measured.
+#include "GfxLog.h"
+#include "PageImage.h"
+#include "dcraster/RasterObjectWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+// Live heap bytes and their peak, counted for the whole program.
+namespace {
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+
+void* Track(std::size_t n)
+{
+    void* p = std::malloc(n + sizeof(std::max_align_t));
+    if (!p)
+        throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    const std::size_t live = g_live.fetch_add(n) + n;
+    std::size_t peak = g_peak.load();
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+    }
+    return static_cast<char*>(p) + sizeof(std::max_align_t);
+}
+
+void Untrack(void* q)
+{
+    if (!q)
+        return;
+    void* p = static_cast<char*>(q) - sizeof(std::max_align_t);
+    g_live.fetch_sub(*static_cast<std::size_t*>(p));
+    std::free(p);
+}
+} // namespace
+
+void* operator new(std::size_t n) { return Track(n); }
+void* operator new[](std::size_t n) { return Track(n); }
+void operator delete(void* p) noexcept { Untrack(p); }
+void operator delete[](void* p) noexcept { Untrack(p); }
+void operator delete(void* p, std::size_t) noexcept { Untrack(p); }
+void operator delete[](void* p, std::size_t) noexcept { Untrack(p); }
+
+namespace {
+
+using tq::gfx::JobParams;
+using tq::gfx::PageImage;
+using tq::gfx::RasterObjectWriter;
+
+struct Page {
+    std::vector<std::uint8_t> bits; // 24-bit blue, green, red rows, 4-byte aligned
+    PageImage image;
+};
+
+// Reads a binary PPM (P6, maxval 255) into a 24-bit page at 600 dpi.
+bool LoadPpm(const std::string& path, Page& page)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    unsigned w = 0, h = 0, maxval = 0;
+    if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255 || w == 0 || h == 0)
+        return false;
+    in.get();
+    const std::size_t pitch = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
+    page.bits.assign(pitch * h, 0);
+    std::vector<std::uint8_t> rgb(std::size_t(w) * 3);
+    for (unsigned y = 0; y < h; ++y) {
+        if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
+            return false;
+        std::uint8_t* row = page.bits.data() + y * pitch;
+        for (unsigned x = 0; x < w; ++x) {
+            row[x * 3] = rgb[x * 3 + 2];
+            row[x * 3 + 1] = rgb[x * 3 + 1];
+            row[x * 3 + 2] = rgb[x * 3];
+        }
+    }
+    page.image.bits = page.bits.data();
+    page.image.width = w;
+    page.image.height = h;
+    page.image.pitch = static_cast<std::int32_t>(pitch);
+    page.image.xdpi = page.image.ydpi = 600;
+    page.image.bitsPerPixel = 24;
+    return true;
+}
+
+struct Counter {
+    std::uint64_t bytes = 0;
+    std::uint64_t writes = 0;
+    static std::uint32_t Write(void* context, const void*, std::uint32_t count)
+    {
+        auto* c = static_cast<Counter*>(context);
+        c->bytes += count;
+        ++c->writes;
+        return count;
+    }
+};
+
+void EncodePage(benchmark::State& state, const Page* page, bool grey)
+{
+    Counter counter;
+    std::size_t peakExtra = 0, peakPending = 0;
+    for (auto _ : state) {
+        counter = {};
+        JobParams params;
+        params.write = &Counter::Write;
+        params.writeContext = &counter;
+        const std::size_t base = g_live.load();
+        g_peak.store(base);
+        {
+            RasterObjectWriter writer(params, page->image);
+            writer.grey = grey;
+            writer.firstPage = true;
+            writer.StartPage();
+            writer.RenderPage(page->image);
+            writer.EndPage();
+            peakPending = writer.PeakPendingBytes();
+        }
+        peakExtra = g_peak.load() - base;
+    }
+    const double pageBytes = double(page->bits.size());
+    state.counters["page_MB"] = pageBytes / 1e6;
+    state.counters["peak_extra_heap_KB"] = double(peakExtra) / 1e3;
+    state.counters["peak_pending_KB"] = double(peakPending) / 1e3;
+    state.counters["compressed_KB"] = double(counter.bytes) / 1e3;
+    state.counters["writes"] = double(counter.writes);
+}
+
+std::string PagesFolder(int& argc, char** argv)
+{
+    std::string folder;
+    if (const char* env = std::getenv("TQ_BENCH_PAGES"))
+        folder = env;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pages=", 8) == 0) {
+            folder = argv[i] + 8;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string folder = PagesFolder(argc, argv);
+    static std::vector<std::unique_ptr<Page>> pages;
+    for (const char* name : {"invoice", "receipt"}) {
+        auto page = std::make_unique<Page>();
+        const std::string path = folder + "/" + name + ".ppm";
+        if (folder.empty() || !LoadPpm(path, *page)) {
+            std::printf("skipping %s: no page at %s (give --pages=DIR or TQ_BENCH_PAGES)\n", name, path.c_str());
+            continue;
+        }
+        for (bool grey : {true, false})
+            benchmark::RegisterBenchmark((std::string("DcRasterPage/") + name + (grey ? "/grey" : "/colour")).c_str(),
+                                         EncodePage, page.get(), grey)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        pages.push_back(std::move(page));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
