@@ -62,6 +62,12 @@ void FakePrinter::setReply(std::function<Reply(const std::string&)> reply)
     m_reply = std::move(reply);
 }
 
+void FakePrinter::setGreeting(std::string bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_greeting = std::move(bytes);
+}
+
 void FakePrinter::push(std::string_view bytes)
 {
     std::lock_guard lock(m_mutex);
@@ -108,6 +114,10 @@ void FakePrinter::run()
         if (fds[1].revents & POLLIN) {
             const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    sendAll(fd, m_greeting);
+                }
                 m_clients.push_back({fd, {}});
                 ++m_connections;
                 ++m_openConnections;

@@ -32,6 +32,8 @@ public:
     void setStatus(std::uint8_t status) { m_status = status; }
     void setDeviceId(std::string id);
     void setReply(std::function<Reply(const std::string& written)> reply);
+    // Sent to each host as soon as it connects: output the printer still had pending.
+    void setGreeting(std::string bytes);
     // Sends bytes to every connected host (to the next one when none is connected).
     void push(std::string_view bytes);
 
@@ -60,6 +62,7 @@ private:
     std::function<Reply(const std::string&)> m_reply;
     std::vector<std::string> m_writes;
     std::vector<std::string> m_pushes;
+    std::string m_greeting;
     std::vector<Client> m_clients;
 
     void run();

@@ -1,0 +1,75 @@
+#pragma once
+// One exchange with a USB printer on a thread of its own: open the printer through the port
+// library, optionally drain what it still has to say, write one instruction, optionally read
+// the reply, and keep the reply for the caller. Each exchange is counted in the per-printer
+// state file; a failed read can switch the menu model to its no-read-back mode.
+//
+// Use: construct, SetParameters, Start, wait until finished (processing window messages),
+// then Result() and, when a reply was asked for, GetData.
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <array>
+
+namespace tq::menu { class TSchemeOptions2; }
+
+namespace tq::link {
+
+class TRWPrinter : public QThread {
+public:
+    static constexpr int kBufSize = 32768;
+
+    // pSchemeOptions is the menu model whose ReadOnLastFail and no-read-back mode apply;
+    // without one, no mode switch happens.
+    explicit TRWPrinter(tq::menu::TSchemeOptions2* pSchemeOptions = nullptr);
+    ~TRWPrinter() override;
+
+    void SetParameters(qint32 iUSBPrinter, const QString& strWriteHex, bool bReadData,
+                       qint32 iTimeOut, qint32 iLeastByte, bool bResetFirst, quint32 dwReadWait,
+                       quint32 dwReadData);
+
+    // Binds the port library on the calling thread (so a missing library reaches the caller
+    // as ETqprwLoadError) and starts the thread.
+    void Start();
+
+    // The exchange; run() calls it on the worker thread.
+    void Execute();
+
+    // Copies the reply into buffer (highest index iHigh): the whole reply, or with bFromHeader
+    // the reply from its first 1B 1D 1E on. False when the reply does not fit (count := 0) or
+    // has no frame head (count unchanged).
+    bool GetData(void* buffer, qint32 iHigh, qint32& count, bool bFromHeader) const;
+
+    bool Result() const { return m_bResult; }
+    qint32 LastRead() const { return m_iLastRead; }
+    qint32 ReplyLength() const { return m_nRet; }
+    const QByteArray& WriteBytes() const { return m_pBuf; }
+
+protected:
+    void run() override;
+
+private:
+    qint32 m_iUSBPrinter = 0;
+    QString m_strWriteHex;
+    qint32 m_iTimeOut = 0;
+    qint32 m_iLeastByte = 0;
+    qint32 m_iLastRead = 0;
+    std::array<char, kBufSize> m_Buf{};
+    QByteArray m_pBuf;
+    qint32 m_nRet = 0;
+    bool m_bReadData = false;
+    bool m_bMultiReadRetry = false;
+    quint32 m_dwReadData = 0;
+    bool m_bResult = false;
+    bool m_bResetFirst = false;
+    quint32 m_dwReadWait = 0;
+    tq::menu::TSchemeOptions2* m_pSchemeOptions = nullptr;
+
+    bool Exchange(std::intptr_t port);
+    void Drain(std::intptr_t port);
+    void ReadReply(std::intptr_t port);
+    void SaveReadState() const;
+    void SwitchToNoReadBackOnFailure();
+};
+
+} // namespace tq::link

@@ -1,0 +1,250 @@
+#include "FakePrinter.h"
+#include "ProgramValues.h"
+#include "RWPrinter.h"
+#include "SchemeOptions2.h"
+#include "TempDir.h"
+#include "TqprwLibrary.h"
+#include "debug/Debug.h"
+#include "profile/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using tq::link::TRWPrinter;
+using tq::test::FakePrinter;
+
+namespace {
+
+const std::string kHead("\x1B\x1D\x1E", 3);
+const QString kReadPageText = QStringLiteral("1B 1D 1E 05 03 01 4E 1B 1D 1F");
+
+struct Exchange {
+    QString hex = kReadPageText;
+    bool read = true;
+    qint32 timeOut = 2000;
+    qint32 leastByte = 0;
+    bool resetFirst = false;
+    quint32 readWait = 0;
+    quint32 readData = 4096;
+};
+
+class RWPrinterTest : public ::testing::Test {
+protected:
+    tq::test::TempDir dir;
+    FakePrinter printer{dir.file("vp.sock")};
+    int index = 0; // listing index of the fake printer
+    tq::menu::TSchemeOptions2 options; // ReadOnLastFail 0: a failed read switches the mode
+
+    void SetUp() override
+    {
+        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
+        index = tq::link::TqprwLibrary::Instance().USBPrintRefresh() - 1;
+        ASSERT_GE(index, 0);
+        tq::g_strStateFile = QString::fromStdString(dir.file("printer.ini"));
+        tq::g_iReadCount = 0;
+        tq::g_bLastReadOk = false;
+    }
+    void TearDown() override
+    {
+        ::unsetenv("TQ_VPRINTER_DIR");
+        tq::g_strStateFile.clear();
+    }
+
+    // Runs one exchange on the worker's own thread, as the callers do.
+    std::unique_ptr<TRWPrinter> run(const Exchange& x, int printerIndex = -1)
+    {
+        auto worker = std::make_unique<TRWPrinter>(&options);
+        worker->SetParameters(printerIndex < 0 ? index : printerIndex, x.hex, x.read, x.timeOut,
+                              x.leastByte, x.resetFirst, x.readWait, x.readData);
+        worker->Start();
+        worker->wait();
+        return worker;
+    }
+
+    static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
+    {
+        std::string buffer(static_cast<std::size_t>(size), '\0');
+        qint32 count = -1;
+        if (!worker.GetData(buffer.data(), size - 1, count, fromHeader))
+            return "<fail " + std::to_string(count) + ">";
+        return buffer.substr(0, static_cast<std::size_t>(count));
+    }
+
+    std::string stateValue(const char* key) const
+    {
+        return tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", key, "<none>");
+    }
+};
+
+} // namespace
+
+TEST_F(RWPrinterTest, WritesTheInstructionAndKeepsTheReply)
+{
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(kHead + "\x05\x03\x01")}; });
+    tq::debug::DebugCapture capture;
+    auto worker = run({});
+    EXPECT_TRUE(worker->Result());
+    EXPECT_EQ(printer.writes(), std::vector<std::string>{std::string("\x1B\x1D\x1E\x05\x03\x01\x4E\x1B\x1D\x1F", 10)});
+    EXPECT_EQ(data(*worker), kHead + "\x05\x03\x01");
+    EXPECT_TRUE(capture.contains("準備寫入打印機的數據：1B 1D 1E 05 03 01 4E 1B 1D 1F"));
+    EXPECT_TRUE(capture.contains("程序讀取打印機數據成功，返回6字節。"));
+    EXPECT_TRUE(tq::g_bLastReadOk);
+}
+
+TEST_F(RWPrinterTest, DrainDiscardsOldOutputAndContinuedReadsJoinTheReply)
+{
+    printer.setGreeting(FakePrinter::data("stale"));
+    printer.setReply([](const std::string&) {
+        return FakePrinter::Reply{FakePrinter::data("0123456") + FakePrinter::data("789AB")};
+    });
+    Exchange x;
+    x.resetFirst = true;
+    x.readData = 4; // each read delivers at most 4 bytes, so the reply takes several
+    tq::debug::DebugCapture capture;
+    auto worker = run(x);
+    EXPECT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), "0123456789AB");
+    EXPECT_EQ(worker->ReplyLength(), 12);
+    EXPECT_EQ(worker->LastRead(), 4);
+    EXPECT_TRUE(capture.contains("指定了操作之前多次讀取！"));
+    EXPECT_TRUE(capture.contains("程序指定了讀取打印機所有數據，準備繼續讀取。"));
+
+    // Without the drain the old output is taken for the reply, and one read is all there is.
+    x.resetFirst = false;
+    worker = run(x);
+    EXPECT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), "stal");
+}
+
+TEST_F(RWPrinterTest, SilentPrinterTimesOut)
+{
+    Exchange x;
+    x.timeOut = 50;
+    tq::debug::DebugCapture capture;
+    auto worker = run(x);
+    EXPECT_FALSE(worker->Result());
+    EXPECT_EQ(worker->ReplyLength(), 0);
+    EXPECT_TRUE(capture.contains("出錯了，讀取打印機超時！"));
+    EXPECT_TRUE(capture.contains("Wait = 50"));
+    EXPECT_FALSE(tq::g_bLastReadOk);
+}
+
+TEST_F(RWPrinterTest, GetDataWithAndWithoutTheHeaderSearch)
+{
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("xy" + kHead + "\x12\x09")}; });
+    auto worker = run({});
+    ASSERT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), "xy" + kHead + "\x12\x09");
+    EXPECT_EQ(data(*worker, 512, true), kHead + "\x12\x09");
+
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("\x1B\x1D no head")}; });
+    worker = run({});
+    ASSERT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker, 512, true), "<fail -1>"); // count left as it was
+}
+
+TEST_F(RWPrinterTest, ReplyLargerThanTheCallersBufferIsNotHandedOver)
+{
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(std::string(1025, 'r'))}; });
+    auto worker = run({});
+    ASSERT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker, 1024), "<fail 0>");
+    EXPECT_EQ(data(*worker, 1024, true), "<fail 0>");
+    EXPECT_EQ(data(*worker, 1025).size(), 1025u);
+}
+
+TEST_F(RWPrinterTest, EmptyInstructionReadsOnlyAndNoReadWritesOnly)
+{
+    printer.setGreeting(FakePrinter::data("unasked"));
+    Exchange x;
+    x.hex = QString();
+    auto worker = run(x);
+    EXPECT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), "unasked");
+    EXPECT_TRUE(printer.writes().empty());
+    EXPECT_EQ(tq::g_iReadCount, 1);
+
+    x.hex = QStringLiteral("1B 1D 1E 10 01 1B 1D 1F");
+    x.read = false;
+    worker = run(x);
+    EXPECT_TRUE(worker->Result());
+    EXPECT_EQ(printer.writes().size(), 1u);
+    EXPECT_EQ(tq::g_iReadCount, 1); // nothing read, nothing counted
+}
+
+TEST_F(RWPrinterTest, LeastByteDecidesTheOutcome)
+{
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("abc")}; });
+    Exchange x;
+    x.leastByte = 4;
+    EXPECT_FALSE(run(x)->Result());
+    x.leastByte = 3;
+    EXPECT_TRUE(run(x)->Result());
+}
+
+TEST_F(RWPrinterTest, ReadCountIsKeptInTheStateFileAcrossRuns)
+{
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
+    run({});
+    EXPECT_EQ(stateValue("Count"), "1");
+    EXPECT_EQ(stateValue("Last"), "-1");
+
+    tq::g_iReadCount = 0; // a new run of the program: the count comes from the file
+    run({});
+    EXPECT_EQ(stateValue("Count"), "2");
+    EXPECT_EQ(tq::g_iReadCount, 2);
+
+    printer.setReply({});
+    Exchange x;
+    x.timeOut = 20;
+    run(x);
+    EXPECT_EQ(stateValue("Count"), "3");
+    EXPECT_EQ(stateValue("Last"), "0");
+
+    // A printer that cannot be opened leaves the file alone.
+    EXPECT_FALSE(run({}, index + 1)->Result());
+    EXPECT_EQ(stateValue("Count"), "3");
+}
+
+TEST_F(RWPrinterTest, FailedReadSwitchesToNoReadBackUnlessTheMenuSaysOtherwise)
+{
+    Exchange x;
+    x.timeOut = 20;
+    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
+    run({});
+    EXPECT_FALSE(options.GlobalInfos().AffirmReadDisable); // success switches nothing
+
+    printer.setReply({});
+    run(x);
+    EXPECT_TRUE(options.GlobalInfos().AffirmReadDisable);
+
+    // A menu with ReadOnLastFail 1 keeps reading back after a failure.
+    const std::string settings = dir.file("ZT-408_Settings.Dat");
+    std::ofstream(settings) << "[GlobalSettings]\r\nReadOnLastFail=1\r\n";
+    tq::menu::TSchemeOptions2 keeping;
+    keeping.LoadFromFile(QString::fromStdString(settings));
+    ASSERT_EQ(keeping.GlobalInfos().ReadOnLastFail, 1);
+    TRWPrinter worker(&keeping);
+    worker.SetParameters(index, kReadPageText, true, 20, 0, false, 0, 4096);
+    worker.Start();
+    worker.wait();
+    EXPECT_FALSE(worker.Result());
+    EXPECT_FALSE(keeping.GlobalInfos().AffirmReadDisable);
+}
+
+TEST(TqprwLibraryBinding, MissingLibraryOrFunctionsAreReported)
+{
+    EXPECT_THROW(tq::link::TqprwLibrary::Load({QStringLiteral("/nonexistent/libTQP_RW.so")}),
+                 tq::link::ETqprwLoadError);
+    // A library that loads but lacks the port functions.
+    const QString device = tq::link::ProgramFolder() + QStringLiteral("/libtq_platform_device.so");
+    try {
+        tq::link::TqprwLibrary::Load({device});
+        ADD_FAILURE() << "bound a library without the port functions";
+    } catch (const tq::link::ETqprwLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("libTQP_RW.so"), std::string::npos);
+    }
+    EXPECT_NO_THROW(tq::link::TqprwLibrary::Instance());
+}
