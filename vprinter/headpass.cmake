@@ -6,9 +6,11 @@ add_library(tq_vprinter_headpass STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/HeadGeometry.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/InkSheet.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/HeadPassInterpreter.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/HeadPassPng.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/HeadPassPng.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/HeadPassEngine.cpp)
 target_include_directories(tq_vprinter_headpass PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/engines)
-target_link_libraries(tq_vprinter_headpass PUBLIC ${TQ_FREEIMAGE_LIB})
+target_link_libraries(tq_vprinter_headpass PUBLIC ${TQ_FREEIMAGE_LIB} tq_vprinter_engine_api)
+set_property(GLOBAL APPEND PROPERTY TQ_VPRINTER_ENGINES "tq_vprinter_headpass:registerHeadPassEngine")
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/engines/headpass/tests/HeadPassInterpreterTest.cpp)
   tq_add_gtest(vprinter_headpass_tests

@@ -1,0 +1,230 @@
+#include "pass/PassPlan.h"
+
+#include "GfxLog.h"
+#include "pass/PassFrames.h"
+
+#include <algorithm>
+
+namespace tq::gfx {
+
+namespace {
+
+class Planner {
+public:
+    Planner(PassWriter& writer, const PageImage& mono, ContentRange range,
+            const std::vector<Section>& sections, const PassPlan& plan)
+        : w(writer), page(mono), range(range), sections(sections), plan(plan),
+          band(writer.BandHeight()), masked((mono.width + 7) / 8) {}
+
+    void Run() {
+        w.StartPage();
+        w.FeedRows(range.first);
+        switch (plan.passMode) {
+        case 1: TwoPhaseOverPage(); break;
+        case 2: TwoPhaseOverContent(); break;
+        case 3: EachSection([&](std::size_t i) { TwoPhaseSection(i); }); break;
+        case 4: FourPhaseOverContent(); break;
+        case 5: EachSection([&](std::size_t i) { FourPhaseSection(i); }); break;
+        default: EachSection([&](std::size_t i) { SinglePassSection(i, true); }); break;
+        }
+        w.EndPage();
+    }
+
+private:
+    // Steps of at least one row, so that a head of very few rows cannot stall a loop.
+    std::uint32_t Step(std::uint32_t rows) const { return std::max<std::uint32_t>(rows, 1); }
+    bool HasNext(std::size_t i) const { return i + 1 < sections.size(); }
+
+    void Unidir(bool on) {
+        if (plan.preferUnidir)
+            w.SetUnidirectional(on);
+    }
+    void Hint(std::uint32_t rows) {
+        if (!plan.bandHint)
+            return;
+        const auto bytes = BandHintCommand(std::uint16_t(w.HeadRows(rows)));
+        w.Send(bytes.data(), bytes.size());
+    }
+    void GapFeed(std::size_t i) {
+        if (HasNext(i))
+            w.FeedRows(sections[i + 1].start - sections[i].end);
+    }
+
+    // Rows [y, y + rows) of the page ANDed with the mask of their row entry, then the band out.
+    template <std::size_t Phases, std::size_t Entries>
+    void MaskedPass(std::uint32_t y, std::uint32_t rows, const std::uint8_t (&masks)[Phases][Entries],
+                    unsigned phase, unsigned entries) {
+        rows = std::min(rows, page.height - y);
+        for (std::uint32_t r = y; r < y + rows; ++r) {
+            const std::uint8_t m = masks[phase][r % entries];
+            const std::uint8_t* src = page.Row(r);
+            for (std::size_t b = 0; b < masked.size(); ++b)
+                masked[b] = src[b] & m;
+            w.AddRow(masked.data(), false);
+        }
+        w.Flush(false);
+    }
+
+    void SinglePassSection(std::size_t i, bool hints) {
+        const Section& s = sections[i];
+        log::Write("<0>%u-%u[%u]\n", s.start, s.end, s.Height());
+        if (hints)
+            Hint(s.Height());
+        for (std::uint32_t y = s.start; y < s.end; ++y)
+            w.AddRow(page.Row(y), true);
+        w.Flush(HasNext(i));
+    }
+
+    template <typename Print>
+    void EachSection(Print print) {
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            print(i);
+            GapFeed(i);
+        }
+    }
+
+    void TwoPhaseOverPage() {
+        Unidir(true);
+        std::uint32_t y = range.first;
+        unsigned phase = 0;
+        bool opening = true;
+        while (y < page.height) {
+            const std::uint32_t rows = opening ? band / 2 : std::min<std::uint32_t>(band, page.height - y);
+            log::Write("<1>%u-%u[%u],odd=%u\n", y, y + rows, rows, phase);
+            MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
+            phase = 1 - phase;
+            std::uint32_t advance = 0;
+            if (opening) {
+                opening = false;
+            } else if (page.height - y > band / 2) {
+                advance = Step(band - 1);
+                w.FeedRows(advance);
+            } else {
+                advance = page.height - y;
+            }
+            y += advance;
+            if (advance % 2)
+                phase = 1 - phase;
+        }
+    }
+
+    void TwoPhaseOverContent() {
+        Unidir(true);
+        std::uint32_t y = range.first;
+        unsigned phase = 0;
+        bool opening = true;
+        while (y < range.last) {
+            const std::uint32_t rows = opening ? band / 2 : std::min<std::uint32_t>(band, page.height - y);
+            log::Write("<1>%u-%u[%u],odd=%u\n", y, y + rows, rows, phase);
+            MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
+            phase = 1 - phase;
+            if (opening) {
+                opening = false;
+            } else if (page.height - y > band / 2) {
+                w.FeedRows(Step(band / 2));
+                y += Step(band / 2);
+            } else {
+                y = page.height;
+            }
+        }
+    }
+
+    void TwoPhaseSection(std::size_t i) {
+        const Section& s = sections[i];
+        if (s.Height() <= band) {
+            Unidir(false);
+            SinglePassSection(i, true);
+            return;
+        }
+        Unidir(true);
+        std::uint32_t y = s.start;
+        unsigned phase = 0;
+        bool opening = true;
+        while (y < s.end) {
+            const std::uint32_t rows = opening ? band / 2 : std::min<std::uint32_t>(band, s.end - y);
+            log::Write("<1>%u-%u[%u],odd=%u\n", y, y + rows, rows, phase);
+            Hint(rows);
+            MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
+            phase = 1 - phase;
+            if (opening) {
+                opening = false;
+            } else if (s.end - y > band / 2) {
+                w.FeedRows(Step(band / 2));
+                y += Step(band / 2);
+            } else {
+                if (HasNext(i))
+                    w.FeedRows(s.end - y);
+                y = s.end;
+            }
+        }
+    }
+
+    void FourPhaseOverContent() {
+        Unidir(true);
+        std::uint32_t y = range.first;
+        unsigned phase = 0;
+        bool opening = true;
+        while (y < range.last) {
+            const std::uint32_t rows =
+                opening ? (phase + 1) * (band / 4) : std::min<std::uint32_t>(band, page.height - y);
+            log::Write("<1>%u-%u[%u],phase=%u\n", y, y + rows, rows, phase);
+            MaskedPass(y, rows, kFourPhaseMasks, phase, 2);
+            phase = (phase + 1) % 4;
+            if (opening) {
+                opening = phase != 3;
+            } else if (page.height - y > band / 4) {
+                w.FeedRows(Step(band / 4));
+                y += Step(band / 4);
+            } else {
+                y = page.height;
+            }
+        }
+    }
+
+    void FourPhaseSection(std::size_t i) {
+        const Section& s = sections[i];
+        if (s.Height() <= band) {
+            Unidir(false);
+            SinglePassSection(i, false);
+            return;
+        }
+        Unidir(true);
+        std::uint32_t y = s.start;
+        unsigned phase = 0;
+        bool opening = true;
+        while (y < s.end) {
+            const std::uint32_t rows =
+                opening ? (phase + 1) * (band / 4) : std::min<std::uint32_t>(band, s.end - y);
+            log::Write("<1>%u-%u[%u],phase=%u\n", y, y + rows, rows, phase);
+            MaskedPass(y, rows, kFourPhaseMasks, phase, 4);
+            phase = (phase + 1) % 4;
+            if (opening) {
+                opening = phase != 3;
+            } else if (s.end - y > band / 2) {
+                w.FeedRows(Step(band / 4));
+                y += Step(band / 4);
+            } else {
+                if (HasNext(i))
+                    w.FeedRows(s.end - y);
+                y = s.end;
+            }
+        }
+    }
+
+    PassWriter& w;
+    const PageImage& page;
+    ContentRange range;
+    const std::vector<Section>& sections;
+    PassPlan plan;
+    std::uint32_t band;
+    std::vector<std::uint8_t> masked;
+};
+
+} // namespace
+
+void PrintPasses(PassWriter& writer, const PageImage& mono, ContentRange range,
+                 const std::vector<Section>& sections, const PassPlan& plan) {
+    Planner(writer, mono, range, sections, plan).Run();
+}
+
+} // namespace tq::gfx

@@ -1,0 +1,67 @@
+#pragma once
+// Head-pass writer of one page: packs mono rows into nozzle columns and writes the commands of
+// the page (page length, page mark, left margin, bit images, feeds, direction, page end).
+#include "pass/CommandWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tq::gfx {
+
+class PassWriter : public CommandWriter {
+public:
+    // width: page pixels across; pageLengthRows: head rows, 0 when the page has no fixed length.
+    PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
+               std::uint16_t ydpi, WriteFunction write, void* context, std::uint32_t width,
+               std::uint32_t pageLengthRows, std::uint16_t pins);
+
+    void StartPage() override;
+    void EndPage() override;
+    ~PassWriter() override;
+    // Adds one mono row (bit 1 = ink, most significant bit first); a full band is printed.
+    virtual void AddRow(const std::uint8_t* row, bool feedAfter);
+    // Prints what the band holds, then clears it.
+    virtual void Flush(bool feedAfter);
+    virtual void FeedDevice(std::uint32_t headRows);
+    virtual void FeedRows(std::uint32_t pageRows);
+    virtual void Clear();
+    virtual void SetUnidirectional(bool on);
+    virtual void OutputBand(bool feedAfter);
+
+    std::uint16_t BandHeight() const { return bandHeight; }
+    std::uint16_t BytesPerColumn() const { return bytesPerColumn; }
+    std::uint32_t FedRows() const { return fedRows; }
+    // Page rows to head rows.
+    std::uint32_t HeadRows(std::uint32_t pageRows) const {
+        return ydpi ? std::uint32_t(std::uint64_t(pageRows) * deviceYRes / ydpi) : 0;
+    }
+
+    bool lastPage = true;
+    bool noEject = false;
+    bool useLocPos = false;
+
+protected:
+    // Page columns that land on the paper, centred by the left margin.
+    virtual std::uint32_t PrintedWidth() const { return width; }
+    // Left margin that centres `pixels` page columns on the sheet, in head columns.
+    std::int32_t LeftMargin(std::uint32_t pixels) const;
+    // Prints the band's columns [from, from + count) as their own band from the left margin.
+    void OutputColumns(std::uint32_t from, std::uint32_t count, bool feedAfter);
+    // Rows added to the band since it was last cleared.
+    std::uint32_t RowsInBand() const;
+    std::uint8_t ModeByte() const;
+    void SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t count, bool positioned,
+                 std::uint32_t position);
+
+    std::uint32_t width;
+    std::uint32_t pageLengthRows;
+    std::uint16_t pins;
+    std::uint16_t bandHeight;
+    std::uint16_t bytesPerColumn;
+    std::uint8_t bitMask = 128;
+    std::uint8_t byteIndex = 0;
+    std::vector<std::uint8_t> band;  // column c at c x bytesPerColumn
+    std::uint32_t fedRows = 0;
+};
+
+} // namespace tq::gfx

@@ -1,0 +1,72 @@
+// The printer's head-pass engine: rebuilds the sheets of a head-pass job for the print spool.
+#include "headpass/HeadPassEngine.h"
+
+#include "headpass/HeadPassInterpreter.h"
+
+#include <algorithm>
+
+namespace tq::vprinter {
+
+namespace headpass {
+
+tq::vprinter::PageImage sheetImage(const HeadPassPage& page) {
+    tq::vprinter::PageImage img;
+    img.width = page.sheet.width();
+    img.height = page.height();
+    img.xdpi = page.head.xres;
+    img.ydpi = page.head.yres;
+    const bool colour = page.sheet.used(Ink::Red);
+    img.format = colour ? PixelFormat::Rgb24 : PixelFormat::Grey8;
+    img.pixels.assign(img.stride() * img.height, 255);
+    const uint32_t rows = std::min(img.height, page.sheet.inkedHeight());
+    for (uint32_t y = 0; y < rows; ++y) {
+        uint8_t* line = img.pixels.data() + y * img.stride();
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const bool black = page.sheet.hits(Ink::Black, x, y) != 0;
+            if (!colour) {
+                if (black)
+                    line[x] = 0;
+                continue;
+            }
+            uint8_t* px = line + x * 3;
+            if (black)
+                px[0] = px[1] = px[2] = 0;
+            else if (page.sheet.hits(Ink::Red, x, y))
+                px[0] = 220, px[1] = 0, px[2] = 0;
+        }
+    }
+    return img;
+}
+
+} // namespace headpass
+
+namespace {
+
+class HeadPassEngine final : public PrintEngine {
+public:
+    std::string_view name() const override { return "headpass"; }
+
+    bool recognises(std::span<const std::uint8_t> job) const override {
+        return headpass::HeadPassInterpreter::recognises(job.data(), job.size());
+    }
+
+    int render(std::span<const std::uint8_t> job, PageSink& sink) override {
+        headpass::HeadPassInterpreter interpreter;
+        int pages = 0;
+        interpreter.setPageSink([&](headpass::HeadPassPage& page) {
+            if (sink.addPage(headpass::sheetImage(page)))
+                ++pages;
+        });
+        interpreter.feed(job.data(), job.size());
+        interpreter.finish();
+        return interpreter.errors() > 0 ? -1 : pages;
+    }
+};
+
+} // namespace
+
+void registerHeadPassEngine(EngineRegistry& registry) {
+    registry.add(std::make_unique<HeadPassEngine>());
+}
+
+} // namespace tq::vprinter
