@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tq::spooler {
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr std::string_view kBlockPrefix = "Session\\";
 constexpr std::string_view kBlockSuffix = "\\TQPRW_APP1";
+constexpr int kDrainReads = 5;
+constexpr std::size_t kDrainBufferSize = 4096;
 
 std::uint32_t readU32(const std::uint8_t* p)
 {
@@ -99,6 +102,16 @@ bool PortComponent::answer(std::string_view blockName, const PortTarget& target)
     return ok;
 }
 
+void PortComponent::drain(UsbPortLibrary::Handle handle)
+{
+    // Bytes left over from an earlier exchange (a reply that came late or was longer than its
+    // room) would otherwise be taken for this exchange's reply.
+    std::vector<std::uint8_t> scratch(kDrainBufferSize);
+    for (int i = 0; i < kDrainReads; ++i)
+        if (m_library->read(handle, scratch.data(), static_cast<int>(scratch.size()), m_timing.drainTimeoutMs) <= 0)
+            break;
+}
+
 bool PortComponent::exchange(std::uint8_t* data, std::uint32_t count, std::uint32_t room,
                              const PortTarget& target, std::uint32_t& replyLength)
 {
@@ -114,6 +127,8 @@ bool PortComponent::exchange(std::uint8_t* data, std::uint32_t count, std::uint3
     auto handle = m_library->open(*index);
     if (!handle)
         return false;
+    if (room > 0)
+        drain(*handle);
     bool ok = true;
     if (count > 0)
         ok = m_library->write(*handle, data, static_cast<int>(count), m_timing.writeTimeoutMs) ==

@@ -46,6 +46,7 @@ struct PortTiming {
     int writeTimeoutMs = 2000;
     int readTimeoutMs = 3500; // the printer's time to answer
     int moreTimeoutMs = 100;  // for the rest of a reply that came in parts
+    int drainTimeoutMs = 10;  // for stale bytes before a read exchange
 };
 
 struct PortTarget {
@@ -65,6 +66,7 @@ public:
     bool answer(std::string_view blockName, const PortTarget& target);
 
 private:
+    void drain(UsbPortLibrary::Handle handle);
     bool exchange(std::uint8_t* data, std::uint32_t count, std::uint32_t room, const PortTarget& target,
                   std::uint32_t& replyLength);
 

@@ -99,7 +99,7 @@ int WritePort(std::intptr_t, const unsigned char* bytes, int count, int)
     if (state().failWrites)
         return -2;
     state().written.insert(state().written.end(), bytes, bytes + count);
-    state().pending = state().reply;
+    state().pending.insert(state().pending.end(), state().reply.begin(), state().reply.end());
     return count;
 }
 

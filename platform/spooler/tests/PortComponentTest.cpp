@@ -111,6 +111,13 @@ TEST_F(PortComponentTest, ReplyIsGatheredFromPartsAndNeverExceedsTheRoom)
     ASSERT_EQ(getU32(b->data() + block::kReplyOffset), 14u);
     EXPECT_EQ(std::memcmp(b->data() + block::kDataOffset, (kReply + kReply).data(), 14), 0);
     EXPECT_EQ(b->data()[block::kDataOffset + 14], 0x5A);
+
+    // The eight bytes the room could not take are not mistaken for the next reply.
+    b.reset();
+    b = makeBlock(blockName(), "ZT-408", kRead, 64);
+    ASSERT_TRUE(query("ZT-408"));
+    ASSERT_EQ(getU32(b->data() + block::kReplyOffset), 22u);
+    EXPECT_EQ(std::memcmp(b->data() + block::kDataOffset, (kReply + kReply).data(), 22), 0);
 }
 
 TEST_F(PortComponentTest, LongPrinterNameIsCutToTheNameFieldAndStillAnswered)

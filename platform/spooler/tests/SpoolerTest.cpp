@@ -243,5 +243,14 @@ TEST_F(Spooler, FormsComeFromTheBuiltInTable)
     }
 }
 
+TEST_F(Spooler, CupsBackendAsksCupsForPrintersButKeepsTheDriverDirectory)
+{
+    setenv("TQ_SPOOLER", "cups", 1);
+    // Known to the spool folder, not to CUPS (whether or not a CUPS server runs here).
+    EXPECT_EQ(openPrinter("ZT-408 Office"), nullptr);
+    EXPECT_EQ(getPrinterDriverDirectory(), (m_dir / "drivers").string());
+    unsetenv("TQ_SPOOLER");
+}
+
 } // namespace
 } // namespace tq::spooler::test
