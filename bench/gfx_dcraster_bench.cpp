@@ -68,9 +68,20 @@ struct Page {
 bool LoadPpm(const std::string& path, Page& page)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    unsigned w = 0, h = 0, maxval = 0;
-    if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255 || w == 0 || h == 0)
+    // Header fields may be separated by comment lines.
+    auto field = [&in](std::string& out) {
+        while (in >> std::ws && in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+        }
+        return static_cast<bool>(in >> out);
+    };
+    std::string magic, ws, hs, ms;
+    if (!field(magic) || !field(ws) || !field(hs) || !field(ms) || magic != "P6" || ms != "255")
+        return false;
+    const unsigned w = static_cast<unsigned>(std::strtoul(ws.c_str(), nullptr, 10));
+    const unsigned h = static_cast<unsigned>(std::strtoul(hs.c_str(), nullptr, 10));
+    if (w == 0 || h == 0 || w > 100000 || h > 100000)
         return false;
     in.get();
     const std::size_t pitch = (std::size_t(w) * 3 + 3) & ~std::size_t(3);

@@ -2,7 +2,23 @@
 
 #include <zlib.h>
 
+#include <new>
+
 namespace tq::gfx {
+namespace {
+
+// zlib's state goes through the C++ allocator, so measurements of the program's heap see it.
+voidpf Allocate(voidpf, uInt items, uInt size)
+{
+    return ::operator new(static_cast<std::size_t>(items) * size, std::nothrow);
+}
+
+void Free(voidpf, voidpf address)
+{
+    ::operator delete(address);
+}
+
+} // namespace
 
 struct ZlibDeflateSink::State {
     z_stream stream{};
@@ -25,6 +41,8 @@ std::unique_ptr<CompressionSink> ZlibDeflateSink::Create(int level, ByteOutput o
     auto state = std::make_unique<State>();
     state->output = std::move(output);
     state->buffer.resize(kOutputBufferSize);
+    state->stream.zalloc = &Allocate;
+    state->stream.zfree = &Free;
     if (deflateInit(&state->stream, level) != Z_OK)
         return nullptr;
     state->initialised = true;
