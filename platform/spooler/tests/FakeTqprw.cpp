@@ -61,7 +61,8 @@ void fake_tqprw_fail_writes(int fail) { state().failWrites = fail != 0; }
 int fake_tqprw_written(unsigned char* buffer, int size)
 {
     int n = std::min<int>(size, static_cast<int>(state().written.size()));
-    std::memcpy(buffer, state().written.data(), static_cast<std::size_t>(n));
+    if (n > 0)
+        std::memcpy(buffer, state().written.data(), static_cast<std::size_t>(n));
     return static_cast<int>(state().written.size());
 }
 
