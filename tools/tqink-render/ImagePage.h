@@ -1,0 +1,27 @@
+#pragma once
+// An image file read with FreeImage as 24-bit rows, top row first.
+#include <DriverHost.h>
+
+#include <memory>
+#include <string>
+
+struct FIBITMAP;
+
+namespace tq::render {
+
+class ImagePage {
+public:
+    // Any depth or pixel type FreeImage reads; false with error set when it cannot.
+    bool Load(const std::string& path, std::string& error);
+    // Scales the image to fit within width x height, keeping its proportions.
+    bool FitTo(std::uint32_t width, std::uint32_t height);
+    engine::HostImage Rows() const;
+
+private:
+    struct Unload {
+        void operator()(FIBITMAP* bitmap) const;
+    };
+    std::unique_ptr<FIBITMAP, Unload> bitmap_;
+};
+
+} // namespace tq::render

@@ -1,0 +1,38 @@
+#pragma once
+// Command line of tqink-render and the DEVMODE it describes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq::render {
+
+struct RenderOptions {
+    std::uint16_t kind = 100;
+    short printQuality = 600;
+    short yResolution = 600;
+    std::uint16_t headXRes = 1200, headYRes = 1200;
+    std::uint16_t pins = 416;
+    std::uint8_t passMode = 0;
+    std::string paperName = "A4";
+    double paperWidthMm = 0, paperLengthMm = 0;  // both set: explicit size
+    bool landscape = false;
+    short copies = 1;
+    bool collate = false;
+    short duplex = 1;  // DMDUP_SIMPLEX
+    std::string privateOptions;
+    bool noPageLength = false;
+    bool fit = false;
+    std::string output;
+    std::string printer;
+    std::vector<std::string> images;
+};
+
+// Parses argv; on failure returns nothing and sets error.
+std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+// The job's DEVMODE: public part and private part.
+std::vector<std::uint8_t> BuildDevmode(const RenderOptions& options);
+
+} // namespace tq::render
