@@ -5,7 +5,8 @@ add_library(tq_gfx_dcraster STATIC
   dcraster/PageRows.cpp
   dcraster/RasterObjectWriter.cpp)
 target_include_directories(tq_gfx_dcraster PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tq_gfx_dcraster PUBLIC ZLIB::ZLIB)
+# The page writer derives from the head-pass library's command writer; the log is the core's.
+target_link_libraries(tq_gfx_dcraster PUBLIC ZLIB::ZLIB tq_gfx_pass)
 
 # The writer logs through the module core (which links this library back).
 tq_add_gtest(gfx_dcraster_tests

@@ -5,7 +5,6 @@
 #include "PageRows.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 namespace tq::gfx {
@@ -73,30 +72,18 @@ std::uint8_t DuplexMode(std::uint8_t duplex)
 } // namespace
 
 RasterObjectWriter::RasterObjectWriter(const JobParams& params, const PageImage& page)
-    : deviceXRes(params.deviceXRes), deviceYRes(params.deviceYRes), xdpi(page.xdpi), ydpi(page.ydpi),
-      write(params.write), writeContext(params.writeContext), width(page.width), height(page.height)
+    : CommandWriter(params.deviceXRes, params.deviceYRes, page.xdpi, page.ydpi, params.write, params.writeContext),
+      width(page.width), height(page.height)
 {
 }
 
 RasterObjectWriter::~RasterObjectWriter() = default;
 
-void RasterObjectWriter::Send(const std::uint8_t* bytes, std::size_t count)
-{
-    // The spooler's result is not looked at: a failed write only loses bytes.
-    const std::size_t maxPiece = std::numeric_limits<std::uint32_t>::max();
-    while (write && count > 0) {
-        const std::size_t piece = std::min(count, maxPiece);
-        write(writeContext, bytes, static_cast<std::uint32_t>(piece));
-        bytes += piece;
-        count -= piece;
-    }
-}
-
 void RasterObjectWriter::StartPage() {}
 
 void RasterObjectWriter::EndPage()
 {
-    Send(kEndPage, sizeof kEndPage);
+    CommandWriter::Send(kEndPage, sizeof kEndPage);
 }
 
 bool RasterObjectWriter::RenderPage(const PageImage& page)

@@ -5,6 +5,7 @@
 #include "CompressionSink.h"
 #include "JobParams.h"
 #include "PageImage.h"
+#include "pass/CommandWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace tq::gfx {
 
-class RasterObjectWriter {
+class RasterObjectWriter : public CommandWriter {
 public:
     // Records carry the pending bytes in blocks of this size; up to kMaxPending bytes wait.
     static constexpr std::size_t kRecordBlock = 32768;
@@ -20,14 +21,14 @@ public:
 
     // Resolutions and the write function from params, size and resolution from page.
     RasterObjectWriter(const JobParams& params, const PageImage& page);
-    virtual ~RasterObjectWriter();
+    ~RasterObjectWriter() override;
     RasterObjectWriter(const RasterObjectWriter&) = delete;
     RasterObjectWriter& operator=(const RasterObjectWriter&) = delete;
 
     // Sends nothing.
-    virtual void StartPage();
+    void StartPage() override;
     // Sends ESC FF.
-    virtual void EndPage();
+    void EndPage() override;
     // Reset on the first page, header, image. False when the encoder could not be created (then
     // neither header nor image went out).
     virtual bool RenderPage(const PageImage& page);
@@ -46,12 +47,6 @@ public:
     // Replaces the zlib compressor of the image.
     void SetSinkFactory(SinkFactory factory) { sinkFactory = std::move(factory); }
 
-    std::uint16_t deviceXRes = 0;
-    std::uint16_t deviceYRes = 0;
-    std::uint16_t xdpi = 0;
-    std::uint16_t ydpi = 0;
-    WriteFunction write = nullptr;
-    void* writeContext = nullptr;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     bool lastPage = true;
@@ -63,8 +58,7 @@ public:
     std::uint8_t duplex = 0;
 
 private:
-    void Send(const std::uint8_t* bytes, std::size_t count);
-    void Send(const std::vector<std::uint8_t>& bytes) { Send(bytes.data(), bytes.size()); }
+    void Send(const std::vector<std::uint8_t>& bytes) { CommandWriter::Send(bytes.data(), bytes.size()); }
     bool EncodeImage(const PageImage& page);
 
     std::vector<std::uint8_t> pending;
