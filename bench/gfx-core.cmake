@@ -1,0 +1,5 @@
+# Graphics core: page hand-over, storing raw and compressed, inflating (per A4 page at 600 dpi).
+if(TARGET tq_gfx_core)
+  add_executable(gfx_core_bench gfx_core_bench.cpp)
+  target_link_libraries(gfx_core_bench PRIVATE tq_gfx_core benchmark::benchmark)
+endif()
