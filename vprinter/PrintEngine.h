@@ -17,6 +17,7 @@
 // so adding an engine needs no edit of the core. Link tq_vprinter_engine_api for this header.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -70,6 +71,15 @@ public:
     // pages handed over, or -1 when the stream breaks off or cannot be read (pages handed over
     // before the fault stay printed). Must never read outside the job's bytes.
     virtual int render(std::span<const std::uint8_t> job, PageSink& sink) = 0;
+
+    // Receives one listing line, without a line break.
+    using ListingLine = std::function<void(std::string_view line)>;
+
+    // Reads the job and hands one readable line per command to the callback, in stream order,
+    // beginning with the command's byte offset. Returns the number of lines, or -1 when the
+    // stream breaks off (lines handed over before stay valid) or the engine has no listing.
+    // Must never read outside the job's bytes.
+    virtual int list(std::span<const std::uint8_t> /*job*/, const ListingLine& /*line*/) { return -1; }
 };
 
 // The engines one printer knows, tried in registration order.
