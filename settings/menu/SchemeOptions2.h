@@ -52,6 +52,53 @@ public:
     static QByteArray HexString2AnsiString(const QString& strHexString, bool bVisibleConv);
     static int FindMem(const void* pSub, const void* pMem, int size1, int size2);
 
+    // ---- Printer exchanges (SchemeOptions2Exchange.cpp, MenuDownload.cpp, ValuesFile.cpp;
+    // library tq_settings_exchange) ----------------------------------------------------------
+    // The USB road runs one read/write worker per exchange while the calling thread processes
+    // window messages; the session road goes through the spooler's port component. The
+    // printer-name forms take the printer from g_strPrinterName unless one is given.
+
+    // One worker exchange with USB printer iUSBPrinter. nCount in: the most bytes to read;
+    // out: the bytes handed over into pReadBuf (highest index iHigh), from the first 1B 1D 1E
+    // on with bFromHeader. dwTimeOutAdd is added to TimeOutPage (1500 ms in the no-read-back
+    // mode instead). True when the exchange succeeded.
+    bool DoWriteAndReadPrinter(qint32 iUSBPrinter, const QString& strWriteHex, void* pReadBuf,
+                               qint32 iHigh, qint32& nCount, bool bReadData, bool bResetFirst,
+                               quint32 dwTimeOutAdd, bool bFromHeader);
+    // The same for a spooler printer: false without an exchange unless it is online on a USB port.
+    bool DoWriteAndReadPrinter(const QString& strPrinterName, const QString& strWriteHex,
+                               void* pReadBuf, qint32 iHigh, qint32& nCount, bool bReadData,
+                               bool bResetFirst, quint32 dwTimeOutAdd, bool bFromHeader);
+    // Ready-made buffers for g_strPrinterName; an offline printer gets the PrinterNotFound box.
+    bool WritePrinter(const void* pBufWrite, qint32 nBufWrite);
+    bool WriteAndReadPrinter(const void* pBufWrite, qint32 nBufWrite, void* pReadBuf, qint32 iHigh,
+                             qint32& nCount, bool bFromHeader);
+
+    // Request texts: the page's items in one read, or one item.
+    QString PageRequestText(quint8 page) const;
+    QString ItemRequestText(quint8 page, int index) const;
+
+    // Reads every ValueCurrent of the page in one exchange; false (nothing changed) when the
+    // exchange fails or the reply does not begin with ReturnPrefix.
+    bool GetPrinterValues_ForPage(qint32 iUSBPrinter, quint8 page);
+    // Decodes a value-read reply of nLength bytes into the page: items the reply lacks get
+    // kNoValue. Entries are read only as far as the bytes go.
+    void SetAllCurrentValues_ForPage(const void* pReply, quint8 page, qint32 nLength);
+    // The current item (g_iMenuPage, g_iItemIndex) through the session channel. A reply
+    // shorter than 11 bytes is a failed read; an unknown length byte leaves the value as it is.
+    bool GetItemValueFromPrinter(qint32& iPrinterItemValue);
+    bool GetItemValueFromUSBPrinter(qint32 iUSBPrinter, qint32& iPrinterItemValue);
+    bool GetValues_ForPage(qint32 iUSBPrinter, quint8 page);
+
+    // The values file (g_strPrinterTempPath): removed, then written for an online USB printer
+    // whose page could be read. True when a file was written.
+    bool CreatePrinterValuesIni_ForPage(quint8 page);
+
+    // Downloads the printer's menu into g_strPrinterTempPath + ".DAT" (removed first); true
+    // when it was stored. Writes g_strPrinterModel and "PrinterInfo"/"PrinterName".
+    bool GetPrinterMenuResources();
+    // ---- end of printer exchanges --------------------------------------------------------
+
 protected:
     // The item list of a page code; nullptr for a code outside the page table.
     ArrSettingItems* PageItems(quint8 page);

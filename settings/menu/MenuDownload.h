@@ -1,0 +1,44 @@
+#pragma once
+// The pieces of the menu download that do not talk to the printer: the identification
+// challenge and its answer, the menu file reply and the "QX" menu container.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <optional>
+
+namespace tq::menu {
+
+// The eight bytes the identification sends; the printer answers with their CRC-32.
+inline constexpr std::array<quint8, 8> kIdentifyChallenge = {0x4F, 0x53, 0x54, 0x52, 0x41, 0x56, 0x45, 0x4C};
+
+// Every download exchange reads into a buffer of this size.
+inline constexpr int kMenuReplyBufferSize = 32768;
+// A container or a menu text larger than this is refused, whatever the printer announces.
+inline constexpr quint32 kMaxMenuBytes = 16u * 1024 * 1024;
+// A model name counts with at most this many bytes.
+inline constexpr int kMaxModelNameBytes = 32;
+
+// Offsets of the menu file reply from its marker 1B 1D 1E 06 03, and of the container.
+inline constexpr int kMenuReplyLengthOffset = 5;
+inline constexpr int kMenuReplyDataOffset = 11;
+inline constexpr int kContainerSizeOffset = 4;
+inline constexpr int kContainerStreamOffset = 16;
+
+// The standard CRC-32 (zlib, PNG).
+quint32 Crc32(const void* data, qsizetype size);
+
+// The identification request as instruction text: 1B 1D 1E 04 0F 08, the challenge, tail.
+QString IdentifyRequestText();
+
+// The model name of an identification reply: found after the CRC-32 of the challenge (low byte
+// first), two bytes and a length byte; at most 32 bytes, ending at a zero byte, and never past
+// the reply's end. nullopt when the CRC-32 is not in the reply.
+std::optional<QByteArray> ModelFromIdentifyReply(const QByteArray& reply);
+
+// The menu text of a container: signature and version (not checked), the unpacked size s,
+// eight bytes, then a zlib stream that must yield exactly s bytes. nullopt for a container
+// shorter than its header, s over kMaxMenuBytes, or a stream that does not inflate to s bytes.
+std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container);
+
+} // namespace tq::menu
