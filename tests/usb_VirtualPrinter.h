@@ -1,0 +1,96 @@
+#pragma once
+// A tq-vprinter process for the tests that cross from the settings program's link to the
+// virtual printer: started on a socket in a test folder, stopped (SIGTERM) with the object.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tq::test {
+
+inline std::string binFolder()
+{
+    if (const char* bin = std::getenv("TQ_BIN_DIR"))
+        return bin;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+inline std::string sourceFolder()
+{
+    if (const char* src = std::getenv("TQ_TEST_SOURCE_DIR"))
+        return src;
+    return std::filesystem::current_path().parent_path().string();
+}
+
+class VirtualPrinterProcess {
+public:
+    // name: the socket's file name inside folder; extra: options and faults.
+    VirtualPrinterProcess(const std::string& folder, const std::string& name,
+                          std::vector<std::string> extra = {})
+        : m_socket(folder + "/" + name)
+    {
+        const std::string work = folder + "/" + name + ".d";
+        std::filesystem::create_directories(work + "/state");
+        std::filesystem::create_directories(work + "/out");
+        m_out = work + "/out";
+        std::vector<std::string> args{binFolder() + "/tq-vprinter", "--socket", m_socket, "--model", "ZT-560",
+                                      "--settings", sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat",
+                                      "--state", work + "/state", "--out", m_out, "--tenth-ms", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        waitUntilListening();
+    }
+
+    ~VirtualPrinterProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    VirtualPrinterProcess(const VirtualPrinterProcess&) = delete;
+    VirtualPrinterProcess& operator=(const VirtualPrinterProcess&) = delete;
+
+    bool running() const { return m_listening; }
+    const std::string& socket() const { return m_socket; }
+    const std::string& outFolder() const { return m_out; }
+
+private:
+    std::string m_socket;
+    std::string m_out;
+    pid_t m_pid = -1;
+    bool m_listening = false;
+
+    // Readiness, not a measurement: the printer may take a moment to create its socket.
+    void waitUntilListening()
+    {
+        for (int i = 0; i < 500 && !m_listening; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            m_socket.copy(address.sun_path, sizeof address.sun_path - 1);
+            m_listening = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            if (!m_listening)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+} // namespace tq::test

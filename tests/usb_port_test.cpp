@@ -1,0 +1,82 @@
+// The USB printer port against running virtual printers: listing, display lines, status byte,
+// a long write arriving whole.
+#include "TempDir.h"
+#include "UsbPrinterPort.h"
+#include "usb_VirtualPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+using tq::link::TUSBPrinterPort;
+using tq::test::VirtualPrinterProcess;
+
+namespace {
+
+class UsbPortVirtualPrinter : public ::testing::Test {
+protected:
+    tq::test::TempDir dir;
+    VirtualPrinterProcess ready{dir.path(), "a.sock", {"--serial", "VP00C0FFEE"}};
+    VirtualPrinterProcess busy{dir.path(), "b.sock", {"--busy"}};
+    TUSBPrinterPort port{false};
+    int first = -1; // listing index of a.sock
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ready.running() && busy.running());
+        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
+        port.RefreshUSBPrinters();
+        ::unsetenv("TQ_VPRINTER_DIR");
+        for (int i = 0; i < port.FileNames().size(); ++i)
+            if (port.FileNames()[i].endsWith(QString::fromStdString(ready.socket())))
+                first = i;
+        ASSERT_GE(first, 0);
+        ASSERT_EQ(port.FileNames().size(), first + 2);
+    }
+
+    QString portName(int index) const { return QStringLiteral("USB%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
+};
+
+} // namespace
+
+TEST_F(UsbPortVirtualPrinter, DisplayLinesCarryMakerModelAndSerial)
+{
+    QStringList lines;
+    port.GetActiveUSBPrinters(lines, false);
+    EXPECT_EQ(lines[first], portName(first) + ":  OstravelZT-560   <VP00C0FFEE>");
+    // Without --serial the printer makes one up; the serial rule still finds it in the path.
+    const QString serial = tq::link::SerialOfDevicePath(port.FileNames()[first + 1]);
+    EXPECT_TRUE(serial.startsWith("VP")) << serial.toStdString();
+    EXPECT_EQ(lines[first + 1], portName(first + 1) + ":  OstravelZT-560   <" + serial + ">");
+}
+
+TEST_F(UsbPortVirtualPrinter, StatusByteReadyAndBusy)
+{
+    quint8 status = 0;
+    EXPECT_TRUE(port.GetPrinterStatusByte(portName(first), status));
+    EXPECT_EQ(status, 0x18);
+    EXPECT_TRUE(port.GetPrinterStatusByte(first + 1, status));
+    EXPECT_EQ(status, 0x1F);
+}
+
+TEST_F(UsbPortVirtualPrinter, LongWriteArrivesWhole)
+{
+    std::string data(4097, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + i % 26); // print data with no frame in it
+    EXPECT_EQ(port.WriteData(first, data.data(), static_cast<qint32>(data.size())), 4097);
+
+    // The job is written once the connection has closed; wait for its content.
+    const std::string job = ready.outFolder() + "/job-0001.prn";
+    std::string got;
+    for (int i = 0; i < 500 && got != data; ++i) {
+        std::ifstream in(job, std::ios::binary);
+        got.assign(std::istreambuf_iterator<char>(in), {});
+        if (got != data)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got.size(), data.size());
+    EXPECT_TRUE(got == data);
+}

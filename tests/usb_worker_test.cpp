@@ -1,0 +1,206 @@
+// Read/write worker exchanges against running virtual printers.
+#include "ProgramValues.h"
+#include "RWPrinter.h"
+#include "SchemeOptions2.h"
+#include "TempDir.h"
+#include "UsbPrinterPort.h"
+#include "profile/Profile.h"
+#include "usb_VirtualPrinter.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+
+using tq::link::TRWPrinter;
+using tq::test::VirtualPrinterProcess;
+
+namespace {
+
+const std::string kHead("\x1B\x1D\x1E", 3);
+const std::string kTail("\x1B\x1D\x1F", 3);
+const QString kIdentify = QStringLiteral("1B 1D 1E 04 0F 08 01 02 03 04 05 06 07 08 1B 1D 1F");
+const QString kMenuRequest = QStringLiteral("1B 1D 1E 06 03 1B 1D 1F");
+
+// The identification reply to the challenge 01..08: CRC-32 low byte first, 00 00, the name.
+std::string identificationReply()
+{
+    const unsigned char challenge[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const uLong crc = ::crc32(0L, challenge, sizeof challenge);
+    std::string reply = kHead + "\x04\x0F";
+    for (int i = 0; i < 4; ++i)
+        reply += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    reply += std::string("\x00\x00\x06", 3) + "ZT-560" + kTail;
+    return reply;
+}
+
+struct Exchange {
+    QString hex = kIdentify;
+    bool read = true;
+    qint32 timeOut = 3000;
+    bool resetFirst = false;
+    quint32 readData = 32768;
+};
+
+class UsbWorkerVirtualPrinter : public ::testing::Test {
+protected:
+    tq::test::TempDir dir;
+    tq::menu::TSchemeOptions2 options; // ReadOnLastFail 0
+
+    void SetUp() override
+    {
+        tq::g_strStateFile = QString::fromStdString(dir.file("printer.ini"));
+        tq::g_iReadCount = 0;
+    }
+    void TearDown() override { tq::g_strStateFile.clear(); }
+
+    // Lists the printers of the test folder and returns the index of the one on socket.
+    int indexOf(const VirtualPrinterProcess& printer)
+    {
+        EXPECT_TRUE(printer.running());
+        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
+        tq::link::TUSBPrinterPort port(true);
+        ::unsetenv("TQ_VPRINTER_DIR");
+        for (int i = 0; i < port.FileNames().size(); ++i)
+            if (port.FileNames()[i].endsWith(QString::fromStdString(printer.socket())))
+                return i;
+        ADD_FAILURE() << "not listed: " << printer.socket();
+        return -1;
+    }
+
+    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x)
+    {
+        auto worker = std::make_unique<TRWPrinter>(&options);
+        worker->SetParameters(index, x.hex, x.read, x.timeOut, 0, x.resetFirst, 30, x.readData);
+        worker->Start();
+        worker->wait();
+        return worker;
+    }
+
+    static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
+    {
+        std::string buffer(static_cast<std::size_t>(size), '\0');
+        qint32 count = -1;
+        if (!worker.GetData(buffer.data(), size - 1, count, fromHeader))
+            return "<fail " + std::to_string(count) + ">";
+        return buffer.substr(0, static_cast<std::size_t>(count));
+    }
+};
+
+} // namespace
+
+TEST_F(UsbWorkerVirtualPrinter, IdentificationInOneRead)
+{
+    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    auto worker = run(indexOf(printer), {});
+    ASSERT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), identificationReply());
+}
+
+TEST_F(UsbWorkerVirtualPrinter, ContinuedReadsJoinAReplySentInTransfers)
+{
+    // Transfers of 7 bytes with short pauses: the continued reads of 100 ms collect them all.
+    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--transfer-size", "7", "--transfer-pause", "10"});
+    Exchange x;
+    x.resetFirst = true;
+    auto worker = run(indexOf(printer), x);
+    ASSERT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), identificationReply());
+    EXPECT_EQ(worker->ReplyLength(), static_cast<qint32>(identificationReply().size()));
+}
+
+TEST_F(UsbWorkerVirtualPrinter, WithoutContinuedReadsOnlyTheFirstTransferIsKept)
+{
+    // The second transfer comes long after the first; one read returns what has arrived.
+    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--transfer-size", "7", "--transfer-pause", "2000"});
+    auto worker = run(indexOf(printer), {});
+    ASSERT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), identificationReply().substr(0, 7));
+}
+
+TEST_F(UsbWorkerVirtualPrinter, HeaderSearchSkipsGarbage)
+{
+    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--garbage", "5"});
+    auto worker = run(indexOf(printer), {});
+    ASSERT_TRUE(worker->Result());
+    const std::string all = data(*worker);
+    EXPECT_EQ(all.size(), identificationReply().size() + 5);
+    EXPECT_EQ(all.substr(5), identificationReply());
+    EXPECT_EQ(data(*worker, 512, true), identificationReply());
+}
+
+TEST_F(UsbWorkerVirtualPrinter, SilentPrinterTimesOutAndSwitchesToNoReadBack)
+{
+    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--no-reply"});
+    Exchange x;
+    x.timeOut = 200;
+    auto worker = run(indexOf(printer), x);
+    EXPECT_FALSE(worker->Result());
+    EXPECT_FALSE(tq::g_bLastReadOk);
+    EXPECT_TRUE(options.GlobalInfos().AffirmReadDisable);
+    EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "0");
+}
+
+TEST_F(UsbWorkerVirtualPrinter, ReplyOf1025BytesDoesNotFitA1024ByteBuffer)
+{
+    // Stray bytes before the identification reply make one transfer of exactly 1025 bytes.
+    const std::size_t stray = 1025 - identificationReply().size();
+    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--garbage", std::to_string(stray)});
+    auto worker = run(indexOf(printer), {});
+    ASSERT_TRUE(worker->Result());
+    ASSERT_EQ(worker->ReplyLength(), 1025);
+    // The size test comes before the header search: the part from the header would fit.
+    EXPECT_EQ(data(*worker, 1024), "<fail 0>");
+    EXPECT_EQ(data(*worker, 1024, true), "<fail 0>");
+    EXPECT_EQ(data(*worker, 1025).substr(stray), identificationReply());
+}
+
+TEST_F(UsbWorkerVirtualPrinter, EmptyInstructionReadsTheRestOfTheMenu)
+{
+    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    const int index = indexOf(printer);
+    Exchange x;
+    x.hex = kMenuRequest;
+    auto header = run(index, x);
+    ASSERT_TRUE(header->Result());
+    const std::string head = data(*header);
+    ASSERT_EQ(head.substr(0, 5), kHead + "\x06\x03");
+    ASSERT_GE(head.size(), 11u);
+    const std::uint32_t containerLength = std::uint8_t(head[5]) | std::uint8_t(head[6]) << 8
+        | std::uint8_t(head[7]) << 16 | std::uint32_t(std::uint8_t(head[8])) << 24;
+
+    // The container does not fit the first transfer: the header comes alone, and the container
+    // follows on the next opening, with nothing written, as exactly containerLength bytes.
+    EXPECT_EQ(head.size(), 11u);
+    x.hex.clear();
+    auto rest = run(index, x);
+    ASSERT_TRUE(rest->Result());
+    EXPECT_TRUE(rest->WriteBytes().isEmpty());
+    const std::string container = data(*rest);
+    EXPECT_EQ(container.size(), containerLength);
+    ASSERT_EQ(container.substr(0, 4), std::string("QX\x01\x00", 4));
+    // Every byte arrived in place: the zlib stream unpacks to the printer's menu file.
+    uLongf size = std::uint8_t(container[4]) | std::uint8_t(container[5]) << 8
+        | std::uint8_t(container[6]) << 16 | uLongf(std::uint8_t(container[7])) << 24;
+    std::string text(size, '\0');
+    ASSERT_EQ(::uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
+                           reinterpret_cast<const Bytef*>(container.data() + 16), uLong(container.size() - 16)),
+              Z_OK);
+    std::ifstream menu(tq::test::sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat", std::ios::binary);
+    EXPECT_TRUE(text == std::string(std::istreambuf_iterator<char>(menu), {}));
+}
+
+TEST_F(UsbWorkerVirtualPrinter, ReadCountGrowsAcrossRuns)
+{
+    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    const int index = indexOf(printer);
+    for (int run_ = 1; run_ <= 3; ++run_) {
+        tq::g_iReadCount = 0; // each run of the program starts from the state file
+        ASSERT_TRUE(run(index, {})->Result());
+        EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Count", ""),
+                  std::to_string(run_));
+        EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "-1");
+    }
+    EXPECT_FALSE(options.GlobalInfos().AffirmReadDisable);
+}
