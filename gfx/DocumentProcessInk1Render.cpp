@@ -1,20 +1,38 @@
 // Page rendering of the one-colour head-pass processor.
 #include "DocumentProcessInk1.h"
 #include "GfxLog.h"
+#include "pass/MonoImage.h"
+#include "pass/PassPage.h"
 
 namespace tq::gfx {
 
 int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, bool back) {
-    log::Write("DocumentProcessInk1::ProcessPageInternal: page %ux%u, last=%d, back=%d, not rendered\n",
-               page.width, page.height, int(last), int(back));
-    return 0;
+    PassPageJob job;
+    job.params = params;
+    job.last = last;
+    job.noEject = ink1.nouseEject;
+    job.useLocPos = ink1.useLocpos;
+    job.preferUnidir = ink1.preferUnidir;
+    job.bandHint = ink1.bandHint;
+    job.timeStamp = ink1.timeStamp;
+    job.startPage = startPageBytes;
+    job.endPage = endPageBytes;
+    const bool turnBack = options.duplex == 2 && back;
+    return ProcessPassPage(page, turnBack,
+                           [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
+                           job);
 }
 
 bool DocumentProcessInk1::ConvertColorToMono(const PageImage& page, PageImage& out) {
-    (void)out;
-    log::Write("DocumentProcessInk1::ConvertColorToMono: %u bpp page not converted\n",
-               unsigned(page.bitsPerPixel));
-    return false;
+    MonoSettings settings;
+    settings.gamma = options.gamma;
+    settings.threshold = ink1.threshold;
+    OwnedPage mono;
+    if (!ConvertToMono(page, settings, mono))
+        return false;
+    out = mono.page;
+    out.bits = mono.bits.release();
+    return true;
 }
 
 } // namespace tq::gfx

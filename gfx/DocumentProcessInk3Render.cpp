@@ -1,18 +1,43 @@
 // Page splitting and rendering of the black-and-red processor.
 #include "DocumentProcessInk3.h"
 #include "GfxLog.h"
+#include "pass/MonoImage.h"
+#include "pass/PassPage.h"
+
+#include <new>
 
 namespace tq::gfx {
 
 bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
-    log::Write("DocumentProcessInk3::SavePage: page stored without black/red split\n");
-    return DocumentProcessInk1::SavePage(page, keep);
+    OwnedPage split;
+    try {
+        split = SplitBlackRed(page);
+    } catch (const std::bad_alloc&) {
+        log::Write("failed to split page %u into black and red\n", pageNumber);
+        return false;
+    }
+    return DocumentProcessInk1::SavePage(split.page, keep);
 }
 
 int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back) {
-    log::Write("DocumentProcessInk3::ProcessPageInternal: page %ux%u, last=%d, back=%d, not rendered\n",
-               page.width, page.height, int(last), int(back));
-    return 0;
+    PassPageJob job;
+    job.params = params;
+    job.twoColour = true;
+    job.last = last;
+    job.noEject = ink1.nouseEject;
+    job.useLocPos = ink1.useLocpos;
+    job.preferUnidir = ink1.preferUnidir;
+    job.bandHint = ink1.bandHint;
+    job.timeStamp = ink1.timeStamp;
+    job.dupRed = dupRed;
+    job.startPage = startPageBytes;
+    job.endPage = endPageBytes;
+    // A back side turned by half a turn carries its black half on the right.
+    const bool turnBack = options.duplex == 2 && back;
+    job.swapHalves = turnBack;
+    return ProcessPassPage(page, turnBack,
+                           [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
+                           job);
 }
 
 } // namespace tq::gfx

@@ -18,4 +18,5 @@ target_link_libraries(tq_gfx_pass PUBLIC ${TQ_PASS_FREEIMAGE} tq_gfx_core)
 
 tq_add_gtest(gfx_pass_tests
   SOURCES tests/pass/PassWriterTest.cpp tests/pass/PassPlanTest.cpp tests/pass/MonoImageTest.cpp
+    tests/pass/PassPageTest.cpp
   LIBS tq_gfx_pass)

@@ -2,6 +2,7 @@
 
 #include "GfxLog.h"
 #include "pass/InkCount.h"
+#include "pass/MonoImage.h"
 #include "pass/PassFrames.h"
 #include "pass/PassPlan.h"
 #include "pass/Sections.h"
@@ -84,6 +85,45 @@ int RenderPassPage(const PageImage& mono, const PassPageJob& job) {
     GFX_CHECKPOINT();
     log::Flush();
     return 0;
+}
+
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert,
+                    const PassPageJob& job) {
+    const JobParams& p = job.params;
+    log::Write("%s: size=%ux%u, unit=%ux%u, resolution=%ux%u, pins=%u, bpp=%u, pitch=%d\n",
+               "DocumentProcessInk1::ProcessPageInternal", page.width, page.height, unsigned(p.deviceXRes),
+               unsigned(p.deviceYRes), unsigned(page.xdpi), unsigned(page.ydpi), unsigned(p.pins),
+               unsigned(page.bitsPerPixel), page.pitch);
+    if (page.xdpi == 0 || page.ydpi == 0) {
+        log::Write("resolution is invalid\n");
+        return -1;
+    }
+    if (page.width == 0 || page.height == 0) {
+        log::Write("raster size is invalid\n");
+        return -1;
+    }
+    GFX_CHECKPOINT();
+    OwnedPage mono;
+    int result = 0;
+    PageImage converted;
+    if (convert && convert(page, converted)) {
+        mono.page = converted;
+        mono.bits.reset(converted.bits);
+    } else if (page.bitsPerPixel == 1) {
+        // Already one bit: printed as it is (copied only when it must be turned).
+        mono.page = page;
+        if (turnBack)
+            mono = CopyPage(page);
+    } else {
+        // Colour rows read as one-bit data would print noise: a blank sheet keeps the paper
+        // and the sides of two-sided jobs in step instead.
+        mono = BlankMono(page);
+        result = -1;
+    }
+    if (turnBack)
+        TurnHalf(mono.page);
+    const int rendered = RenderPassPage(mono.page, job);
+    return result != 0 ? result : rendered;
 }
 
 } // namespace tq::gfx

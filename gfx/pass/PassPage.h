@@ -5,6 +5,7 @@
 #include "PageImage.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tq::gfx {
@@ -25,5 +26,15 @@ struct PassPageJob {
 
 // Prints the mono page (bit 1 = ink); 0 when done.
 int RenderPassPage(const PageImage& mono, const PassPageJob& job);
+
+// Reduces a page to one bit into out (bits allocated with new[]); false when it cannot.
+using MonoConverter = std::function<bool(const PageImage& page, PageImage& out)>;
+
+// The whole page rendering: checks the page, reduces it to one bit, turns back sides of
+// vertical two-sided jobs by half a turn, and prints it. -1 for a page of no resolution or
+// size (nothing is sent) and for a page that could not be reduced (printed as a blank sheet so
+// the paper still moves by one page).
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert,
+                    const PassPageJob& job);
 
 } // namespace tq::gfx
