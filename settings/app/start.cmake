@@ -1,8 +1,13 @@
 # Program start: command line, program-wide values, per-printer paths, the local options file,
 # the single-copy lock and the start sequence of TQPrinterSettings.
 
-# The spooler questions about the program's printer; QtCore only, for the core as well.
-add_library(tq_settings_printer_query STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/PrinterQuery.cpp ${CMAKE_CURRENT_LIST_DIR}/PrinterQuery.h)
-target_include_directories(tq_settings_printer_query PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(tq_settings_printer_query PUBLIC Qt6::Core tq_platform_spooler)
+# Everything of the start that needs no widgets.
+add_library(tq_settings_program STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h
+  ${CMAKE_CURRENT_LIST_DIR}/DriverSettingsFile.cpp ${CMAKE_CURRENT_LIST_DIR}/DriverSettingsFile.h
+  ${CMAKE_CURRENT_LIST_DIR}/IniOptions.cpp ${CMAKE_CURRENT_LIST_DIR}/IniOptions.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowLock.cpp ${CMAKE_CURRENT_LIST_DIR}/MainWindowLock.h
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramPaths.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramPaths.h)
+target_include_directories(tq_settings_program PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(tq_settings_program PUBLIC
+  Qt6::Core tq_settings_usb tq_platform_spooler tq_platform_profile tq_platform_system tq_platform_debug)

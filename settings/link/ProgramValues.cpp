@@ -1,5 +1,7 @@
 #include "ProgramValues.h"
 
+#include "SchemeOptions2.h"
+
 namespace tq {
 
 QString g_strPrinterName;
@@ -15,5 +17,6 @@ qint32 g_iReadCount = 0;
 bool g_bLastReadOk = false;
 QString g_strPrinterModel;
 QString g_strCurrentPort;
+std::unique_ptr<menu::TSchemeOptions2> g_SchemeOptions;
 
 } // namespace tq

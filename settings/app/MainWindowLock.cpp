@@ -1,0 +1,75 @@
+#include "app/MainWindowLock.h"
+
+#include "app/ProgramPaths.h"
+#include "system/System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tq {
+
+namespace {
+
+constexpr char kLockFileName[] = "TfrmMainView2.lock";
+constexpr mode_t kLockFileMode = 0600;
+
+QString lockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/ostravel-settings");
+    return QString::fromStdString(tq::sys::tempFolder())
+           + QStringLiteral("ostravel-settings-%1").arg(::getuid());
+}
+
+} // namespace
+
+QString MainWindowLockFile()
+{
+    return lockFolder() + QLatin1Char('/') + QLatin1String(kLockFileName);
+}
+
+bool MainWindowExists()
+{
+    const QByteArray path = QFile::encodeName(MainWindowLockFile());
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false; // nobody ever took the lock here
+    const bool taken = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return taken;
+}
+
+bool TMainWindowLock::Acquire()
+{
+    if (Held())
+        return true;
+    if (PreparePrivateFolder(lockFolder()) != TFolderCheck::Ok)
+        return false;
+    const QByteArray path = QFile::encodeName(MainWindowLockFile());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFileMode);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void TMainWindowLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace tq
