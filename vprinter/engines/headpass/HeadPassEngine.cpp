@@ -4,6 +4,8 @@
 #include "headpass/HeadPassInterpreter.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace tq::vprinter {
 
@@ -38,6 +40,12 @@ tq::vprinter::PageImage sheetImage(const HeadPassPage& page) {
     return img;
 }
 
+std::string listingLine(const CommandRecord& command) {
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "%08zX  ", command.offset);
+    return offset + (command.error ? "error: " + command.text : command.text);
+}
+
 } // namespace headpass
 
 namespace {
@@ -60,6 +68,19 @@ public:
         interpreter.feed(job.data(), job.size());
         interpreter.finish();
         return interpreter.errors() > 0 ? -1 : pages;
+    }
+
+    int list(std::span<const std::uint8_t> job, const ListingLine& line) override {
+        headpass::HeadPassInterpreter interpreter;
+        int lines = 0;
+        interpreter.setCommandSink([&](const headpass::CommandRecord& command) {
+            if (line)
+                line(headpass::listingLine(command));
+            ++lines;
+        });
+        interpreter.feed(job.data(), job.size());
+        interpreter.finish();
+        return interpreter.errors() > 0 ? -1 : lines;
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "headpass/HeadPassPage.h"
 
+#include <string>
+
 namespace tq::vprinter {
 
 void registerHeadPassEngine(EngineRegistry& registry);
@@ -12,6 +14,10 @@ namespace headpass {
 // The sheet as a page image at head resolution: grey when only black was fired, else colour
 // (black over red prints black).
 tq::vprinter::PageImage sheetImage(const HeadPassPage& page);
+
+struct CommandRecord;
+// One line of the command listing: the stream offset in hexadecimal, then what the command says.
+std::string listingLine(const CommandRecord& command);
 } // namespace headpass
 
 } // namespace tq::vprinter

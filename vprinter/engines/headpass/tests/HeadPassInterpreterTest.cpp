@@ -1,3 +1,4 @@
+#include "headpass/HeadPassEngine.h"
 #include "headpass/HeadPassInterpreter.h"
 #include "headpass/HeadPassPng.h"
 
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 using namespace tq::vprinter::headpass;
@@ -241,4 +243,28 @@ TEST(HeadPassPng, SavedSheetShowsInkUprightInItsColours) {
     EXPECT_EQ(paper.rgbGreen, 255);
     FreeImage_Unload(bmp);
     std::filesystem::remove(path);
+}
+
+TEST(HeadPassListing, OneLinePerCommandWithItsOffsetAndFaultsMarked) {
+    tq::vprinter::EngineRegistry registry;
+    tq::vprinter::registerHeadPassEngine(registry);
+    Stream s;
+    s.reset().pageMark(0).image(1, 2, column(26, {{0, 0x80}})).cr().feed(10).ff();
+    std::vector<std::string> lines;
+    auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+    tq::vprinter::PrintEngine* engine = registry.find(s.bytes);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->list(s.bytes, collect), 6);
+    ASSERT_EQ(lines.size(), 6u);
+    // Offsets of the bit image (after 2 + 5 bytes) and of the carriage return behind its data.
+    EXPECT_EQ(lines[2].rfind("00000007  ESC * 1 2 columns", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "00000040  CR");
+    EXPECT_EQ(lines[5], "00000044  FF eject");
+
+    // A stray byte is listed as a fault and the listing reports the stream as faulty.
+    s.raw({0x07});
+    lines.clear();
+    EXPECT_EQ(engine->list(s.bytes, collect), -1);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[6], "00000045  error: unknown byte 0x07");
 }
