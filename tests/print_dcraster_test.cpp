@@ -1,0 +1,301 @@
+// Pages printed by tqink-render as a page-image (kind 101) printer and read back by the virtual
+// printer's DCRASTER reader must come back pixel for pixel.
+#include "DcRasterInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using tq::vprinter::PixelFormat;
+using tq::vprinter::dcraster::CommandRecord;
+using tq::vprinter::dcraster::DcRasterInterpreter;
+using tq::vprinter::dcraster::DcRasterPage;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// An RGB picture, red, green, blue per pixel, top row first.
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    Bytes rgb;
+    const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+};
+
+// Noise with runs in it, so that rows mix literal, colour and white packets.
+Picture Pattern(std::uint32_t width, std::uint32_t height)
+{
+    Picture p{width, height, Bytes(std::size_t(width) * height * 3)};
+    std::uint32_t seed = 7;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint8_t* px = &p.rgb[(std::size_t(y) * width + x) * 3];
+            if (x >= 40 && x < 80) { // a run of one colour
+                px[0] = 10; px[1] = 200; px[2] = 30;
+            } else if (x < 40 || y % 2 == 0) {
+                for (int c = 0; c < 3; ++c) {
+                    seed = seed * 1103515245u + 12345u;
+                    px[c] = std::uint8_t(seed >> 24);
+                }
+            } else {
+                px[0] = px[1] = px[2] = 255;
+            }
+        }
+    return p;
+}
+
+// Grey of the page-image printers: weights summing to 1 << 20.
+std::uint8_t Grey(const std::uint8_t* rgb)
+{
+    return std::uint8_t((rgb[0] * 313524u + rgb[1] * 615514u + rgb[2] * 119538u) >> 20);
+}
+
+struct Job {
+    std::vector<DcRasterPage> pages;
+    std::vector<CommandRecord> commands;
+    std::size_t errors = 0;
+    std::size_t universalExits = 0;
+};
+
+class PrintDcRaster : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* bin = std::getenv("TQ_BIN_DIR");
+        ASSERT_NE(bin, nullptr) << "TQ_BIN_DIR names the folder of tqink-render";
+        render_ = fs::path(bin) / "tqink-render";
+        ASSERT_TRUE(fs::exists(render_));
+        std::string pattern = (fs::temp_directory_path() / "tq-print-dcraster-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!dir_.empty())
+            fs::remove_all(dir_, ec);
+    }
+
+    std::string Save(const Picture& p, const std::string& name)
+    {
+        const fs::path path = dir_ / name;
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << p.width << ' ' << p.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
+        return path.string();
+    }
+
+    // Runs tqink-render on the images with the given options; false when it fails.
+    bool Print(std::vector<std::string> args, const std::vector<std::string>& images, Bytes& stream)
+    {
+        const std::string out = (dir_ / "job.prn").string();
+        args.insert(args.begin(), {render_.string(), "--kind", "101"});
+        args.insert(args.end(), {"-o", out});
+        args.insert(args.end(), images.begin(), images.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return false;
+        std::ifstream in(out, std::ios::binary);
+        stream.assign(std::istreambuf_iterator<char>(in), {});
+        return true;
+    }
+
+    static Job Read(const Bytes& stream)
+    {
+        Job job;
+        DcRasterInterpreter reader;
+        reader.setPageSink([&](DcRasterPage& page) { job.pages.push_back(std::move(page)); });
+        reader.setCommandSink([&](const CommandRecord& c) {
+            job.commands.push_back(c);
+            if (c.text.rfind("ESC %-12345X", 0) == 0)
+                ++job.universalExits;
+        });
+        // Odd pieces, as a port would deliver them.
+        for (std::size_t at = 0; at < stream.size(); at += 4093)
+            reader.feed(stream.data() + at, std::min<std::size_t>(4093, stream.size() - at));
+        reader.finish();
+        job.errors = reader.errors();
+        return job;
+    }
+
+    fs::path render_;
+    fs::path dir_;
+};
+
+// Columns of the image beyond the page's width must be 0 (ink).
+void ExpectExtraColumnsZero(const DcRasterPage& page)
+{
+    const auto& im = page.image;
+    for (std::uint32_t y = 0; y < im.rows; ++y)
+        for (std::uint32_t x = page.width; x < im.width; ++x)
+            for (std::uint32_t c = 0; c < im.channels; ++c)
+                ASSERT_EQ(im.pixels[(std::size_t(y) * im.width + x) * im.channels + c], 0) << x << "," << y;
+}
+
+} // namespace
+
+TEST_F(PrintDcRaster, PagesComeBackPixelExactInGreyAndColourAtEveryWidth)
+{
+    // At 254 dpi a millimetre is ten pixels: widths 100 to 103 leave 0 to 3 extra columns.
+    struct Case { const char* paper; std::uint32_t width; bool grey; };
+    const Case cases[] = {
+        {"10x3mm", 100, true},   {"10.1x3mm", 101, true}, {"10.2x3mm", 102, false},
+        {"10.3x3mm", 103, true}, {"10.1x3mm", 101, false}, {"10.3x3mm", 103, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.paper) + (c.grey ? " grey" : " colour"));
+        // As wide as the page and shorter: the rows below it are white paper.
+        const Picture picture = Pattern(c.width, 22);
+        Bytes stream;
+        ASSERT_TRUE(Print({"--dpi", "254", "--paper", c.paper, "--options", c.grey ? "grey=1" : "grey=0"},
+                          {Save(picture, "page.ppm")}, stream));
+        const Job job = Read(stream);
+        EXPECT_EQ(job.errors, 0u);
+        ASSERT_EQ(job.pages.size(), 1u);
+        const DcRasterPage& page = job.pages[0];
+        ASSERT_EQ(page.width, c.width);
+        ASSERT_EQ(page.height, 30u);
+        EXPECT_EQ(page.grey, c.grey);
+        EXPECT_EQ(page.image.width, (c.width + 3) / 4 * 4);
+        ExpectExtraColumnsZero(page);
+
+        const auto sheet = page.sheet();
+        ASSERT_EQ(sheet.format, c.grey ? PixelFormat::Grey8 : PixelFormat::Rgb24);
+        ASSERT_TRUE(sheet.valid());
+        const std::size_t channels = sheet.bytesPerPixel();
+        for (std::uint32_t y = 0; y < sheet.height; ++y)
+            for (std::uint32_t x = 0; x < sheet.width; ++x) {
+                static const std::uint8_t white[3] = {255, 255, 255};
+                const std::uint8_t* want = y < picture.height ? picture.at(x, y) : white;
+                const std::uint8_t* got = &sheet.pixels[(std::size_t(y) * sheet.width + x) * channels];
+                if (c.grey)
+                    ASSERT_EQ(got[0], Grey(want)) << x << "," << y;
+                else
+                    for (int p = 0; p < 3; ++p)
+                        ASSERT_EQ(got[p], want[p]) << x << "," << y << " plane " << p;
+            }
+    }
+}
+
+TEST_F(PrintDcRaster, JobsFrameEveryPageAndEndWithTheUniversalExit)
+{
+    const std::string image = Save(Pattern(12, 4), "small.ppm");
+    struct Case {
+        std::vector<std::string> options;
+        std::size_t images;
+        std::vector<bool> resetBefore; // one per page
+        std::vector<bool> lastPage;
+    };
+    const Case cases[] = {
+        {{}, 3, {true, false, false}, {false, false, true}},
+        // Each set of collated copies begins at page 1 and so with the reset, and ends with
+        // its last page.
+        {{"--copies", "2", "--collate"}, 1, {true, true}, {true, true}},
+        {{"--copies", "2", "--collate"}, 2, {true, false, true, false}, {false, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options) + " pages " + std::to_string(c.images));
+        std::vector<std::string> args = {"--dpi", "100", "--paper", "10x5mm", "--options", "grey=1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Bytes stream;
+        ASSERT_TRUE(Print(args, std::vector<std::string>(c.images, image), stream));
+        const Job job = Read(stream);
+        EXPECT_EQ(job.errors, 0u);
+        ASSERT_EQ(job.pages.size(), c.resetBefore.size());
+        for (std::size_t i = 0; i < job.pages.size(); ++i) {
+            EXPECT_EQ(job.pages[i].resetBefore, c.resetBefore[i]) << "page " << i;
+            EXPECT_EQ(job.pages[i].universalExitBefore, c.resetBefore[i]) << "page " << i;
+            EXPECT_EQ(job.pages[i].lastPage, c.lastPage[i]) << "page " << i;
+            EXPECT_TRUE(job.pages[i].headerSeen);
+        }
+        // One exit per reset, and the epilogue's after the last ESC FF.
+        const std::size_t resets = std::size_t(std::count(c.resetBefore.begin(), c.resetBefore.end(), true));
+        EXPECT_EQ(job.universalExits, resets + 1);
+        ASSERT_FALSE(job.commands.empty());
+        EXPECT_EQ(job.commands.back().text, "ESC %-12345X  universal exit");
+        const std::string tail = "\x1b\x0c\x1b%-12345X";
+        ASSERT_GE(stream.size(), tail.size());
+        EXPECT_EQ(std::string(stream.end() - std::ptrdiff_t(tail.size()), stream.end()), tail);
+    }
+}
+
+TEST_F(PrintDcRaster, WhiteA4RowsAreOneBackgroundPacketAndPagesOfOneRowRead)
+{
+    const Picture white{1, 1, Bytes(3, 255)};
+    const std::string image = Save(white, "white.ppm");
+    struct Case { const char* dpi; const char* paper; std::uint32_t width, height; };
+    const Case cases[] = {
+        {"300", "A4", 2480, 3508},
+        {"100", "10x0.3mm", 39, 1}, // the only row ends the zlib stream
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        Bytes stream;
+        ASSERT_TRUE(Print({"--dpi", c.dpi, "--paper", c.paper, "--options", "grey=1"}, {image}, stream));
+        const Job job = Read(stream);
+        EXPECT_EQ(job.errors, 0u);
+        ASSERT_EQ(job.pages.size(), 1u);
+        const DcRasterPage& page = job.pages[0];
+        EXPECT_EQ(page.width, c.width);
+        EXPECT_EQ(page.height, c.height);
+        const std::uint32_t imageWidth = (c.width + 3) / 4 * 4;
+        ASSERT_EQ(page.image.rows, c.height);
+        if (imageWidth == c.width) {
+            // Nothing but paper: one background packet covers each whole row.
+            EXPECT_EQ(page.image.backgroundPackets, c.height);
+            EXPECT_EQ(page.image.literalPackets + page.image.colourPackets, 0u);
+        }
+        ExpectExtraColumnsZero(page);
+        const auto sheet = page.sheet();
+        EXPECT_EQ(std::count(sheet.pixels.begin(), sheet.pixels.end(), 255), std::ptrdiff_t(sheet.pixels.size()));
+        // A page this small fits one record.
+        EXPECT_EQ(page.recordLengths.size(), 1u);
+    }
+}
+
+TEST_F(PrintDcRaster, NoisyPagesGoOutInFullRecordsAndOneRemainder)
+{
+    // Noise hardly compresses, so a colour page of 300 x 200 needs several records.
+    Picture noise{300, 200, Bytes(300 * 200 * 3)};
+    std::uint32_t seed = 1;
+    for (auto& v : noise.rgb) {
+        seed = seed * 1664525u + 1013904223u;
+        v = std::uint8_t(seed >> 24);
+    }
+    Bytes stream;
+    ASSERT_TRUE(Print({"--dpi", "254", "--paper", "30x20mm", "--options", "grey=0"}, {Save(noise, "noise.ppm")},
+                      stream));
+    const Job job = Read(stream);
+    EXPECT_EQ(job.errors, 0u);
+    ASSERT_EQ(job.pages.size(), 1u);
+    const auto& lengths = job.pages[0].recordLengths;
+    ASSERT_GE(lengths.size(), 3u);
+    for (std::size_t i = 0; i + 1 < lengths.size(); ++i)
+        EXPECT_EQ(lengths[i], 32768u) << "record " << i;
+    EXPECT_GT(lengths.back(), 0u);
+    EXPECT_LT(lengths.back(), 32768u);
+    const auto sheet = job.pages[0].sheet();
+    ASSERT_EQ(sheet.width, 300u);
+    EXPECT_TRUE(std::equal(noise.rgb.begin(), noise.rgb.begin() + 300 * 3, sheet.pixels.begin()));
+    EXPECT_TRUE(std::equal(noise.rgb.end() - 300 * 3, noise.rgb.end(), sheet.pixels.end() - 300 * 3));
+}
