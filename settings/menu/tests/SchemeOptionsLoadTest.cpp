@@ -117,6 +117,9 @@ TEST(DriverSettings, KeyValuesAndMalformedNumbers)
         {"GetInstructionClass=1B 1D 1E 05 13", [](auto& s) { return s.InstructionGetValueClass == "1B 1D 1E 05 13"; }},
         {"PrinterName=Ostravel ZT-408", [](auto& s) { return s.PrinterName == "Ostravel ZT-408"; }},
         {"LastDeepcleantime=garbage", [](auto& s) { return s.LastDeepcleantime.isValid(); }},
+        {"LastDeepcleantime=2024/03/05 14:30:09", [](auto& s) {
+             return s.LastDeepcleantime == QDateTime(QDate(2024, 3, 5), QTime(14, 30, 9));
+         }},
     };
     for (const auto& c : cases) {
         TSchemeOptions2 model;
@@ -267,10 +270,21 @@ TEST(MenuLoading, SerialConversionErrorEndsLoading)
     model.SetLanguageSuffix(QStringLiteral(".EN"));
     const ProfileFile file = ini(
         "[BaseSection]\r\nItemCount=2\r\n"
-        "[BaseItem01]\r\nRuleType=SERIAL\r\nRule.EN=Min=0,Max=x,Step=1,DisplayAdd=0\r\n"
+        "[BaseItem01]\r\nTitle.EN=Page length\r\nRuleType=SERIAL\r\nRule.EN=Min=0,Max=x,Step=1,DisplayAdd=0\r\n"
         "[AdvanceSection]\r\nItemCount=1\r\n");
-    EXPECT_THROW(model.LoadSettings(&file), tq::EConvertError);
+    try {
+        model.LoadSettings(&file);
+        FAIL() << "the unreadable bound did not end the loading";
+    } catch (const tq::EConvertError& e) {
+        // What the general error report shows must say which rule could not be read.
+        tq::ui::reportGeneralError(QString::fromUtf8(e.what()));
+    }
     EXPECT_EQ(model.GetItemLength(kPageAdvance), 0); // pages after the error are not read
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].icon, tq::ui::MsgIcon::Error);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QLatin1String("'x'"))) << boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QLatin1String("Max")));
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QLatin1String("Page length")));
 }
 
 TEST(MenuAccess, CopiesAndIndexBounds)
