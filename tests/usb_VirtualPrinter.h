@@ -80,7 +80,14 @@ private:
     // Readiness, not a measurement: the printer may take a moment to create its socket.
     void waitUntilListening()
     {
+        if (m_pid < 0)
+            return; // fork failed
         for (int i = 0; i < 500 && !m_listening; ++i) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1; // it refused to start: nothing to wait for
+                return;
+            }
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;

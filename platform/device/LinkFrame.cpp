@@ -17,10 +17,11 @@ bool FrameParser::feed(std::string_view bytes)
 {
     while (!bytes.empty() && !m_broken) {
         if (!m_inPayload) {
-            const std::size_t take = std::min(kHeaderSize - m_headerFill, bytes.size());
-            std::copy_n(bytes.begin(), take, m_header + m_headerFill);
-            m_headerFill += take;
-            bytes.remove_prefix(take);
+            // Byte by byte: the bound on the index stays visible where it is used.
+            while (m_headerFill < kHeaderSize && !bytes.empty()) {
+                m_header[m_headerFill++] = static_cast<unsigned char>(bytes.front());
+                bytes.remove_prefix(1);
+            }
             if (m_headerFill < kHeaderSize)
                 break;
             m_remaining = std::uint32_t(m_header[1]) | std::uint32_t(m_header[2]) << 8
