@@ -511,7 +511,11 @@ std::string ProfileFile::serialize() const
 
 bool ProfileFile::save(const std::string& path) const
 {
-    std::string bytes = serialize();
+    return writeFileAtomically(path, serialize());
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes)
+{
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0)

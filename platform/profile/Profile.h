@@ -94,6 +94,10 @@ std::int64_t readProfileInt(const std::string& path, std::string_view section,
 bool writeProfileString(const std::string& path, std::string_view section,
                         std::string_view key, std::string_view value);
 
+// Writes bytes to a temporary file beside path and renames it over path, so a crash never
+// leaves half a file. An existing file's mode is kept; a new file is owner-only.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
 // Encoding helpers shared by the profile and text-file readers.
 std::optional<std::string> decodeText(std::string_view bytes, Encoding& encoding, int codePage);
 std::string encodeText(std::string_view utf8, Encoding encoding, int codePage);

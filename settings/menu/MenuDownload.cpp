@@ -1,0 +1,235 @@
+// The menu download: identification, menu file request, the container's check and unpacking.
+#include "MenuDownload.h"
+
+#include "InstructionText.h"
+#include "Instructions.h"
+#include "ProgramValues.h"
+#include "SchemeOptions2.h"
+#include "WaitingIndicator.h"
+#include "debug/Debug.h"
+#include "profile/Profile.h"
+
+#include <QFile>
+#include <zlib.h>
+
+namespace tq::menu {
+
+namespace {
+
+namespace instr = tq::link::instr;
+
+constexpr char kStateInfoSection[] = "PrinterInfo";
+constexpr char kStateModelKey[] = "PrinterName";
+// The read-only exchange that fetches the rest of a menu file waits this much longer.
+constexpr quint32 kRestOfFileAddMs = 10;
+// The identification reply: CRC-32 (4), two bytes, the name length, the name.
+constexpr int kModelLengthOffset = 6;
+constexpr int kModelNameOffset = 7;
+// The menu file reply must hold more than this to be looked at.
+constexpr int kMenuReplyMinimum = 8;
+constexpr int kMagicBytes = 4;
+
+void debugLine(const QString& text)
+{
+    tq::debug::line(text.toStdString());
+}
+
+quint32 ReadU32(const char* p)
+{
+    const auto* b = reinterpret_cast<const quint8*>(p);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+// One download exchange into a zeroed reply buffer; count in: the most bytes to read, out:
+// the bytes received.
+bool Exchange(TSchemeOptions2& options, const QString& hex, QByteArray& reply, qint32& count, bool drainFirst,
+              quint32 addMs)
+{
+    reply = QByteArray(kMenuReplyBufferSize, '\0');
+    if (!options.DoWriteAndReadPrinter(g_strPrinterName, hex, reply.data(), kMenuReplyBufferSize - 1, count, true,
+                                       drainFirst, addMs, false))
+        return false;
+    reply.truncate(std::clamp(count, 0, qint32(reply.size())));
+    return true;
+}
+
+bool IdentifyPrinter(TSchemeOptions2& options)
+{
+    QByteArray reply;
+    qint32 count = kMenuReplyBufferSize;
+    const TTagSections& g = options.GlobalInfos();
+    if (!Exchange(options, IdentifyRequestText(), reply, count, g.ClearBeforeReadMenu, g.WriteReadDelay)) {
+        debugLine(QStringLiteral("<0>不能從打印機獲取型號，直接退出函數！"));
+        return false;
+    }
+    const auto model = ModelFromIdentifyReply(reply);
+    if (!model) {
+        debugLine(QStringLiteral("<0.2>打印機的返回數據中沒有找到正確的CRC32值！"));
+        return false;
+    }
+    g_strPrinterModel = QString::fromLatin1(*model);
+    debugLine(QStringLiteral("printer model: ") + g_strPrinterModel);
+    if (!g_strStateFile.isEmpty())
+        tq::profile::writeProfileString(g_strStateFile.toStdString(), kStateInfoSection, kStateModelKey,
+                                        g_strPrinterModel.toStdString());
+    return true;
+}
+
+// The container bytes of the printer's menu file (from the first reply, or a read-only
+// exchange when the first reply only announced it); nullopt after a debug line.
+std::optional<QByteArray> FetchMenuData(TSchemeOptions2& options)
+{
+    QByteArray reply;
+    qint32 r = kMenuReplyBufferSize;
+    const QString request = QString::fromLatin1(instr::kMenuFileRequest);
+    if (!Exchange(options, request, reply, r, false, options.GlobalInfos().ReadMenuDelay)) {
+        debugLine(QStringLiteral("<1>不能從打印機讀取數據！"));
+        return std::nullopt;
+    }
+    if (r < kMenuReplyMinimum) {
+        debugLine(QStringLiteral("<1>從打印機讀取的數據量不對！（%1）").arg(r));
+        return std::nullopt;
+    }
+    const QByteArray marker = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuReplyMarker));
+    const int m = tq::link::FindMem(marker, reply, r);
+    if (m < 0 || m + kMenuReplyDataOffset > r) {
+        debugLine(QStringLiteral("<1>沒有找到指令頭！"));
+        return std::nullopt;
+    }
+    const quint32 length = ReadU32(reply.constData() + m + kMenuReplyLengthOffset);
+    if (length > kMaxMenuBytes || length > quint32(kMenuReplyBufferSize)) {
+        debugLine(QStringLiteral("<1>the printer announces a menu container of %1 bytes: refused").arg(length));
+        return std::nullopt;
+    }
+    if (quint32(r) < length) {
+        qint32 got = qint32(length);
+        if (!Exchange(options, QString(), reply, got, false, kRestOfFileAddMs)) {
+            debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
+            return std::nullopt;
+        }
+        if (got != qint32(length)) {
+            debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2").arg(length).arg(got));
+            return std::nullopt;
+        }
+        return reply;
+    }
+    if (length == 0) {
+        debugLine(QStringLiteral("<3>從打印機取得文件長度为零，可能是打印机没有烧录菜单文件，程序退出！"));
+        return std::nullopt;
+    }
+    // The container must lie inside what was received.
+    if (quint32(m + kMenuReplyDataOffset) + length > quint32(r)) {
+        debugLine(QStringLiteral("<2>the menu container runs past the received %1 bytes: refused").arg(r));
+        return std::nullopt;
+    }
+    return reply.mid(m + kMenuReplyDataOffset, qsizetype(length));
+}
+
+bool StoreMenu(const QByteArray& data, const QString& datPath)
+{
+    const QByteArray magic = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuContainerMagic));
+    const int w = tq::link::FindMem(magic, data, int(data.size()));
+    if (w < 0) {
+        QString head;
+        for (int i = 0; i < kMagicBytes; ++i)
+            head += QString::asprintf("%.2x", i < data.size() ? quint8(data[i]) : 0);
+        debugLine(QStringLiteral("出錯了，打印機返回的數據中沒有找到文件頭（51 58 01 00）：") + head);
+        return false;
+    }
+    const auto text = UnpackMenuContainer(data.mid(w));
+    if (!text) {
+        debugLine(QStringLiteral("the menu container cannot be unpacked"));
+        return false;
+    }
+    if (!tq::profile::writeFileAtomically(datPath.toStdString(), std::string_view(text->constData(), text->size()))) {
+        debugLine(QStringLiteral("cannot write the menu file ") + datPath);
+        return false;
+    }
+    debugLine(QStringLiteral("menu stored: ") + datPath);
+    return true;
+}
+
+} // namespace
+
+quint32 Crc32(const void* data, qsizetype size)
+{
+    return quint32(::crc32(::crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(data), uInt(size)));
+}
+
+QString IdentifyRequestText()
+{
+    QStringList pieces{QString::fromLatin1(instr::kIdentifyHead)};
+    for (quint8 b : kIdentifyChallenge)
+        pieces.append(tq::link::HexByte(b));
+    pieces.append(QString::fromLatin1(instr::kFrameTail));
+    return tq::link::JoinInstructionText(pieces);
+}
+
+std::optional<QByteArray> ModelFromIdentifyReply(const QByteArray& reply)
+{
+    const quint32 crc = Crc32(kIdentifyChallenge.data(), qsizetype(kIdentifyChallenge.size()));
+    const char crcBytes[4] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24)};
+    const int p = tq::link::FindMem(crcBytes, reply.constData(), 4, int(reply.size()));
+    if (p < 0)
+        return std::nullopt;
+    // The length byte and the name are cut to what the reply holds.
+    const qsizetype n = p + kModelLengthOffset < reply.size() ? quint8(reply[p + kModelLengthOffset]) : 0;
+    QByteArray name = reply.mid(p + kModelNameOffset, std::min<qsizetype>(n, kMaxModelNameBytes));
+    const qsizetype zero = name.indexOf('\0');
+    if (zero >= 0)
+        name.truncate(zero);
+    return name;
+}
+
+std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container)
+{
+    if (container.size() < kContainerStreamOffset)
+        return std::nullopt;
+    const quint32 size = ReadU32(container.constData() + kContainerSizeOffset);
+    if (size > kMaxMenuBytes)
+        return std::nullopt;
+    QByteArray text(qsizetype(size), '\0');
+    z_stream z{};
+    if (::inflateInit(&z) != Z_OK)
+        return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(container.constData() + kContainerStreamOffset));
+    z.avail_in = uInt(container.size() - kContainerStreamOffset);
+    z.next_out = reinterpret_cast<Bytef*>(text.data());
+    z.avail_out = uInt(size);
+    int rc = ::inflate(&z, Z_FINISH);
+    if ((rc == Z_OK || rc == Z_BUF_ERROR) && z.avail_out == 0) {
+        // The text is full: the stream must end here, not hold more than announced.
+        Bytef probe = 0;
+        z.next_out = &probe;
+        z.avail_out = 1;
+        rc = ::inflate(&z, Z_FINISH);
+        if (z.avail_out == 0)
+            rc = Z_DATA_ERROR;
+    }
+    const uLong produced = z.total_out;
+    ::inflateEnd(&z);
+    if (rc != Z_STREAM_END || produced != size)
+        return std::nullopt;
+    return text;
+}
+
+bool TSchemeOptions2::GetPrinterMenuResources()
+{
+    debugLine(QStringLiteral("GetPrinterMenuResources() ++++++++++++++++++++++++++++++"));
+    const QString datPath = g_strPrinterTempPath + QStringLiteral(".DAT");
+    if (QFile::exists(datPath) && QFile::remove(datPath))
+        debugLine(QStringLiteral("deleted ") + datPath);
+
+    auto waiting = tq::link::showWaitingIndicator();
+    g_strPrinterModel.clear();
+    bool result = false;
+    if (IdentifyPrinter(*this)) {
+        if (const auto data = FetchMenuData(*this))
+            result = StoreMenu(*data, datPath);
+    }
+    waiting.reset();
+    debugLine(QStringLiteral("GetPrinterMenuResources() ----------------------------"));
+    return result;
+}
+
+} // namespace tq::menu
