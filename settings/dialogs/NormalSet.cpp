@@ -1,0 +1,166 @@
+#include "dialogs/NormalSet.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/NormalSetRoads.h"
+#include "link/ProgramValues.h"
+#include "link/RawJobs.h"
+#include "link/UsbPrinterPort.h"
+#include "menu/MenuPages.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+
+#include "debug/Debug.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using tq::ui::MsgIcon;
+using tq::ui::messageBox;
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 260;
+
+void hint(const QString& text, MsgIcon icon)
+{
+    messageBox(text, g_GlobalString.HintTitle, icon);
+}
+
+} // namespace
+
+TNormalSet::TNormalSet(QWidget* parent, tq::dialogs::NormalSetRoads* roads)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_USBPort(std::make_unique<tq::link::TUSBPrinterPort>(false))
+    , m_roads(roads ? *roads : tq::dialogs::DefaultNormalSetRoads())
+{
+    setObjectName(QStringLiteral("NormalSet"));
+    setFixedSize(kWidth, kHeight);
+    QFont bold = font();
+    bold.setBold(true);
+
+    lblReturnInfo = new QLabel(this);
+    lblReturnInfo->setObjectName(QStringLiteral("lblReturnInfo"));
+    lblReturnInfo->setWordWrap(true);
+    lblReturnInfo->setGeometry(12, 10, kWidth - 24, 40);
+    lblReturn = new QLabel(this);
+    lblReturn->setObjectName(QStringLiteral("lblReturn"));
+    lblReturn->setFont(bold);
+    lblReturn->setWordWrap(true);
+    lblReturn->setGeometry(12, 54, kWidth - 24, 40);
+    grpInfo = new QGroupBox(this);
+    grpInfo->setObjectName(QStringLiteral("grpInfo"));
+    grpInfo->setGeometry(12, 100, kWidth - 24, 100);
+    lblInfo = new QLabel(grpInfo);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setGeometry(10, 20, grpInfo->width() - 20, grpInfo->height() - 28);
+    btnSet = new QPushButton(this);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet->setGeometry(kWidth / 2 - 110, kHeight - 44, 100, 28);
+    connect(btnSet, &QPushButton::clicked, this, &TNormalSet::btnSetClick);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(kWidth / 2 + 10, kHeight - 44, 100, 28);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (tq::g_SchemeOptions)
+        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
+    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
+    setWindowTitle(g_GlobalString.ParametersCaption);
+    lblReturnInfo->setText(m_item.Explain);
+    grpInfo->setTitle(g_GlobalString.ParametersNoteTitle);
+    lblInfo->setText(m_item.Note);
+    btnCancel->setText(g_GlobalString.ParametersBtnCancel);
+    btnSet->setText(g_GlobalString.ParametersBtnSet);
+}
+
+TNormalSet::~TNormalSet() = default;
+
+void TNormalSet::btnSetClick()
+{
+    const QString text = m_item.SetInstruction.trimmed();
+    const QByteArray bytes = tq::menu::TSchemeOptions2::HexString2AnsiString(text, false);
+
+    // The base page is the local-port page of start mode 100: the bytes go to the chosen port.
+    if (tq::g_iMenuPage == tq::menu::kPageBase) {
+        if (m_roads.WritePortFile(bytes, tq::g_strCurrentPort))
+            hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
+        else
+            hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+        return;
+    }
+
+    QString port;
+    bool online = false;
+    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
+    if (!online) {
+        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+        return;
+    }
+    const int index = port.contains(QLatin1String("USB")) ? m_roads.FindUSBPrinterIndex(port) : -1;
+    if (index < 0) {
+        // No USB road: a raw job, whose outcome the printer cannot confirm.
+        if (m_roads.PrintRawJob(tq::g_strPrinterName, bytes,
+                                QString::fromLatin1(tq::link::kPrinterSettingJobName)))
+            hint(g_GlobalString.SetPrinterCantAffirm, MsgIcon::Information);
+        else
+            hint(g_GlobalString.SetPrinterFailRetry, MsgIcon::Error);
+        return;
+    }
+
+    tq::debug::line(QStringLiteral("參數設置: 準備設置選項（%1）指令：%2").arg(m_item.Title, text).toStdString());
+    if (!m_roads.DoWriteUSBPrinter(bytes, index)) {
+        hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+        return;
+    }
+    if (m_item.Icon == QLatin1String("Ink_Adjust")) {
+        hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
+        return;
+    }
+    m_bHasSetPrinter = true;
+    const auto& sections = tq::g_SchemeOptions->GlobalInfos();
+    m_roads.Sleep(int(sections.SleepBeforeRead));
+    if (ReadBack(index, text) || sections.AffirmReadDisable) {
+        btnCancel->setText(g_GlobalString.ParametersBtnReturn);
+        lblReturn->setText(m_iPrinterItemValue);
+    } else {
+        hint(g_GlobalString.SetPrinterTimeout, MsgIcon::Error);
+    }
+}
+
+bool TNormalSet::ReadBack(int iUSBPrinter, const QString& strInstruction)
+{
+    m_iPrinterItemValue.clear();
+    QByteArray reply(kReplyRoom, '\0');
+    int received = 0;
+    if (!m_roads.ReadBack(iUSBPrinter, strInstruction, tq::g_SchemeOptions->GlobalInfos().WriteReadDelay,
+                          reply, received)) {
+        tq::debug::line("從打印機的返回數據頭部找不到正確的指令，返回不正確！");
+        return false;
+    }
+    const QStringList& titles = m_item.RuleValues.RuleTitle;
+    const int start = titles.size() > 0 ? titles[0].trimmed().toInt() : 0;
+    const int count = titles.size() > 1 ? titles[1].trimmed().toInt() : 0;
+    m_iPrinterItemValue = ReplyBytesText(reply, received, start, count);
+    return true;
+}
+
+QString TNormalSet::ReplyBytesText(const QByteArray& reply, int nReceived, int start, int count)
+{
+    QString text;
+    if (count <= 0)
+        return text;
+    // Clamp to the buffer in 64-bit terms, so a rule's huge start or count cannot overflow.
+    const qint64 first = std::max<qint64>(start, 0);
+    const qint64 last = std::min<qint64>(qint64(start) + count, reply.size());
+    const int received = std::clamp(nReceived, 0, int(reply.size()));
+    for (qint64 pos = first; pos < last; ++pos) {
+        const quint8 byte = pos < received ? quint8(reply[int(pos)]) : 0;
+        text += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return text;
+}

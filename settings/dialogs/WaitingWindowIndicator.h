@@ -1,0 +1,27 @@
+#pragma once
+// The waiting window behind the core's waiting indicator handle: shown when the handle is
+// made, hidden and freed with it.
+#include "link/WaitingIndicator.h"
+
+#include <memory>
+
+class TfrmWaiting;
+
+namespace tq::dialogs {
+
+class WaitingWindowIndicator : public tq::link::WaitingIndicator {
+public:
+    // closeAfterMs > 0 replaces the window's own close time.
+    explicit WaitingWindowIndicator(int closeAfterMs);
+    ~WaitingWindowIndicator() override;
+
+    TfrmWaiting* window() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<TfrmWaiting> m_window;
+};
+
+// The factory for tq::link::setWaitingIndicatorFactory.
+std::unique_ptr<tq::link::WaitingIndicator> ShowWaitingWindow(int closeAfterMs);
+
+} // namespace tq::dialogs

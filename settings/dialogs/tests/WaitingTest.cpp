@@ -1,0 +1,99 @@
+// The waiting window: its dots, its timers and its texts by printer kind.
+#include "QtApp.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/Waiting.h"
+#include "dialogs/WaitingWindowIndicator.h"
+#include "link/ProgramValues.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WaitingWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQtApp();
+        m_saved = g_GlobalString;
+        g_GlobalString.WaitingForPrinterRW = "reading";
+        g_GlobalString.ReadingPrinter = "Reading printer";
+        g_GlobalString.WaitingForPrinterWork = "working";
+        g_GlobalString.HintTitle = "Hint";
+    }
+    void TearDown() override
+    {
+        g_GlobalString = m_saved;
+        tq::g_strPrinterName.clear();
+    }
+    TGlobalString m_saved;
+};
+
+TEST_F(WaitingWindow, DotsCycleThroughOneToSixAndNone)
+{
+    TfrmWaiting w;
+    EXPECT_EQ(w.m_nWaitingDot, 0);
+    const char* expected[] = {". ", ". . ", ". . . ", ". . . . ", ". . . . . ", ". . . . . . ", "", ". "};
+    for (const char* dots : expected) {
+        w.tmrWaitingTimer();
+        EXPECT_EQ(w.lblDot->text(), QString::fromLatin1(dots));
+    }
+    EXPECT_EQ(w.m_nWaitingDot, 1);
+}
+
+TEST_F(WaitingWindow, TimersStartWhenShownAndTheCloseTimerClosesIt)
+{
+    TfrmWaiting w;
+    EXPECT_EQ(w.tmrWaiting->interval(), 500);
+    EXPECT_EQ(w.tmrClose->interval(), 9000000);
+    EXPECT_FALSE(w.tmrWaiting->isActive());
+    EXPECT_FALSE(w.tmrClose->isActive());
+    w.show();
+    EXPECT_TRUE(w.tmrWaiting->isActive());
+    EXPECT_TRUE(w.tmrClose->isActive());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    w.tmrCloseTimer();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(WaitingWindow, TextsFollowThePrinterKindAndEnglishIsWider)
+{
+    struct Case {
+        const char* printer;
+        const char* text;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Ostravel ZT-408", "reading", "Reading printer"},
+        {"Ostravel IP-880", "working", "Hint"}, // "IP" at the 10th and 11th characters
+        {"IP", "reading", "Reading printer"},
+    };
+    for (const Case& c : cases) {
+        tq::g_strPrinterName = QString::fromLatin1(c.printer);
+        TfrmWaiting w;
+        EXPECT_EQ(w.lblWaiting->text(), QString::fromLatin1(c.text)) << c.printer;
+        EXPECT_EQ(w.windowTitle(), QString::fromLatin1(c.caption)) << c.printer;
+    }
+    g_GlobalString.Language = plEN;
+    const int english = TfrmWaiting().width();
+    g_GlobalString.Language = plCN;
+    EXPECT_EQ(english, TfrmWaiting().width() + 20);
+}
+
+TEST_F(WaitingWindow, IndicatorShowsTheWindowUntilItIsDestroyed)
+{
+    auto indicator = std::make_unique<tq::dialogs::WaitingWindowIndicator>(8000);
+    TfrmWaiting* w = indicator->window();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->tmrClose->interval(), 8000);
+    indicator.reset();
+    const auto plain = tq::dialogs::ShowWaitingWindow(0);
+    const auto* shown = dynamic_cast<const tq::dialogs::WaitingWindowIndicator*>(plain.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->window()->tmrClose->interval(), 9000000);
+}
+
+} // namespace
