@@ -1,12 +1,18 @@
-// TQPrinterSettings: fills the text table in the system language and shows it. With
-// "--dump" it prints the table to standard output instead and ends.
+// TQPrinterSettings: the settings program. The texts are filled first; then the start
+// sequence (ProgramStart.h) runs the mode of the command line. With "--dump" the program
+// prints its text table to standard output instead and ends.
+#include "app/CommandLine.h"
 #include "app/LanguageTable.h"
-#include "app/LanguageTableWindow.h"
+#include "app/MainWindowLock.h"
+#include "app/ProgramStart.h"
 
+#include "debug/Debug.h"
 #include "ui/Application.h"
 
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,6 +39,28 @@ bool hasArgument(int argc, char** argv, const char* wanted)
     return false;
 }
 
+bool hasEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Modes 101 and 102 do their whole job without a display: they run on the offscreen platform
+// and print their boxes. The other modes need one and say so.
+bool prepareDisplay(const tq::TStartArguments& start)
+{
+    if (hasEnvironment("DISPLAY") || hasEnvironment("WAYLAND_DISPLAY") || hasEnvironment("QT_QPA_PLATFORM"))
+        return true;
+    if (start.nCount > 0 && (start.iMode == 101 || start.iMode == 102)) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("TQ_MESSAGEBOX", "stderr", 0);
+        return true;
+    }
+    std::fputs("TQPrinterSettings: no display found. Run it on a desktop, or under a virtual "
+               "display: xvfb-run -a TQPrinterSettings PRINTER [MODE [ITEM]]\n", stderr);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,9 +73,22 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The arguments are taken before the application object sees (and may drop) any of them.
+    QStringList arguments;
+    QString commandLine = QString::fromLocal8Bit(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        commandLine += QLatin1Char(' ') + arguments.last();
+    }
+
+    if (tq::MainWindowExists()) {
+        tq::debug::line(QStringLiteral("（%1）程序已运行，byby！").arg(argc - 1).toStdString());
+        return tq::ssDone;
+    }
+    if (!prepareDisplay(tq::ParseStartArguments(arguments)))
+        return tq::ssNoDisplay;
+
     tq::ui::Application app(argc, argv);
-    app.setTitle(g_GlobalString.MainCaption);
-    TLanguageTableWindow window(g_GlobalString);
-    window.show();
-    return app.exec();
+    tq::TProgramStart start(app);
+    return start.Run(arguments, commandLine);
 }

@@ -11,3 +11,25 @@ add_library(tq_settings_program STATIC
 target_include_directories(tq_settings_program PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(tq_settings_program PUBLIC
   Qt6::Core tq_settings_usb tq_platform_spooler tq_platform_profile tq_platform_system tq_platform_debug)
+
+# The start sequence and its windows, in the program itself.
+target_sources(TQPrinterSettings PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.h
+  ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp ${CMAKE_CURRENT_LIST_DIR}/AboutBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/PlaceholderWindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowOpen.h ${CMAKE_CURRENT_LIST_DIR}/ItemDialogsOpen.h)
+# Plain windows stand in for the forms whose files do not exist yet.
+if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/MainView2Open.cpp)
+  target_sources(TQPrinterSettings PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindowPlaceholder.cpp)
+endif()
+if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/../dialogs/ItemDialogsOpen.cpp)
+  target_sources(TQPrinterSettings PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ItemDialogsPlaceholder.cpp)
+endif()
+target_link_libraries(TQPrinterSettings PRIVATE tq_settings_program tq_settings_menu)
+if(TARGET tq_settings_exchange)
+  target_link_libraries(TQPrinterSettings PRIVATE tq_settings_exchange)
+endif()
+
+tq_add_gtest(settings_start_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/StartCoreTest.cpp
+  LIBS tq_settings_program)
