@@ -56,12 +56,16 @@ public:
         waitUntilListening();
     }
 
-    ~VirtualPrinterProcess()
+    ~VirtualPrinterProcess() { stop(); }
+
+    // The printer goes away: its socket is removed and every link to it closes.
+    void stop()
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             int status = 0;
             ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
         }
     }
     VirtualPrinterProcess(const VirtualPrinterProcess&) = delete;

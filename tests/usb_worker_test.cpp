@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -41,7 +42,17 @@ struct Exchange {
     qint32 timeOut = 3000;
     bool resetFirst = false;
     quint32 readData = 32768;
+    qint32 leastByte = 0;
 };
+
+// Descriptors this process holds: a port left open would keep one.
+std::size_t openDescriptors()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
 
 class UsbWorkerVirtualPrinter : public ::testing::Test {
 protected:
@@ -72,7 +83,7 @@ protected:
     std::unique_ptr<TRWPrinter> run(int index, const Exchange& x)
     {
         auto worker = std::make_unique<TRWPrinter>(&options);
-        worker->SetParameters(index, x.hex, x.read, x.timeOut, 0, x.resetFirst, 30, x.readData);
+        worker->SetParameters(index, x.hex, x.read, x.timeOut, x.leastByte, x.resetFirst, 30, x.readData);
         worker->Start();
         worker->wait();
         return worker;
@@ -203,4 +214,58 @@ TEST_F(UsbWorkerVirtualPrinter, ReadCountGrowsAcrossRuns)
         EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "-1");
     }
     EXPECT_FALSE(options.GlobalInfos().AffirmReadDisable);
+}
+
+TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
+{
+    const auto whole = static_cast<qint32>(identificationReply().size());
+    struct Case {
+        std::vector<std::string> faults;
+        qint32 timeOut;
+        bool resetFirst;
+        bool result;
+        std::size_t bytes; // reply bytes the worker keeps
+    };
+    const Case cases[] = {
+        {{"--no-reply"}, 200, false, false, 0},
+        {{"--late-reply", "100"}, 2000, false, true, std::size_t(whole)},
+        {{"--late-reply", "3000"}, 200, false, false, 0},
+        // Half the reply arrives before the link closes; the fewest-bytes rule fails it, and the
+        // continued reads end at the closed link instead of waiting.
+        {{"--close-mid-reply"}, 2000, false, false, std::size_t(whole / 2)},
+        {{"--close-mid-reply"}, 2000, true, false, std::size_t(whole / 2)},
+        {{"--cut-reply", "10"}, 2000, false, false, 10},
+        // A busy printer still answers what it is asked.
+        {{"--busy"}, 2000, false, true, std::size_t(whole)},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.faults.front() + (c.resetFirst ? " drain" : "");
+        VirtualPrinterProcess printer(dir.path(), "f.sock", c.faults);
+        const int index = indexOf(printer);
+        const std::size_t before = openDescriptors();
+        Exchange x;
+        x.timeOut = c.timeOut;
+        x.resetFirst = c.resetFirst;
+        x.leastByte = whole;
+        auto worker = run(index, x);
+        EXPECT_EQ(worker->Result(), c.result) << name;
+        EXPECT_EQ(worker->ReplyLength(), static_cast<qint32>(c.bytes)) << name;
+        EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""),
+                  c.result ? "-1" : "0")
+            << name;
+        EXPECT_EQ(openDescriptors(), before) << name;
+    }
+}
+
+TEST_F(UsbWorkerVirtualPrinter, VanishedPrinterFailsAtOnceWithoutTouchingTheStateFile)
+{
+    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    const int index = indexOf(printer);
+    printer.stop();
+    const std::size_t before = openDescriptors();
+    auto worker = run(index, {});
+    EXPECT_FALSE(worker->Result());
+    EXPECT_FALSE(tq::g_bLastReadOk);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("printer.ini")));
+    EXPECT_EQ(openDescriptors(), before);
 }
