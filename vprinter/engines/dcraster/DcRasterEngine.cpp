@@ -3,6 +3,9 @@
 
 #include "DcRasterInterpreter.h"
 
+#include <cstdio>
+#include <string>
+
 namespace tq::vprinter {
 namespace {
 
@@ -31,6 +34,32 @@ public:
         interpreter.feed(job.data(), job.size());
         interpreter.finish();
         return broken ? -1 : pages;
+    }
+
+    // Page header commands, records, image header lines and row packets, one line each.
+    int list(std::span<const std::uint8_t> job, const ListingLine& line) override
+    {
+        dcraster::DcRasterInterpreter interpreter;
+        interpreter.setListPackets(true);
+        int lines = 0;
+        bool broken = false;
+        interpreter.setCommandSink([&](const dcraster::CommandRecord& command) {
+            broken = broken || command.error;
+            line(ListingText(command));
+            ++lines;
+        });
+        interpreter.feed(job.data(), job.size());
+        interpreter.finish();
+        return broken ? -1 : lines;
+    }
+
+private:
+    // "0000004B  ESC * b W 0  inline data length": the offset in hexadecimal, as a dump shows it.
+    static std::string ListingText(const dcraster::CommandRecord& command)
+    {
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "%08zX  ", command.offset);
+        return offset + (command.error ? "error: " + command.text : command.text);
     }
 };
 

@@ -18,10 +18,6 @@ constexpr const char* kImageBegin = "ImageBegin";
 constexpr const char* kImageEnd = "ImageEnd\n";
 constexpr std::size_t kImageEndLength = 9;
 
-// Row packet codes: literal pixels, a run of background, a run of one colour.
-constexpr std::uint16_t kLiteral = 0;
-constexpr std::uint16_t kBackground = 1;
-constexpr std::uint16_t kColour = 2;
 constexpr std::size_t kPacketHeader = 4;
 constexpr std::size_t kColourValues = 4;
 
@@ -240,9 +236,9 @@ bool DcRasterImageDecoder::packetBytes(const std::uint8_t* data, std::size_t siz
         const std::uint32_t count = p[0] | (p[1] << 8);
         const std::uint16_t code = static_cast<std::uint16_t>(p[2] | (p[3] << 8));
         std::size_t length = kPacketHeader;
-        if (code == kLiteral)
+        if (code == kLiteralPacket)
             length += std::size_t(count) * planes_;
-        else if (code == kColour)
+        else if (code == kColourPacket)
             length += kColourValues;
         if (partial_.size() - pos < length)
             break;
@@ -257,7 +253,7 @@ bool DcRasterImageDecoder::packetBytes(const std::uint8_t* data, std::size_t siz
 bool DcRasterImageDecoder::packet(const std::uint8_t* p, std::uint32_t count, std::uint16_t code)
 {
     const std::string where = " in row " + std::to_string(image_.rows) + " at pixel " + std::to_string(x_);
-    if (code > kColour)
+    if (code > kColourPacket)
         return fail("unknown packet code " + std::to_string(code) + where);
     if (count == 0 || count % 4 != 0)
         return fail("packet of " + std::to_string(count) + " pixels" + where);
@@ -265,6 +261,8 @@ bool DcRasterImageDecoder::packet(const std::uint8_t* p, std::uint32_t count, st
         return fail("more rows than ImageSize names");
     if (x_ + count > image_.width)
         return fail("packet runs past the row end" + where);
+    if (packetSink_)
+        packetSink_(image_.rows, x_, count, code, code == kColourPacket ? p : nullptr);
     if (x_ == 0) {
         image_.pixels.resize(image_.pixels.size() + std::size_t(image_.width) * image_.channels);
         if (objectPlane_)
@@ -272,7 +270,7 @@ bool DcRasterImageDecoder::packet(const std::uint8_t* p, std::uint32_t count, st
     }
 
     std::uint8_t values[4] = {};
-    if (code == kBackground) {
+    if (code == kBackgroundPacket) {
         ++image_.backgroundPackets;
         // Stored background: no ink in every plane; the object background is not known here.
         // White light (K, RGB) and no ink (CMYK) are both stored as 0 when white is zero.
@@ -281,7 +279,7 @@ bool DcRasterImageDecoder::packet(const std::uint8_t* p, std::uint32_t count, st
             values[c] = paper;
         for (std::uint32_t i = 0; i < count; ++i)
             setPixel(x_ + i, values);
-    } else if (code == kColour) {
+    } else if (code == kColourPacket) {
         ++image_.colourPackets;
         for (std::uint32_t i = 0; i < count; ++i)
             setPixel(x_ + i, p);

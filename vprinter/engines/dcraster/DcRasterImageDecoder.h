@@ -11,6 +11,11 @@ struct z_stream_s;
 
 namespace tq::vprinter::dcraster {
 
+// Row packet codes: literal pixels, a run of background, a run of one colour.
+constexpr std::uint16_t kLiteralPacket = 0;
+constexpr std::uint16_t kBackgroundPacket = 1;
+constexpr std::uint16_t kColourPacket = 2;
+
 enum class ImageFormat { Unknown, K, KO, PlanarRgb, InterleavedRgb, PlanarRgbO, InterleavedRgbO, PlanarCmyk };
 
 // The image as rebuilt: grey (1 channel) or RGB (3 channels), 0 black and 255 white, at the
@@ -34,6 +39,10 @@ struct DecodedImage {
 class DcRasterImageDecoder {
 public:
     using LineSink = std::function<void(const std::string& line)>;
+    // One row packet as read: its row, first pixel, pixel count, code, and for code 2 its four
+    // stored values (null for the other codes).
+    using PacketSink = std::function<void(std::uint32_t row, std::uint32_t x, std::uint32_t count,
+                                          std::uint16_t code, const std::uint8_t* values)>;
 
     // Bounds of an image, whatever its header says.
     static constexpr std::uint32_t kMaxWidth = 32768;
@@ -47,6 +56,8 @@ public:
 
     // Each header line (without its line feed) and the trailer go to sink as they are read.
     void setLineSink(LineSink sink) { lineSink_ = std::move(sink); }
+    // Each packet goes to sink once it has been checked, before its pixels are set.
+    void setPacketSink(PacketSink sink) { packetSink_ = std::move(sink); }
 
     // False once the image is broken; error() then says why and later bytes are ignored.
     bool feed(const std::uint8_t* data, std::size_t size);
@@ -74,6 +85,7 @@ private:
     bool magic_ = false;
     std::string error_;
     LineSink lineSink_;
+    PacketSink packetSink_;
     std::string line_;
     std::string trailer_;
     z_stream_s* zlib_ = nullptr;

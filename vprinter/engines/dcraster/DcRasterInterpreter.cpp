@@ -108,6 +108,22 @@ void DcRasterInterpreter::record(std::string text, bool error)
         commandSink_(CommandRecord{commandOffset_, std::move(text), error});
 }
 
+void DcRasterInterpreter::recordPacket(std::uint32_t row, std::uint32_t x, std::uint32_t count, std::uint16_t code,
+                                       const std::uint8_t* values)
+{
+    std::string text = "    row " + std::to_string(row) + " x " + std::to_string(x) + ": " + std::to_string(count);
+    switch (code) {
+    case kLiteralPacket: text += " literal"; break;
+    case kBackgroundPacket: text += " background"; break;
+    default:
+        text += " colour";
+        for (int i = 0; i < 4; ++i)
+            text += " " + Hex(values[i]);
+        break;
+    }
+    record(std::move(text));
+}
+
 DcRasterPage& DcRasterInterpreter::page()
 {
     if (!page_) {
@@ -289,6 +305,11 @@ std::size_t DcRasterInterpreter::recordStart(const std::uint8_t* p, std::size_t 
     if (!decoder_) {
         decoder_ = std::make_unique<DcRasterImageDecoder>();
         decoder_->setLineSink([this](const std::string& line) { record("  " + line); });
+        if (listPackets_)
+            decoder_->setPacketSink([this](std::uint32_t row, std::uint32_t x, std::uint32_t count,
+                                           std::uint16_t code, const std::uint8_t* values) {
+                recordPacket(row, x, count, code, values);
+            });
     }
     inRecord_ = true;
     recordLeft_ = length;

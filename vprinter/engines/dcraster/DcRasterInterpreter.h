@@ -53,6 +53,9 @@ public:
 
     void setPageSink(PageSink sink) { pageSink_ = std::move(sink); }
     void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
+    // Also hands every row packet to the command sink, one line each, at the offset of the
+    // record data that completed it. Off by default: a photo page has a million packets.
+    void setListPackets(bool on) { listPackets_ = on; }
 
     // Takes the next bytes of the stream.
     void feed(const std::uint8_t* data, std::size_t size);
@@ -77,6 +80,8 @@ private:
     DcRasterPage& page();
     void endPage();
     void record(std::string text, bool error = false);
+    void recordPacket(std::uint32_t row, std::uint32_t x, std::uint32_t count, std::uint16_t code,
+                      const std::uint8_t* values);
 
     PageSink pageSink_;
     CommandSink commandSink_;
@@ -86,6 +91,7 @@ private:
 
     std::unique_ptr<DcRasterPage> page_;
     std::unique_ptr<DcRasterImageDecoder> decoder_;
+    bool listPackets_ = false;
     bool resetSeen_ = false;
     bool exitSeen_ = false;
     std::uint64_t recordLeft_ = 0; // data bytes of the open record still to come

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ void Raw(Bytes& b, std::initializer_list<int> bytes)
         b.push_back(static_cast<std::uint8_t>(v));
 }
 
+// A grey image of the given size from its row packets.
+Bytes GreyImageOf(const std::string& size, const Bytes& packets)
+{
+    uLongf length = compressBound(static_cast<uLong>(packets.size()));
+    Bytes z(length);
+    compress2(z.data(), &length, packets.data(), static_cast<uLong>(packets.size()), 9);
+    z.resize(length);
+    Bytes b;
+    Text(b, "DCRASTER v1.0\nImageSize " + size + "\nImageFormat K\nWhiteIs000\nDeflate\nImageBegin\n");
+    b.insert(b.end(), z.begin(), z.end());
+    Text(b, "ImageEnd\n");
+    return b;
+}
+
 // A grey image 6 pixels wide (8 with the extra columns) and 2 rows: a literal row, a white row.
 Bytes GreyImage()
 {
@@ -31,15 +46,7 @@ Bytes GreyImage()
     Raw(packets, {8, 0, 0, 0});
     Raw(packets, {0xFF, 0x00, 0x80, 0x7F, 0x10, 0xEF, 0xFF, 0xFF}); // stored inverted
     Raw(packets, {8, 0, 1, 0});
-    uLongf size = compressBound(static_cast<uLong>(packets.size()));
-    Bytes z(size);
-    compress2(z.data(), &size, packets.data(), static_cast<uLong>(packets.size()), 9);
-    z.resize(size);
-    Bytes b;
-    Text(b, "DCRASTER v1.0\nImageSize 8 2\nImageFormat K\nWhiteIs000\nDeflate\nImageBegin\n");
-    b.insert(b.end(), z.begin(), z.end());
-    Text(b, "ImageEnd\n");
-    return b;
+    return GreyImageOf("8 2", packets);
 }
 
 void PageHeader(Bytes& b, int last)
@@ -241,4 +248,73 @@ TEST(DcRasterEngine, RegistersRecognisesAndRenders)
     Bytes broken = Job(1);
     broken.resize(broken.size() - 30);
     EXPECT_EQ(engine->render(broken, sink), -1);
+}
+
+TEST(DcRasterEngine, ListsEveryCommandHeaderLineAndPacketWithItsOffset)
+{
+    EngineRegistry registry;
+    registerDcRasterEngine(registry);
+    PrintEngine* engine = registry.find(Job(1));
+    ASSERT_NE(engine, nullptr);
+    auto list = [&](const Bytes& job, std::vector<std::string>& lines) {
+        return engine->list(job, [&](std::string_view line) { lines.emplace_back(line); });
+    };
+
+    // One page of 8 x 2 pixels: a colour run and a literal, then a white row.
+    Bytes packets;
+    Raw(packets, {4, 0, 2, 0, 0x40, 0, 0, 0});
+    Raw(packets, {4, 0, 0, 0, 1, 2, 3, 4});
+    Raw(packets, {8, 0, 1, 0});
+    Bytes job;
+    Raw(job, {0x1B, 'E'});
+    Text(job, "\x1b%-12345X");
+    PageHeader(job, 0);
+    Records(job, GreyImageOf("8 2", packets), 1000);
+    Raw(job, {0x1B, 0x0C});
+
+    std::vector<std::string> lines;
+    const int count = list(job, lines);
+    ASSERT_EQ(count, int(lines.size())) << ::testing::PrintToString(lines);
+    ASSERT_GE(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "00000000  ESC E  reset");
+    EXPECT_EQ(lines[1], "00000002  ESC %-12345X  universal exit");
+    EXPECT_EQ(lines[2], "0000000B  ESC & l L 0  last page");
+    std::size_t previous = 0;
+    for (const std::string& line : lines) {
+        ASSERT_GT(line.size(), 10u) << line;
+        EXPECT_EQ(line.substr(8, 2), "  ") << line;
+        const std::size_t offset = std::stoul(line.substr(0, 8), nullptr, 16);
+        EXPECT_GE(offset, previous) << line << ": lines in stream order";
+        EXPECT_LT(offset, job.size()) << line;
+        previous = offset;
+    }
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.compare(10, std::string::npos, text) == 0; });
+    };
+    EXPECT_TRUE(has("ESC * b W 3  inline data length"));
+    EXPECT_TRUE(has("  ImageSize 8 2"));
+    EXPECT_TRUE(has("  ImageBegin"));
+    EXPECT_TRUE(has("    row 0 x 0: 4 colour 40 00 00 00"));
+    EXPECT_TRUE(has("    row 0 x 4: 4 literal"));
+    EXPECT_TRUE(has("    row 1 x 0: 8 background"));
+    EXPECT_TRUE(has("  ImageEnd"));
+    EXPECT_TRUE(has("ESC FF  end of page"));
+    // Packets follow their header lines and precede the trailer.
+    const auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.compare(10, std::string::npos, text) == 0; });
+    };
+    EXPECT_LT(at("  ImageBegin"), at("    row 0 x 0: 4 colour 40 00 00 00"));
+    EXPECT_LT(at("    row 1 x 0: 8 background"), at("  ImageEnd"));
+
+    // A broken stream: the lines up to the fault stay, the fault is marked, the result is -1.
+    Bytes cut = job;
+    cut.resize(cut.size() - 12);
+    std::vector<std::string> cutLines;
+    EXPECT_EQ(list(cut, cutLines), -1);
+    ASSERT_FALSE(cutLines.empty());
+    EXPECT_EQ(cutLines[0], lines[0]);
+    EXPECT_TRUE(std::any_of(cutLines.begin(), cutLines.end(),
+                            [](const std::string& l) { return l.find("  error: ") == 8; }));
 }
