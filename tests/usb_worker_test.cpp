@@ -269,3 +269,52 @@ TEST_F(UsbWorkerVirtualPrinter, VanishedPrinterFailsAtOnceWithoutTouchingTheStat
     EXPECT_FALSE(std::filesystem::exists(dir.file("printer.ini")));
     EXPECT_EQ(openDescriptors(), before);
 }
+
+TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
+{
+    // Written first (one exchange each, no reply read), then the request and its reply; the
+    // printer's menu is the shipped ZT-560 menu.
+    struct Case {
+        const char* name;
+        std::vector<const char*> before;
+        bool restart; // the printer is stopped and started again on its state folder
+        const char* request;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"default value", {}, false, "1B 1D 1E 05 03 01 41 1B 1D 1F", "1B 1D 1E 05 03 01 41 01 0B 1B 1D 1F"},
+        {"saved set survives a restart",
+         {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"}, true,
+         "1B 1D 1E 05 03 02 41 23 1B 1D 1F", "1B 1D 1E 05 03 02 41 01 0F 23 01 01 1B 1D 1F"},
+        {"set without save is dropped with the link", {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F"},
+         false, "1B 1D 1E 05 03 01 41 1B 1D 1F", "1B 1D 1E 05 03 01 41 01 0B 1B 1D 1F"},
+        {"drying time", {"1B 1D 1E 11 1D 96 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F"}, true,
+         "1B 1D 1E 12 09 1B 1D 1F", "1B 1D 1E 12 09 96 00 1B 1D 1F"},
+        {"printed pages", {"1B 1D 1E 10 10 01 01 1B 1D 1F"}, false, "1B 1D 1E 12 07 02 1B 1D 1F",
+         "1B 1D 1E 12 07 02 01 00 00 00 1B 1D 1F"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string socket = "r" + std::to_string(++n) + ".sock";
+        auto printer = std::make_unique<VirtualPrinterProcess>(dir.path(), socket);
+        int index = indexOf(*printer);
+        for (const char* b : c.before) {
+            Exchange w;
+            w.hex = QString::fromLatin1(b);
+            w.read = false;
+            ASSERT_TRUE(run(index, w)->Result());
+        }
+        if (c.restart) {
+            printer.reset();
+            printer = std::make_unique<VirtualPrinterProcess>(dir.path(), socket);
+            index = indexOf(*printer);
+        }
+        Exchange x;
+        x.hex = QString::fromLatin1(c.request);
+        auto worker = run(index, x);
+        ASSERT_TRUE(worker->Result());
+        const std::string reply = data(*worker);
+        EXPECT_EQ(QByteArray::fromStdString(reply).toHex(' ').toUpper().toStdString(), c.reply);
+    }
+}
