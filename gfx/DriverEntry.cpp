@@ -47,6 +47,9 @@ R guarded(const char* name, R failure, F&& body) {
     return failure;
 }
 
+// Trace events share the module log; the host's standard error stays untouched.
+void TraceToLog(trace::Level level, const char* text) { log::Write("trace %s: %s\n", trace::levelName(level), text); }
+
 } // namespace
 
 BOOL EnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
@@ -150,13 +153,20 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG fl) {
 }
 
 void ModuleLoad() {
+    trace::setSink(&TraceToLog);
     trace::configureFromEnvironment();
     const std::string path = log::DefaultPath();
-    TQ_TRACE_VERBOSE("module log %s", path.c_str());
-    if (path.size() <= 260 && !log::Open(path)) TQ_TRACE_ERROR("module log %s cannot be opened", path.c_str());
+    // Traced once the log is open, so that the event reaches it; without a log, events are lost.
+    if (path.size() <= 260 && log::Open(path))
+        TQ_TRACE_VERBOSE("module log %s", path.c_str());
+    else
+        TQ_TRACE_ERROR("module log %s cannot be opened", path.c_str());
     tzset();
 }
 
-void ModuleUnload() { log::Close(); }
+void ModuleUnload() {
+    trace::setSink(nullptr);
+    log::Close();
+}
 
 } // namespace tq::gfx

@@ -29,7 +29,7 @@ target_link_options(tqinkgfx PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 
 tq_add_gtest(gfx_core_tests
   SOURCES tests/core/OptionsTest.cpp tests/core/DeviceTest.cpp tests/core/PageOrderTest.cpp
-          tests/core/HostTest.cpp
+          tests/core/HostTest.cpp tests/core/TraceTest.cpp
   LIBS tq_gfx_core tq_platform_engine_host)
 if(TARGET gfx_core_tests)
   add_dependencies(gfx_core_tests tqinkgfx)

@@ -16,15 +16,7 @@ namespace {
 std::mutex g_mutex;
 std::vector<std::string>* g_capture = nullptr;
 int g_levelBeforeCapture = 0;
-
-const char* levelName(Level level) {
-    switch (level) {
-    case Level::Error: return "error";
-    case Level::Warning: return "warning";
-    case Level::Verbose: return "verbose";
-    }
-    return "?";
-}
+std::atomic<Sink> g_sink{nullptr};
 
 int levelFromText(const char* text) {
     if (!text) return 0;
@@ -41,6 +33,17 @@ struct InitialConfiguration {
 
 } // namespace
 
+const char* levelName(Level level) {
+    switch (level) {
+    case Level::Error: return "error";
+    case Level::Warning: return "warning";
+    case Level::Verbose: return "verbose";
+    }
+    return "?";
+}
+
+void setSink(Sink sink) { g_sink.store(sink); }
+
 void configureFromEnvironment() {
     std::lock_guard lock(g_mutex);
     const int level = levelFromText(std::getenv("TQINKGFX_TRACE"));
@@ -56,12 +59,18 @@ void emit(Level level, const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    std::lock_guard lock(g_mutex);
-    if (g_capture) {
-        g_capture->push_back(std::string(levelName(level)) + ": " + buffer);
-        return;
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_capture) {
+            g_capture->push_back(std::string(levelName(level)) + ": " + buffer);
+            return;
+        }
     }
-    std::fprintf(stderr, "tqinkgfx %s: %s\n", levelName(level), buffer);
+    // The sink runs outside the lock: it may take locks of its own.
+    if (const Sink sink = g_sink.load())
+        sink(level, buffer);
+    else
+        std::fprintf(stderr, "tqinkgfx %s: %s\n", levelName(level), buffer);
 }
 
 TraceCapture::TraceCapture() {

@@ -1,7 +1,9 @@
 #pragma once
 // Event tracing by level. TQINKGFX_TRACE=verbose|warning|error names a consumer that takes
-// events of that level and more severe ones (written to standard error). With no consumer
-// the macros below skip even the formatting of their arguments.
+// events of that level and more severe ones. Events go to the sink that the process sets (the
+// graphics module sends them to its log, since under CUPS standard error is the scheduler's
+// channel), else to standard error. With no consumer the macros below skip even the
+// formatting of their arguments.
 #include <atomic>
 #include <cstdarg>
 #include <string>
@@ -22,6 +24,12 @@ inline bool enabled(Level level) {
 void configureFromEnvironment();
 
 void emit(Level level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+const char* levelName(Level level);
+
+// Takes each event's level and text (without a line end); null restores standard error.
+using Sink = void (*)(Level level, const char* text);
+void setSink(Sink sink);
 
 // While alive, takes every event (all levels) instead of standard error; for tests.
 class TraceCapture {
