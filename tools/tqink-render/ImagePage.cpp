@@ -21,20 +21,64 @@ bool ImagePage::Load(const std::string& path, std::string& error) {
         error = path + ": cannot be read";
         return false;
     }
-    // 16-bit, float and other pixel types first become ordinary bitmaps.
-    if (FreeImage_GetImageType(loaded.get()) != FIT_BITMAP) {
-        loaded.reset(FreeImage_ConvertToStandardType(loaded.get(), TRUE));
-        if (!loaded) {
-            error = path + ": pixel type not supported";
-            return false;
-        }
+    loaded.reset(ToStandardBitmap(loaded.release()));
+    if (!loaded) {
+        error = path + ": pixel type not supported";
+        return false;
     }
-    bitmap_.reset(FreeImage_ConvertTo24Bits(loaded.get()));
+    bitmap_.reset(FlattenOnPaper(loaded.get()));
     if (!bitmap_) {
         error = path + ": cannot be converted to 24 bits";
         return false;
     }
     return true;
+}
+
+FIBITMAP* ImagePage::ToStandardBitmap(FIBITMAP* image) {
+    if (!image) return nullptr;
+    FIBITMAP* converted = nullptr;
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_BITMAP: return image;
+    // 16-bit grey and colour keep their high bytes; alpha stays for the flattening.
+    case FIT_UINT16: converted = FreeImage_ConvertTo8Bits(image); break;
+    case FIT_RGB16: converted = FreeImage_ConvertTo24Bits(image); break;
+    case FIT_RGBA16: converted = FreeImage_ConvertTo32Bits(image); break;
+    // High dynamic range colour: tone-mapped to ordinary pixels.
+    case FIT_RGBF:
+    case FIT_RGBAF: converted = FreeImage_ToneMapping(image, FITMO_DRAGO03, 0, 0); break;
+    // Other single-channel types: scaled linearly to 8 bits.
+    default: converted = FreeImage_ConvertToStandardType(image, TRUE); break;
+    }
+    FreeImage_Unload(image);
+    return converted;
+}
+
+namespace {
+
+// A 32-bit image whose alpha bytes are all zero has no alpha channel, only padding.
+bool allAlphaZero(FIBITMAP* image) {
+    const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(image, int(y));
+        for (unsigned x = 0; x < width; ++x)
+            if (row[x * 4 + FI_RGBA_ALPHA] != 0) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FIBITMAP* ImagePage::FlattenOnPaper(FIBITMAP* image) {
+    // Transparent parts are paper: an image with alpha is laid on white, not on black.
+    const bool padded = FreeImage_GetBPP(image) == 32 && allAlphaZero(image);
+    if (FreeImage_IsTransparent(image) && !padded) {
+        RGBQUAD white{255, 255, 255, 0};
+        FIBITMAP* rgba = FreeImage_GetBPP(image) == 32 ? nullptr : FreeImage_ConvertTo32Bits(image);
+        FIBITMAP* flat = FreeImage_Composite(rgba ? rgba : image, FALSE, &white, nullptr);
+        if (rgba) FreeImage_Unload(rgba);
+        if (flat) return flat;
+    }
+    return FreeImage_ConvertTo24Bits(image);
 }
 
 bool ImagePage::FitTo(std::uint32_t width, std::uint32_t height) {

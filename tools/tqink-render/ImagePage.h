@@ -18,6 +18,11 @@ public:
     engine::HostImage Rows() const;
 
 private:
+    // Takes image; an ordinary bitmap of 1 to 32 bits, null when the type cannot be converted.
+    static FIBITMAP* ToStandardBitmap(FIBITMAP* image);
+    // A 24-bit copy of an ordinary bitmap, transparent parts white.
+    static FIBITMAP* FlattenOnPaper(FIBITMAP* image);
+
     struct Unload {
         void operator()(FIBITMAP* bitmap) const;
     };

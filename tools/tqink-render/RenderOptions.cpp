@@ -140,7 +140,7 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
             o.images.push_back(a);
         }
     }
-    if (!haveOutput && o.printer.empty()) return error = "no output: give -o OUT or --printer NAME", std::nullopt;
+    if (haveOutput == !o.printer.empty()) return error = "give either -o OUT or --printer NAME", std::nullopt;
     if (o.images.empty()) return error = "no image", std::nullopt;
     return o;
 }
@@ -148,7 +148,7 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
 std::vector<std::uint8_t> BuildDevmode(const RenderOptions& o) {
     using namespace tq::engine;
     DEVMODEW dm{};
-    widen("Ostravel", dm.dmDeviceName, CCHDEVICENAME);
+    widen(o.printer.empty() ? "Ostravel" : o.printer, dm.dmDeviceName, CCHDEVICENAME);
     dm.dmSpecVersion = DM_SPECVERSION;
     dm.dmFields = DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_YRESOLUTION | DM_DUPLEX |
                   DM_COLLATE | DM_FORMNAME;

@@ -1,30 +1,14 @@
 // tqink-render: prints image files through the graphics module, playing the graphics
-// engine, into a stream file or standard output.
-#include "ImagePage.h"
+// engine, into a stream file, standard output or a printer of the spooler.
+#include "RenderJob.h"
 #include "RenderOptions.h"
-
-#include <DriverHost.h>
-#include <PrinterChannel.h>
+#include "SpoolerPrinter.h"
+#include "StreamChannel.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
-
-class FileChannel : public tq::engine::PrinterChannel {
-public:
-    explicit FileChannel(std::FILE* file) : file_(file) {}
-    std::uint32_t write(const void* data, std::uint32_t count) override {
-        const auto written = std::uint32_t(std::fwrite(data, 1, count, file_));
-        if (written != count) failed = true;
-        return written;
-    }
-    bool failed = false;
-
-private:
-    std::FILE* file_;
-};
 
 std::string moduleBesideProgram() {
     std::error_code ec;
@@ -37,41 +21,57 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Where the stream goes: a file, standard output, or a temporary file for the spooler.
+struct Output {
+    std::FILE* file = nullptr;
+    bool toStdout = false;
+    bool temporary = false;
+
+    bool Close() {
+        if (!file) return true;
+        const bool ok = toStdout ? std::fflush(file) == 0 : std::fclose(file) == 0;
+        file = nullptr;
+        return ok;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace tq::render;
     std::string error;
-    const auto options = tq::render::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::fprintf(stderr, "tqink-render: %s\n%s", error.c_str(), tq::render::Usage().c_str());
+        std::fprintf(stderr, "tqink-render: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
-    if (!options->printer.empty())
-        return fail("printing to printer " + options->printer + " is not available yet; use -o FILE");
 
-    std::vector<tq::render::ImagePage> pages(options->images.size());
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (!pages[i].Load(options->images[i], error)) return fail(error);
-
-    const bool toStdout = options->output == "-";
-    std::FILE* out = toStdout ? stdout : std::fopen(options->output.c_str(), "wb");
-    if (!out) return fail("cannot write " + options->output);
-    FileChannel channel(out);
-
-    tq::engine::DriverHost host;
-    bool ok = host.Load(moduleBesideProgram()) && host.Open(tq::render::BuildDevmode(*options), channel) &&
-              host.StartDoc("tqink-render", std::uint32_t(getpid()));
-    for (std::size_t i = 0; ok && i < pages.size(); ++i) {
-        const auto size = host.PageSize();
-        if (options->fit && !pages[i].FitTo(std::uint32_t(size.cx), std::uint32_t(size.cy)))
-            return fail(options->images[i] + ": cannot be scaled to the page");
-        ok = host.StartPage() && host.DrawImage(pages[i].Rows()) && host.SendPage();
+    SpoolerPrinter printer;
+    Output out;
+    if (!options->printer.empty()) {
+        if (!printer.Open(options->printer, error)) return fail(error);
+        out.file = std::tmpfile();
+        out.temporary = true;
+    } else if (options->output == "-") {
+        out.file = stdout;
+        out.toStdout = true;
+    } else {
+        out.file = std::fopen(options->output.c_str(), "wb");
     }
-    ok = ok && host.EndDoc();
-    const std::string hostError = host.Error();
-    host.Close();
-    const bool closed = toStdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
-    if (!ok) return fail(hostError.empty() ? "the job failed" : hostError);
-    if (channel.failed || !closed) return fail("writing " + options->output + " failed");
+    if (!out.file) return fail("cannot write " + (out.temporary ? std::string("a temporary file") : options->output));
+
+    StreamChannel channel(out.file, options->printer.empty() ? nullptr : &printer);
+    const bool rendered = RenderJob(*options, moduleBesideProgram(), channel, error);
+    const bool written = rendered && !channel.Failed();
+    const bool submitted = written && (!out.temporary || printer.Submit(out.file, "tqink-render", error));
+    const bool closed = out.Close();
+    // A failed job leaves no stream file that could pass for a whole one.
+    if (!(submitted && closed) && !out.temporary && !out.toStdout) {
+        std::error_code ignored;
+        std::filesystem::remove(options->output, ignored);
+    }
+    if (!rendered) return fail(error);
+    if (!written || !closed) return fail("writing " + options->output + " failed");
+    if (!submitted) return fail(error);
     return 0;
 }

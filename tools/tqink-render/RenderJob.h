@@ -1,0 +1,17 @@
+#pragma once
+// One tqink-render job: every image becomes one page, drawn at the page's top-left corner at
+// one image pixel per page pixel (cut at the page's edges) or, with --fit, scaled to the page.
+#include "RenderOptions.h"
+
+#include <PrinterChannel.h>
+
+#include <string>
+
+namespace tq::render {
+
+// Loads the graphics module at modulePath and prints options.images through it into channel.
+// False with error set when an image cannot be read or the module refuses the job.
+bool RenderJob(const RenderOptions& options, const std::string& modulePath, engine::PrinterChannel& channel,
+               std::string& error);
+
+} // namespace tq::render

@@ -1,0 +1,46 @@
+#include "SpoolerPrinter.h"
+
+#include <memory>
+#include <vector>
+
+namespace tq::render {
+
+bool SpoolerPrinter::Open(const std::string& name, std::string& error) {
+    printer_ = std::make_unique<spooler::ScopedPrinter>(name, spooler::PRINTER_ACCESS_USE);
+    if (!*printer_) {
+        error = "no printer " + name + " in the spooler";
+        printer_.reset();
+        return false;
+    }
+    name_ = name;
+    return true;
+}
+
+std::optional<engine::FormSize> SpoolerPrinter::Form(const std::string& name) const {
+    spooler::FormInfo1 info;
+    if (!printer_ || !spooler::getForm(printer_->get(), name, info) || info.width <= 0 || info.height <= 0)
+        return std::nullopt;
+    return engine::FormSize{std::uint32_t(info.width), std::uint32_t(info.height)};
+}
+
+bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error) {
+    if (!printer_) return error = "no printer", false;
+    spooler::PrinterHandle handle = printer_->get();
+    if (std::fflush(stream) != 0 || std::fseek(stream, 0, SEEK_SET) != 0)
+        return error = "the rendered job cannot be read back", false;
+    if (!spooler::startDocPrinter(handle, {docName, "", "RAW"}) || !spooler::startPagePrinter(handle))
+        return error = "printer " + name_ + " takes no job", false;
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (std::size_t n; ok && (n = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0;) {
+        std::uint32_t written = 0;
+        ok = spooler::writePrinter(handle, buffer.data(), std::uint32_t(n), &written) && written == n;
+    }
+    ok = ok && !std::ferror(stream);
+    // The spooler has no way to abort a job; what was written stays as the job's content.
+    const bool ended = spooler::endPagePrinter(handle) && spooler::endDocPrinter(handle);
+    if (!ok || !ended) return error = "the job did not reach printer " + name_, false;
+    return true;
+}
+
+} // namespace tq::render

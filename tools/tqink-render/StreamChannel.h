@@ -1,0 +1,26 @@
+#pragma once
+// The job's printer handle for tqink-render: the stream goes into a file, and forms come from
+// the printer of the spooler that will take the job, else from the forms every printer knows.
+#include "SpoolerPrinter.h"
+
+#include <PrinterChannel.h>
+
+#include <cstdio>
+
+namespace tq::render {
+
+class StreamChannel : public engine::PrinterChannel {
+public:
+    StreamChannel(std::FILE* file, const SpoolerPrinter* printer) : file_(file), printer_(printer) {}
+    std::uint32_t write(const void* data, std::uint32_t count) override;
+    std::optional<engine::FormSize> form(const std::string& name) const override;
+    // True once a write fell short.
+    bool Failed() const { return failed_; }
+
+private:
+    std::FILE* file_;
+    const SpoolerPrinter* printer_;
+    bool failed_ = false;
+};
+
+} // namespace tq::render

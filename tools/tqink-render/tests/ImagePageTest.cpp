@@ -1,0 +1,162 @@
+// Images of every depth and pixel type become 24-bit pages; transparent parts are paper.
+#include <ImagePage.h>
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace tq::render {
+namespace {
+
+struct Colour { int r, g, b; };
+
+// Two pixels: 0 is the ink, 1 the paper (white, or transparent).
+FIBITMAP* palettised(int bpp, std::initializer_list<RGBQUAD> colours, BYTE firstByte) {
+    FIBITMAP* image = FreeImage_Allocate(2, 1, bpp);
+    RGBQUAD* palette = FreeImage_GetPalette(image);
+    int i = 0;
+    for (const RGBQUAD& c : colours) palette[i++] = c;
+    FreeImage_GetScanLine(image, 0)[0] = firstByte;
+    return image;
+}
+
+template <typename T>
+FIBITMAP* typed(FREE_IMAGE_TYPE type, int bpp, T ink, T paper) {
+    FIBITMAP* image = FreeImage_AllocateT(type, 2, 1, bpp);
+    T* row = reinterpret_cast<T*>(FreeImage_GetScanLine(image, 0));
+    row[0] = ink;
+    row[1] = paper;
+    return image;
+}
+
+FIBITMAP* thirtyTwo(RGBQUAD ink, RGBQUAD paper) {
+    FIBITMAP* image = FreeImage_Allocate(2, 1, 32);
+    auto* row = reinterpret_cast<RGBQUAD*>(FreeImage_GetScanLine(image, 0));
+    row[0] = ink;
+    row[1] = paper;
+    return image;
+}
+
+class ImagePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("tqrender-img-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
+    struct Case {
+        const char* name;  // file name; its extension picks the format
+        std::function<FIBITMAP*()> make;
+        Colour ink;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"bw.png", [] { return palettised(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0x40); }, {0, 0, 0}, 0},
+        {"16.bmp", [] { return palettised(4, {{255, 255, 255, 0}, {0, 0, 255, 0}}, 0x10); }, {255, 0, 0}, 0},
+        {"grey.png", [] {
+             FIBITMAP* image = palettised(8, {}, 0x40);
+             RGBQUAD* palette = FreeImage_GetPalette(image);
+             for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+             FreeImage_GetScanLine(image, 0)[1] = 0xFF;
+             return image;
+         }, {0x40, 0x40, 0x40}, 0},
+        {"clear.png", [] {  // palette entry 1 is transparent
+             FIBITMAP* image = palettised(8, {{0, 0, 255, 0}, {0, 0, 0, 0}}, 0);
+             FreeImage_GetScanLine(image, 0)[1] = 1;
+             BYTE table[2] = {255, 0};
+             FreeImage_SetTransparencyTable(image, table, 2);
+             return image;
+         }, {255, 0, 0}, 0},
+        {"565.bmp", [] {
+             FIBITMAP* image = FreeImage_Allocate(2, 1, 16, FI16_565_RED_MASK, FI16_565_GREEN_MASK, FI16_565_BLUE_MASK);
+             auto* row = reinterpret_cast<WORD*>(FreeImage_GetScanLine(image, 0));
+             row[0] = 0x001F;  // blue
+             row[1] = 0xFFFF;
+             return image;
+         }, {0, 0, 255}, 8},
+        {"rgb.tif", [] {
+             FIBITMAP* image = FreeImage_Allocate(2, 1, 24);
+             BYTE* row = FreeImage_GetScanLine(image, 0);
+             const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255};  // blue, green, red
+             std::memcpy(row, pixels, 6);
+             return image;
+         }, {0xF0, 0x80, 0x10}, 0},
+        {"alpha.png", [] { return thirtyTwo({255, 0, 0, 255}, {0, 0, 0, 0}); }, {0, 0, 255}, 0},
+        {"rgbx.bmp", [] { return thirtyTwo({0, 255, 0, 0}, {255, 255, 255, 0}); }, {0, 255, 0}, 0},
+        {"grey16.png", [] { return typed<WORD>(FIT_UINT16, 16, 0x4000, 0xFFFF); }, {0x40, 0x40, 0x40}, 1},
+        {"rgb16.png", [] { return typed<FIRGB16>(FIT_RGB16, 48, {0xFFFF, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}); },
+         {255, 0, 0}, 1},
+        {"rgba16.png", [] { return typed<FIRGBA16>(FIT_RGBA16, 64, {0, 0xFFFF, 0, 0xFFFF}, {0, 0, 0, 0}); },
+         {0, 255, 0}, 1},
+        {"float.tif", [] { return typed<float>(FIT_FLOAT, 32, 0.0f, 1.0f); }, {0, 0, 0}, 0},
+        {"rgbf.tif", [] { return typed<FIRGBF>(FIT_RGBF, 96, {0, 0, 0}, {1, 1, 1}); }, {0, 0, 0}, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        FIBITMAP* source = c.make();
+        ASSERT_TRUE(source);
+        const bool saved = FreeImage_Save(FreeImage_GetFIFFromFilename(c.name), source, path.c_str(), 0);
+        FreeImage_Unload(source);
+        ASSERT_TRUE(saved);
+
+        ImagePage page;
+        std::string error;
+        ASSERT_TRUE(page.Load(path, error)) << error;
+        const auto rows = page.Rows();
+        ASSERT_EQ(rows.width, 2u);
+        ASSERT_EQ(rows.height, 1u);
+        const std::uint8_t* p = rows.bits;  // blue, green, red
+        EXPECT_NEAR(p[2], c.ink.r, c.tolerance);
+        EXPECT_NEAR(p[1], c.ink.g, c.tolerance);
+        EXPECT_NEAR(p[0], c.ink.b, c.tolerance);
+        for (int k = 3; k < 6; ++k) EXPECT_GE(p[k], 255 - c.tolerance) << "paper byte " << k;
+    }
+}
+
+TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
+    FIBITMAP* image = FreeImage_Allocate(4, 2, 24);
+    // FreeImage's scan line 1 is the top row: make it black.
+    std::memset(FreeImage_GetScanLine(image, 1), 0, 12);
+    std::memset(FreeImage_GetScanLine(image, 0), 255, 12);
+    const std::string path = folder / "rows.png";
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, path.c_str(), 0));
+    FreeImage_Unload(image);
+
+    ImagePage page;
+    std::string error;
+    ASSERT_TRUE(page.Load(path, error));
+    auto rows = page.Rows();
+    EXPECT_EQ(rows.bits[0], 0);
+    EXPECT_EQ((rows.bits + rows.pitch)[0], 255);
+
+    ASSERT_TRUE(page.FitTo(100, 100));
+    rows = page.Rows();
+    EXPECT_EQ(rows.width, 100u);
+    EXPECT_EQ(rows.height, 50u);
+    EXPECT_FALSE(page.FitTo(0, 10));
+}
+
+TEST_F(ImagePageTest, UnreadableFilesFail) {
+    const std::string text = folder / "notes.png";
+    std::FILE* f = std::fopen(text.c_str(), "w");
+    std::fputs("not an image", f);
+    std::fclose(f);
+    for (const std::string& path : {text, (folder / "missing.png").string()}) {
+        ImagePage page;
+        std::string error;
+        EXPECT_FALSE(page.Load(path, error));
+        EXPECT_NE(error.find(path), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace tq::render
