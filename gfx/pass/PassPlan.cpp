@@ -94,12 +94,15 @@ private:
             MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
             phase = 1 - phase;
             std::uint32_t advance = 0;
+            const std::uint32_t stride = Step(band > 0 ? band - 1 : 0);
             if (opening) {
                 opening = false;
-            } else if (page.height - y > band / 2) {
-                advance = Step(band - 1);
+            } else if (page.height - y > band / 2 && page.height - y > stride) {
+                advance = stride;
                 w.FeedRows(advance);
             } else {
+                // A pass that would start below the page prints nothing; feeding for it would
+                // move the paper past the page end and shift the next sheet.
                 advance = page.height - y;
             }
             y += advance;
