@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,8 +77,8 @@ protected:
     {
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_NE(bin, nullptr) << "TQ_BIN_DIR names the folder of tqink-render";
-        render_ = fs::path(bin) / "tqink-render";
-        ASSERT_TRUE(fs::exists(render_));
+        bin_ = bin;
+        ASSERT_TRUE(fs::exists(bin_ / "tqink-render"));
         std::string pattern = (fs::temp_directory_path() / "tq-print-dcraster-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
@@ -98,25 +99,44 @@ protected:
         return path.string();
     }
 
-    // Runs tqink-render on the images with the given options; false when it fails.
-    bool Print(std::vector<std::string> args, const std::vector<std::string>& images, Bytes& stream)
+    // Runs a program of TQ_BIN_DIR, its standard output into stdoutPath when given; its exit
+    // status, or -1 when it could not be run.
+    static int Run(std::vector<std::string> args, const std::string& stdoutPath = {})
     {
-        const std::string out = (dir_ / "job.prn").string();
-        args.insert(args.begin(), {render_.string(), "--kind", "101"});
-        args.insert(args.end(), {"-o", out});
-        args.insert(args.end(), images.begin(), images.end());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!stdoutPath.empty())
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            return false;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    static Bytes ReadFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Runs tqink-render on the images with the given options; false when it fails.
+    bool Print(std::vector<std::string> args, const std::vector<std::string>& images, Bytes& stream)
+    {
+        const std::string out = (dir_ / "job.prn").string();
+        args.insert(args.begin(), {(bin_ / "tqink-render").string(), "--kind", "101"});
+        args.insert(args.end(), {"-o", out});
+        args.insert(args.end(), images.begin(), images.end());
+        if (Run(args) != 0)
             return false;
-        std::ifstream in(out, std::ios::binary);
-        stream.assign(std::istreambuf_iterator<char>(in), {});
+        stream = ReadFile(out);
         return true;
     }
 
@@ -138,7 +158,7 @@ protected:
         return job;
     }
 
-    fs::path render_;
+    fs::path bin_;
     fs::path dir_;
 };
 
@@ -298,4 +318,42 @@ TEST_F(PrintDcRaster, NoisyPagesGoOutInFullRecordsAndOneRemainder)
     ASSERT_EQ(sheet.width, 300u);
     EXPECT_TRUE(std::equal(noise.rgb.begin(), noise.rgb.begin() + 300 * 3, sheet.pixels.begin()));
     EXPECT_TRUE(std::equal(noise.rgb.end() - 300 * 3, noise.rgb.end(), sheet.pixels.end() - 300 * 3));
+}
+
+TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
+{
+    ASSERT_TRUE(fs::exists(bin_ / "tq-prnview"));
+    const std::string image = Save(Pattern(101, 20), "page.ppm");
+    // PNG colour types: 0 grey, 2 RGB.
+    struct Case { bool grey; std::uint8_t colourType; const char* format; };
+    for (const Case c : {Case{true, 0, "  ImageFormat K"}, Case{false, 2, "  ImageFormat pRGB"}}) {
+        SCOPED_TRACE(c.grey ? "grey" : "colour");
+        Bytes stream;
+        ASSERT_TRUE(Print({"--dpi", "254", "--paper", "10.1x3mm", "--options", c.grey ? "grey=1" : "grey=0"},
+                          {image, image}, stream));
+        const fs::path job = dir_ / "job.prn", pages = dir_ / (c.grey ? "grey" : "colour"), listing = dir_ / "listing.txt";
+        ASSERT_EQ(Run({(bin_ / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
+                      listing.string()),
+                  0);
+        for (const char* name : {"page-001.png", "page-002.png"}) {
+            const Bytes png = ReadFile(pages / name);
+            // Signature, then IHDR: width and height (big-endian), bit depth, colour type.
+            ASSERT_GE(png.size(), 26u) << name;
+            EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+            EXPECT_EQ(Bytes(png.begin() + 16, png.begin() + 24), (Bytes{0, 0, 0, 101, 0, 0, 0, 30})) << name;
+            EXPECT_EQ(png[24], 8);
+            EXPECT_EQ(png[25], c.colourType) << name;
+        }
+        EXPECT_FALSE(fs::exists(pages / "page-003.png"));
+        // The listing is the interpreter's, offsets first.
+        const Bytes text = ReadFile(listing);
+        const std::string list(text.begin(), text.end());
+        EXPECT_EQ(list.rfind("00000000  ESC E  reset\n", 0), 0u);
+        EXPECT_NE(list.find("  ESC * r S 101  width\n"), std::string::npos);
+        EXPECT_NE(list.find(c.format), std::string::npos);
+        EXPECT_NE(list.find("      row 19 x 0: "), std::string::npos);
+        // A white row ends in the three extra ink columns.
+        EXPECT_NE(list.find("      row 29 x 0: 100 background\n"), std::string::npos);
+        EXPECT_NE(list.find("      row 29 x 100: 4 literal\n"), std::string::npos);
+    }
 }
