@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,17 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "tq-print-dcraster-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
+        // The module's log and page dumps go to TMP: keep them in this test's folder.
+        if (const char* tmp = std::getenv("TMP"))
+            savedTmp_ = tmp;
+        setenv("TMP", dir_.c_str(), 1);
     }
     void TearDown() override
     {
+        if (savedTmp_)
+            setenv("TMP", savedTmp_->c_str(), 1);
+        else
+            unsetenv("TMP");
         std::error_code ec;
         if (!dir_.empty())
             fs::remove_all(dir_, ec);
@@ -160,6 +169,7 @@ protected:
 
     fs::path bin_;
     fs::path dir_;
+    std::optional<std::string> savedTmp_;
 };
 
 // Columns of the image beyond the page's width must be 0 (ink).
