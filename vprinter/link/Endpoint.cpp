@@ -164,6 +164,8 @@ bool Endpoint::handleFrame(Connection& c, const Frame& frame)
     switch (frame.type) {
     case kWrite: {
         int fd = c.fd;
+        c.wrote = true;
+        c.unclaimed.clear();
         m_activeFd = fd;
         m_writerFd = fd;
         queueReplies(m_device.write(frame.payload));
@@ -177,6 +179,7 @@ bool Endpoint::handleFrame(Connection& c, const Frame& frame)
         return sendFrame(c.fd, kStatusReply, std::span(&status, 1));
     }
     case kDeviceId: {
+        c.askedId = true;
         std::string id = m_device.deviceId();
         return sendFrame(c.fd, kDeviceIdReply,
                          std::span(reinterpret_cast<const std::uint8_t*>(id.data()), id.size()));
@@ -215,6 +218,8 @@ void Endpoint::sendDue()
         if (!c || t.notBefore > now || (t.nextOpen && c->serial <= t.generation))
             return;
         int fd = c->fd;
+        if (t.nextOpen && !c->wrote)
+            c->unclaimed.push_back(t);
         bool ok = t.bytes.empty() || sendFrame(fd, kRead, t.bytes);
         bool close = t.closeAfter;
         m_outbox.pop_front();
@@ -276,6 +281,13 @@ void Endpoint::dropConnection(int fd)
     if (it == m_connections.end())
         return;
     ::close(fd);
+    if (it->second.askedId && !it->second.wrote) {
+        // Back to the printer, for the next connection after this one.
+        for (auto t = it->second.unclaimed.rbegin(); t != it->second.unclaimed.rend(); ++t) {
+            t->generation = it->second.serial;
+            m_outbox.push_front(std::move(*t));
+        }
+    }
     m_connections.erase(it);
     if (fd == m_writerFd) {
         m_writerFd = -1;

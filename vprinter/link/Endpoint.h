@@ -51,6 +51,12 @@ private:
         int fd = -1;
         std::uint64_t serial = 0;
         std::vector<std::uint8_t> inbound;
+        bool askedId = false; // asked for the device id
+        bool wrote = false;
+        // Transfers kept for the next opening that went to this connection before it wrote.
+        // A connection that only asked for the device id (a port listing: on a real printer a
+        // control request that never reads the data pipe) gives them back when it closes.
+        std::vector<Transfer> unclaimed;
     };
 
     void acceptHost();
