@@ -1,6 +1,7 @@
 // Pages printed by tqink-render as a page-image (kind 101) printer and read back by the virtual
 // printer's DCRASTER reader must come back pixel for pixel.
 #include "DcRasterInterpreter.h"
+#include "print/JobSpool.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,19 @@ void ExpectExtraColumnsZero(const DcRasterPage& page)
                 ASSERT_EQ(im.pixels[(std::size_t(y) * im.width + x) * im.channels + c], 0) << x << "," << y;
 }
 
+// An 8-bit PNG of the given size; colour type 0 is grey, 2 RGB.
+void ExpectPng(const fs::path& path, std::uint8_t width, std::uint8_t height, std::uint8_t colourType)
+{
+    std::ifstream in(path, std::ios::binary);
+    const Bytes png{std::istreambuf_iterator<char>(in), {}};
+    // Signature, then IHDR: width and height (big-endian), bit depth, colour type.
+    ASSERT_GE(png.size(), 26u) << path;
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << path;
+    EXPECT_EQ(Bytes(png.begin() + 16, png.begin() + 24), (Bytes{0, 0, 0, width, 0, 0, 0, height})) << path;
+    EXPECT_EQ(png[24], 8) << path;
+    EXPECT_EQ(png[25], colourType) << path;
+}
+
 } // namespace
 
 TEST_F(PrintDcRaster, PagesComeBackPixelExactInGreyAndColourAtEveryWidth)
@@ -345,15 +360,8 @@ TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
         ASSERT_EQ(Run({(bin_ / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
                       listing.string()),
                   0);
-        for (const char* name : {"page-001.png", "page-002.png"}) {
-            const Bytes png = ReadFile(pages / name);
-            // Signature, then IHDR: width and height (big-endian), bit depth, colour type.
-            ASSERT_GE(png.size(), 26u) << name;
-            EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-            EXPECT_EQ(Bytes(png.begin() + 16, png.begin() + 24), (Bytes{0, 0, 0, 101, 0, 0, 0, 30})) << name;
-            EXPECT_EQ(png[24], 8);
-            EXPECT_EQ(png[25], c.colourType) << name;
-        }
+        for (const char* name : {"page-001.png", "page-002.png"})
+            ExpectPng(pages / name, 101, 30, c.colourType);
         EXPECT_FALSE(fs::exists(pages / "page-003.png"));
         // The listing is the interpreter's, offsets first.
         const Bytes text = ReadFile(listing);
@@ -366,4 +374,25 @@ TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
         EXPECT_NE(list.find("      row 29 x 0: 100 background\n"), std::string::npos);
         EXPECT_NE(list.find("      row 29 x 100: 4 literal\n"), std::string::npos);
     }
+}
+
+TEST_F(PrintDcRaster, VirtualPrinterPrintsTheJobAsPngPages)
+{
+    const std::string image = Save(Pattern(101, 20), "page.ppm");
+    Bytes stream;
+    ASSERT_TRUE(Print({"--dpi", "254", "--paper", "10.1x3mm", "--options", "grey=0", "--copies", "2", "--collate"},
+                      {image}, stream));
+    tq::vprinter::EngineRegistry engines;
+    tq::vprinter::registerBuiltEngines(engines);
+    const fs::path out = dir_ / "printed";
+    fs::create_directories(out);
+    tq::vprinter::JobSpool spool(out.string(), engines);
+    // The printer's link hands the job over in pieces.
+    for (std::size_t at = 0; at < stream.size(); at += 1000)
+        spool.printData(std::span(stream).subspan(at, std::min<std::size_t>(1000, stream.size() - at)));
+    EXPECT_EQ(spool.endJob(7), 2);
+    EXPECT_EQ(ReadFile(out / tq::vprinter::JobSpool::jobFileName(7)), stream);
+    for (int page : {1, 2})
+        ExpectPng(out / tq::vprinter::JobSpool::pageFileName(7, page), 101, 30, 2);
+    EXPECT_FALSE(fs::exists(out / tq::vprinter::JobSpool::pageFileName(7, 3)));
 }
