@@ -4,6 +4,8 @@
 #include "InstructionText.h"
 #include "Instructions.h"
 #include "ProgramValues.h"
+#include "QueryPrinterPort.h"
+#include "UsbPrinterList.h"
 #include "SchemeOptions2.h"
 #include "WaitingIndicator.h"
 #include "debug/Debug.h"
@@ -40,25 +42,41 @@ quint32 ReadU32(const char* p)
     return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
 }
 
+// The download's printer: g_strPrinterName when it is online on a listed USB port.
+struct DownloadPrinter {
+    TSchemeOptions2& options;
+    int usbIndex = -1;
+};
+
+// The port library's index of the printer, looked up once per download: a listing opens every
+// printer to ask its device id, and a printer may hand pending output (the rest of its menu
+// file) to whoever opens it next.
+int DownloadPrinterIndex()
+{
+    QString port;
+    return tq::link::IsOnlineUsbPrinter(g_strPrinterName, &port) ? tq::link::FindUSBPrinterIndex(port) : -1;
+}
+
 // One download exchange into a zeroed reply buffer; count in: the most bytes to read, out:
 // the bytes received.
-bool Exchange(TSchemeOptions2& options, const QString& hex, QByteArray& reply, qint32& count, bool drainFirst,
+bool Exchange(DownloadPrinter& printer, const QString& hex, QByteArray& reply, qint32& count, bool drainFirst,
               quint32 addMs)
 {
     reply = QByteArray(kMenuReplyBufferSize, '\0');
-    if (!options.DoWriteAndReadPrinter(g_strPrinterName, hex, reply.data(), kMenuReplyBufferSize - 1, count, true,
-                                       drainFirst, addMs, false))
+    if (printer.usbIndex < 0 ||
+        !printer.options.DoWriteAndReadPrinter(printer.usbIndex, hex, reply.data(), kMenuReplyBufferSize - 1, count,
+                                               true, drainFirst, addMs, false))
         return false;
     reply.truncate(std::clamp(count, 0, qint32(reply.size())));
     return true;
 }
 
-bool IdentifyPrinter(TSchemeOptions2& options)
+bool IdentifyPrinter(DownloadPrinter& printer)
 {
     QByteArray reply;
     qint32 count = kMenuReplyBufferSize;
-    const TTagSections& g = options.GlobalInfos();
-    if (!Exchange(options, IdentifyRequestText(), reply, count, g.ClearBeforeReadMenu, g.WriteReadDelay)) {
+    const TTagSections& g = printer.options.GlobalInfos();
+    if (!Exchange(printer, IdentifyRequestText(), reply, count, g.ClearBeforeReadMenu, g.WriteReadDelay)) {
         debugLine(QStringLiteral("<0>不能從打印機獲取型號，直接退出函數！"));
         return false;
     }
@@ -77,12 +95,12 @@ bool IdentifyPrinter(TSchemeOptions2& options)
 
 // The container bytes of the printer's menu file (from the first reply, or a read-only
 // exchange when the first reply only announced it); nullopt after a debug line.
-std::optional<QByteArray> FetchMenuData(TSchemeOptions2& options)
+std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
 {
     QByteArray reply;
     qint32 r = kMenuReplyBufferSize;
     const QString request = QString::fromLatin1(instr::kMenuFileRequest);
-    if (!Exchange(options, request, reply, r, false, options.GlobalInfos().ReadMenuDelay)) {
+    if (!Exchange(printer, request, reply, r, false, printer.options.GlobalInfos().ReadMenuDelay)) {
         debugLine(QStringLiteral("<1>不能從打印機讀取數據！"));
         return std::nullopt;
     }
@@ -103,7 +121,7 @@ std::optional<QByteArray> FetchMenuData(TSchemeOptions2& options)
     }
     if (quint32(r) < length) {
         qint32 got = qint32(length);
-        if (!Exchange(options, QString(), reply, got, false, kRestOfFileAddMs)) {
+        if (!Exchange(printer, QString(), reply, got, false, kRestOfFileAddMs)) {
             debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
             return std::nullopt;
         }
@@ -223,8 +241,9 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     auto waiting = tq::link::showWaitingIndicator();
     g_strPrinterModel.clear();
     bool result = false;
-    if (IdentifyPrinter(*this)) {
-        if (const auto data = FetchMenuData(*this))
+    DownloadPrinter printer{*this, DownloadPrinterIndex()};
+    if (IdentifyPrinter(printer)) {
+        if (const auto data = FetchMenuData(printer))
             result = StoreMenu(*data, datPath);
     }
     waiting.reset();

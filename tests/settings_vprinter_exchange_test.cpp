@@ -1,0 +1,246 @@
+// The settings program's exchanges against a running virtual printer on a local spool folder:
+// page reads through the worker, single-item reads and sets through the session channel (spool
+// folder, port component, USB port library), the values file and the menu download.
+#include "FakePrinter.h"
+#include "InstructionText.h"
+#include "MenuDownload.h"
+#include "ProgramValues.h"
+#include "SchemeOptions2.h"
+#include "SessionChannel.h"
+#include "TempDir.h"
+#include "UsbPrinterList.h"
+#include "ValuesFile.h"
+#include "app/GlobalString.h"
+#include "profile/Profile.h"
+#include "usb_VirtualPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tq::menu::kPageBase;
+using tq::menu::kPageBaseValues;
+using tq::test::VirtualPrinterProcess;
+
+constexpr char kPrinter[] = "ZT-560";
+constexpr int kPageLengthItem = 0; // "PageLength", id 41, one value byte, default 11
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string modelFile(const std::string& name)
+{
+    return tq::test::sourceFolder() + "/settings/resources/models/" + name;
+}
+
+// USB ports are numbered in listing order, usblp nodes first.
+std::string usbPortOfSocket(int socketIndex)
+{
+    int nodes = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/usb", ec))
+        nodes += e.path().filename().string().starts_with("lp");
+    char name[16];
+    std::snprintf(name, sizeof name, "USB%03d", nodes + socketIndex + 1);
+    return name;
+}
+
+// A spool folder with the printer ZT-560 on the first virtual printer's USB port and one on
+// LPT1, and the program-wide values of a start on ZT-560.
+class SettingsOnVirtualPrinter : public ::testing::Test {
+protected:
+    tq::test::TempDir dir;
+    std::string sockets = dir.file("vp");
+    std::string spool = dir.file("spool");
+    tq::menu::TSchemeOptions2 options;
+
+    void SetUp() override
+    {
+        fs::create_directories(sockets);
+        fs::create_directories(spool);
+        ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1);
+        ::setenv("TQ_SPOOL_DIR", spool.c_str(), 1);
+        ::unsetenv("TQ_SPOOLER");
+        ::unsetenv("TQ_TQPRW_LIBRARY");
+        std::ofstream(spool + "/printers.ini") << "[ZT-560]\nDriver=Ostravel ZT-560\nPort=" << usbPortOfSocket(0)
+                                               << "\n[Parallel]\nDriver=Ostravel ZT-560\nPort=LPT1:\n";
+        tq::g_strPrinterName = kPrinter;
+        tq::g_strPrinterTempPath = QString::fromStdString(dir.file(kPrinter));
+        tq::g_strStateFile = tq::g_strPrinterTempPath + ".ini";
+        tq::g_iMenuPage = kPageBase;
+        tq::g_iItemIndex = kPageLengthItem;
+        g_GlobalString.CurrentValue = "Current :";
+        options.SetLanguageSuffix(".EN");
+        options.LoadFromFile(QString::fromStdString(modelFile("ZT-560_Settings.Dat")));
+        options.LoadPrinterMenu(QString::fromStdString(modelFile("ZT-560_Menu.Dat")));
+        ASSERT_GT(options.GetItemLength(kPageBase), 0);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("TQ_VPRINTER_DIR");
+        ::unsetenv("TQ_SPOOL_DIR");
+        tq::g_strPrinterName.clear();
+        tq::g_strPrinterTempPath.clear();
+        tq::g_strStateFile.clear();
+    }
+
+    tq::menu::TSettingItem item(int index, quint8 page = kPageBase) const
+    {
+        tq::menu::TSettingItem it;
+        options.GetItem(page, index, it);
+        return it;
+    }
+
+    // The set frames of the current item with one value byte, through the session channel.
+    bool setThroughSession(int value)
+    {
+        const auto& g = options.GlobalInfos();
+        const QString text = tq::link::ComposeItemSetText(g.EnterInstruction, item(kPageLengthItem).SetInstruction,
+                                                          tq::link::HexByte(value), g.InstructionTail, g.SaveInstruction);
+        QByteArray bytes;
+        const int n = tq::link::HexString2Bytes(text, bytes);
+        quint32 reply = 0;
+        return tq::link::SessionWriteAndRead(kPrinter, bytes.constData(), quint32(n), reply, bytes.data());
+    }
+
+    std::string datFile() const { return (tq::g_strPrinterTempPath + ".DAT").toStdString(); }
+    std::string statePrinterName() const
+    {
+        return tq::profile::readProfileString(tq::g_strStateFile.toStdString(), "PrinterInfo", "PrinterName", "<none>");
+    }
+};
+
+TEST_F(SettingsOnVirtualPrinter, PageReadThroughTheWorker)
+{
+    VirtualPrinterProcess printer(sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    for (int i = 0; i < options.GetItemLength(kPageBase); ++i)
+        options.SetItem_ValueCurrent(kPageBase, i, -7);
+    ASSERT_TRUE(options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
+    // A new printer answers every item of the page with the menu's default.
+    for (int i = 0; i < options.GetItemLength(kPageBase); ++i)
+        EXPECT_EQ(item(i).ValueCurrent, item(i).ValueDefault) << item(i).Name.toStdString();
+}
+
+TEST_F(SettingsOnVirtualPrinter, SingleItemReadAndSetThroughTheSessionChannel)
+{
+    VirtualPrinterProcess printer(sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    qint32 value = -1;
+    ASSERT_TRUE(options.GetItemValueFromPrinter(value));
+    EXPECT_EQ(value, 11);
+
+    ASSERT_TRUE(setThroughSession(12));
+    ASSERT_TRUE(options.GetItemValueFromPrinter(value));
+    EXPECT_EQ(value, 12);
+    // The worker road sees the value that the session road set.
+    ASSERT_TRUE(options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
+    EXPECT_EQ(item(kPageLengthItem).ValueCurrent, 12);
+
+    // A printer on a port the component cannot reach fails and leaves the value.
+    tq::g_strPrinterName = "Parallel";
+    value = 99;
+    EXPECT_FALSE(options.GetItemValueFromPrinter(value));
+    EXPECT_EQ(value, 99);
+}
+
+TEST_F(SettingsOnVirtualPrinter, ShortSingleItemReplyIsAFailedRead)
+{
+    VirtualPrinterProcess printer(sockets, "a.sock", {"--cut-reply", "10"});
+    ASSERT_TRUE(printer.running());
+    qint32 value = 99;
+    EXPECT_FALSE(options.GetItemValueFromPrinter(value));
+    EXPECT_EQ(value, 99);
+}
+
+TEST_F(SettingsOnVirtualPrinter, ValuesFileLineForLine)
+{
+    VirtualPrinterProcess printer(sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    ASSERT_TRUE(options.CreatePrinterValuesIni_ForPage(kPageBaseValues));
+
+    const QStringList lines = QString::fromLatin1(readFile(tq::g_strPrinterTempPath.toStdString())).split("\r\n");
+    const int n = options.GetItemLength(kPageBaseValues);
+    ASSERT_EQ(lines.size(), n + 3); // section, time, items, and the empty rest after the last CR LF
+    EXPECT_EQ(lines[0], "[CurrentValues]");
+    EXPECT_TRUE(QRegularExpression("^Time = \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+    for (int i = 0; i < n; ++i) {
+        const QString title = options.GetTitleFromValue(kPageBaseValues, i, item(i).ValueDefault);
+        EXPECT_EQ(lines[i + 2], QString("%1 = Current :").arg(i) + tq::menu::ShortValueTitle(title));
+    }
+    EXPECT_TRUE(lines.last().isEmpty());
+}
+
+TEST_F(SettingsOnVirtualPrinter, ValuesFileRemovedForAnLptPrinter)
+{
+    std::ofstream(tq::g_strPrinterTempPath.toStdString()) << "[CurrentValues]\r\n";
+    tq::g_strPrinterName = "Parallel";
+    EXPECT_FALSE(options.CreatePrinterValuesIni_ForPage(kPageBaseValues));
+    EXPECT_FALSE(fs::exists(tq::g_strPrinterTempPath.toStdString()));
+}
+
+TEST_F(SettingsOnVirtualPrinter, MenuDownloadStoresTheMenuByteForByte)
+{
+    // The ZT-560 menu does not fit the printer's first transfer: the first reply only
+    // announces the container, and the read-only exchange fetches it.
+    VirtualPrinterProcess printer(sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    std::ofstream(datFile()) << "an older copy";
+    ASSERT_TRUE(options.GetPrinterMenuResources());
+    EXPECT_EQ(readFile(datFile()), readFile(modelFile("ZT-560_Menu.Dat")));
+    EXPECT_EQ(tq::g_strPrinterModel, "ZT-560");
+    EXPECT_EQ(statePrinterName(), "ZT-560");
+}
+
+TEST_F(SettingsOnVirtualPrinter, SmallMenuComesInTheFirstReply)
+{
+    const std::string small = "\xFF\xFE" + tq::profile::utf8ToUtf16le("[GlobalSettings]\r\nMenuVersion=1\r\n"
+                                                                       "[BaseSection]\r\nItemCount=0\r\n");
+    const std::string menu = dir.file("small-menu.dat");
+    std::ofstream(menu, std::ios::binary) << small;
+    VirtualPrinterProcess printer(sockets, "a.sock", {"--settings", menu});
+    ASSERT_TRUE(printer.running());
+    ASSERT_TRUE(options.GetPrinterMenuResources());
+    EXPECT_EQ(readFile(datFile()), small);
+}
+
+TEST_F(SettingsOnVirtualPrinter, IdentificationWithAWrongCrcFails)
+{
+    // A printer that answers the identification with the CRC-32 of other bytes.
+    tq::test::FakePrinter fake(sockets + "/a.sock");
+    fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:WRONG1;");
+    fake.setReply([](const std::string&) {
+        std::string reply("\x1B\x1D\x1E\x04\x0F", 5);
+        const quint32 crc = tq::menu::Crc32("OSTRAVEX", 8);
+        for (int i = 0; i < 4; ++i)
+            reply += char(crc >> (8 * i));
+        reply += std::string("\0\0\6ZT-560\x1B\x1D\x1F", 12);
+        return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(reply)};
+    });
+    std::ofstream(datFile()) << "an older copy";
+    EXPECT_FALSE(options.GetPrinterMenuResources());
+    EXPECT_FALSE(fs::exists(datFile()));
+    EXPECT_EQ(statePrinterName(), "<none>");
+    EXPECT_TRUE(tq::g_strPrinterModel.isEmpty());
+}
+
+TEST_F(SettingsOnVirtualPrinter, MenuDownloadNeedsAnOnlineUsbPrinter)
+{
+    tq::g_strPrinterName = "Parallel";
+    std::ofstream(datFile()) << "an older copy";
+    EXPECT_FALSE(options.GetPrinterMenuResources());
+    EXPECT_FALSE(fs::exists(datFile()));
+}
+
+} // namespace
