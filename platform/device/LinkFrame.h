@@ -17,6 +17,8 @@ constexpr char kIdRequest = 'I';      // host -> printer: asks for the IEEE 1284
 constexpr char kIdReply = 'i';        // printer -> host: the device id text
 
 constexpr std::size_t kHeaderSize = 5;
+// Longest payload of one write frame; a longer write is sent as several.
+constexpr std::size_t kMaxWritePayload = 1024 * 1024;
 // Replies other than data are small; a longer one means the link is out of step.
 constexpr std::uint32_t kMaxControlPayload = 64 * 1024;
 

@@ -58,12 +58,21 @@ public:
     {
         const Deadline deadline(timeoutMs);
         const auto ticket = m_canceller.ticket();
-        std::string frame = link::frameHeader(link::kWrite, static_cast<std::uint32_t>(count));
-        frame.append(static_cast<const char*>(bytes), count);
-        const std::size_t sent = sendFrame(frame, deadline, ticket);
-        if (sent == frame.size())
-            setLastError(kErrorSuccess);
-        return sent > link::kHeaderSize ? sent - link::kHeaderSize : 0;
+        const auto* p = static_cast<const char*>(bytes);
+        std::size_t done = 0;
+        // The printer takes its bytes as one stream, so a long write goes out as several frames;
+        // none is larger than a printer accepts.
+        do {
+            const std::size_t piece = std::min(count - done, link::kMaxWritePayload);
+            std::string frame = link::frameHeader(link::kWrite, static_cast<std::uint32_t>(piece));
+            frame.append(p + done, piece);
+            const std::size_t sent = sendFrame(frame, deadline, ticket);
+            if (sent < frame.size()) // the last error is set
+                return done + (sent > link::kHeaderSize ? sent - link::kHeaderSize : 0);
+            done += piece;
+        } while (done < count);
+        setLastError(kErrorSuccess);
+        return done;
     }
 
     std::optional<std::uint8_t> status(int timeoutMs) override

@@ -2,9 +2,11 @@
 #include "TempDir.h"
 #include "device/Device.h"
 #include "device/DevicePath.h"
+#include "device/LinkFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -61,6 +63,28 @@ TEST_F(DeviceTest, WriteReachesThePrinterAndItsReplyIsRead)
     EXPECT_EQ(std::string(buffer, n), "re:" + instruction);
     EXPECT_EQ(printer.writes(), std::vector<std::string>{instruction});
     EXPECT_TRUE(closeDevice(handle));
+}
+
+TEST_F(DeviceTest, LongWriteArrivesWholeInFramesThePrinterAccepts)
+{
+    std::string data(2 * link::kMaxWritePayload + 3, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 % 251);
+    const Handle handle = open();
+    EXPECT_EQ(writeDevice(handle, data.data(), data.size(), kLongWaitMs), data.size());
+    EXPECT_EQ(lastError(), kErrorSuccess);
+    // The printer answers in order: once the status is back, every write frame has arrived.
+    EXPECT_TRUE(statusByte(handle).has_value());
+    closeDevice(handle);
+    std::string joined;
+    std::size_t longest = 0;
+    for (const std::string& w : printer.writes()) {
+        joined += w;
+        longest = std::max(longest, w.size());
+    }
+    EXPECT_EQ(printer.writes().size(), 3u);
+    EXPECT_EQ(longest, link::kMaxWritePayload);
+    EXPECT_TRUE(joined == data);
 }
 
 TEST_F(DeviceTest, StatusAndDeviceIdAreAnsweredBetweenDataFrames)
