@@ -1,0 +1,16 @@
+# The main window of the settings program and its hand-over from the program start.
+add_library(tq_settings_mainview STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/MainView2.cpp ${CMAKE_CURRENT_LIST_DIR}/MainView2.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainView2Printer.cpp ${CMAKE_CURRENT_LIST_DIR}/MainView2Printer.h)
+target_include_directories(tq_settings_mainview PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(tq_settings_mainview PUBLIC
+  tq_settings_dialogs tq_settings_program tq_settings_exchange tq_settings_spooler
+  tq_settings_language tq_resources_pictures tq_platform_ui tq_platform_spooler tq_platform_debug
+  Qt6::Widgets)
+
+target_sources(TQPrinterSettings PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainView2Open.cpp)
+target_link_libraries(TQPrinterSettings PRIVATE tq_settings_mainview)
+
+tq_add_gtest(settings_mainview_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/MainView2Test.cpp
+  LIBS tq_settings_mainview)

@@ -1,0 +1,461 @@
+// The main window: page layout and form heights, value texts, ink pages, the mode cycle with
+// its warning, the stored TimeData, and the port list of start mode 100.
+#include "app/GlobalString.h"
+#include "app/MainView2.h"
+#include "app/MainView2Printer.h"
+#include "dialogs/Warning.h"
+#include "link/ProgramValues.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kPitch = 38 + 6 + 13; // a menu picture, its frame and the row gap
+
+void ensureQtApp()
+{
+    static int argc = 1;
+    static char name[] = "tq-test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+// One page of a fixture menu: items named by their icons; each has the enumerated values
+// 0 = "Word (remark)" and 1 = "Plain".
+QString page(const char* section, const char* prefix, const QStringList& icons)
+{
+    QString text = QStringLiteral("[%1]\nItemCount=%2\n").arg(section).arg(icons.size());
+    for (int k = 1; k <= icons.size(); ++k)
+        text += QStringLiteral("[%1%2]\nName=%3\nIcon=%3\nTitle.EN=Item %4\nNote.EN=Note %4\n"
+                               "RuleType=ENUM\nRule.EN=0=Word (remark),1=Plain\n")
+                    .arg(prefix)
+                    .arg(k, 2, 10, QLatin1Char('0'))
+                    .arg(icons[k - 1])
+                    .arg(k);
+    return text;
+}
+
+QStringList repeat(const char* icon, int n)
+{
+    QStringList icons;
+    for (int i = 0; i < n; ++i)
+        icons << QString::fromLatin1(icon);
+    return icons;
+}
+
+struct Menu {
+    QStringList base = repeat("PageLength", 3);
+    QStringList advanced = repeat("NormalSet", 5);
+    QStringList maintenance = {"Ink_Clean", "Ink_Deepclean", "Ink_Inquiry", "Ink_Dry"};
+
+    QString text() const
+    {
+        return QStringLiteral("[GlobalSettings]\nDriverVersion=2.3.0.8\n"
+                              "[BaseItemME]\nName=Base\nIcon=100_Settings\nTitle.EN=Base settings\n"
+                              "[BaseItem00]\nName=Advanced\nIcon=0_Settings\nTitle.EN=Advanced settings\n"
+                              "[BaseItem99]\nName=Maintenance\nIcon=99_Settings\nTitle.EN=Maintenance\n")
+               + page("BaseSection", "BaseItem", base) + page("AdvanceSection", "AdvanceItem", advanced)
+               + page("MaintenanceSection", "MaintenanceItem", maintenance);
+    }
+};
+
+struct FakePrinter : tq::TMainViewPrinter {
+    QString port = QStringLiteral("USB001");
+    bool online = true;
+    bool readOk = true;
+    qint32 value = 0; // the value every item is read with
+    int reads = 0;
+    QStringList display, files;
+    QString timeData;
+    bool hasTimeData = true;
+    QStringList timeDataWrites;
+    QString programFile;
+    QString portOptions;
+
+    bool OpenPrinter(const QString&, bool& jobs) override
+    {
+        jobs = false;
+        return true;
+    }
+    bool QueryPrinterPort(const QString&, QString& p, bool& on) override
+    {
+        p = port;
+        on = online;
+        return true;
+    }
+    bool ReadPageValues(tq::menu::TSchemeOptions2& model, const QString&, quint8 page) override
+    {
+        ++reads;
+        if (!readOk)
+            return false;
+        for (int i = 0; i < model.GetItemLength(page); ++i)
+            model.SetItem_ValueCurrent(page, i, value);
+        return true;
+    }
+    void SettleAfterRead() override {}
+    int BuildLocalPortList(const QString& options, QStringList& d, QStringList& f) override
+    {
+        portOptions = options;
+        d = display;
+        f = files;
+        return int(f.size());
+    }
+    bool ReadTimeData(const QString&, QString& text) override
+    {
+        text = timeData;
+        return hasTimeData;
+    }
+    bool WriteTimeData(const QString&, const QString& text, quint32 nBytes) override
+    {
+        timeDataWrites << QStringLiteral("%1/%2").arg(text).arg(nBytes);
+        return true;
+    }
+    QString ProgramFile() override { return programFile; }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureQtApp();
+        m_saved = g_GlobalString;
+        g_GlobalString.CurrentValue = "Now: ";
+        g_GlobalString.ReadTimeout = "ReadTimeout";
+        g_GlobalString.HintTitle = "Hint";
+        ASSERT_TRUE(m_dir.isValid());
+        tq::g_strPrinterName = "Ostravel ZT-408";
+        tq::g_iStartMode = 98; // no port list, no values file
+        tq::g_iMenuPage = 100;
+        tq::g_strCurrentPort.clear();
+        tq::ui::setMessageBoxService(&m_boxes);
+    }
+    void TearDown() override
+    {
+        tq::ui::setMessageBoxService(nullptr);
+        g_GlobalString = m_saved;
+        tq::g_SchemeOptions.reset();
+        tq::g_strPrinterName.clear();
+        tq::g_strCurrentPort.clear();
+        tq::g_iStartMode = 0;
+    }
+
+    QString writeMenu(const Menu& menu, const QString& name = QStringLiteral("menu.Dat"))
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(menu.text().toUtf8());
+        return path;
+    }
+
+    void load(const Menu& menu)
+    {
+        const QString path = writeMenu(menu);
+        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
+        tq::g_SchemeOptions->SetLanguageSuffix(".EN");
+        tq::g_SchemeOptions->LoadFromFile(path);
+        tq::g_SchemeOptions->LoadPrinterMenu(path);
+    }
+
+    // Runs action while answering the warning window with OK or Cancel.
+    static void answerWarning(TfrmMainView2& w, bool ok, const std::function<void()>& action)
+    {
+        QTimer::singleShot(0, &w, [&w, ok] {
+            ASSERT_TRUE(w.m_frmWarning->isVisible());
+            (ok ? w.m_frmWarning->btnOK : w.m_frmWarning->btnCancel)->click();
+        });
+        action();
+    }
+
+    QTemporaryDir m_dir;
+    TGlobalString m_saved;
+    tq::ui::RecordingMessageBoxService m_boxes;
+    FakePrinter m_printer;
+};
+
+struct Slot {
+    int left;
+    int top;
+};
+
+// Rows {1, 2}, {3}, {4} on the maintenance page and {1, 2}, {3, 4}, {5} on the advanced page.
+TEST_F(MainWindow, MaintenanceAndAdvancedPagesLayTheirRowsAndFormHeights)
+{
+    struct Case {
+        quint8 page;
+        Menu menu;
+        std::vector<Slot> places;
+        int rows;
+    };
+    Menu maintenance; // 4 ink items
+    Menu advanced;
+    advanced.advanced = repeat("NormalSet", 5);
+    const Case cases[] = {
+        {99, maintenance, {{12, 15}, {210, 15}, {12, 15 + kPitch}, {12, 15 + 2 * kPitch}}, 3},
+        {0, advanced,
+         {{12, 15}, {210, 15}, {12, 15 + kPitch}, {210, 15 + kPitch}, {12, 15 + 2 * kPitch}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.page));
+        load(c.menu);
+        tq::g_iMenuPage = c.page;
+        TfrmMainView2 w(nullptr, &m_printer);
+        for (size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_EQ(w.btn[i]->geometry(), QRect(c.places[i].left, c.places[i].top, 52, 44)) << i;
+            EXPECT_FALSE(w.btn[i]->isHidden());
+            EXPECT_EQ(w.lblTitle[i]->x(), c.places[i].left + 52 + 10);
+            EXPECT_EQ(w.lblTitle[i]->y(), c.places[i].top + 3);
+            EXPECT_EQ(w.lblValue[i]->geometry(),
+                      QRect(w.lblTitle[i]->x(), w.lblTitle[i]->geometry().bottom() + 6, 130, 50));
+        }
+        for (size_t i = c.places.size(); i < 15; ++i)
+            EXPECT_TRUE(w.btn[i]->isHidden() && w.lblTitle[i]->isHidden() && w.lblValue[i]->isHidden());
+        EXPECT_EQ(w.height(), kPitch * c.rows + 110);
+        EXPECT_EQ(w.width(), 440);
+        EXPECT_EQ(w.grp2->x(), 205); // beside the lone last button
+    }
+}
+
+TEST_F(MainWindow, MoreThanFifteenItemsShowFifteenButTheHeightCountsAll)
+{
+    Menu menu;
+    menu.advanced = repeat("NormalSet", 17);
+    load(menu);
+    tq::g_iMenuPage = 0;
+    TfrmMainView2 w(nullptr, &m_printer);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_FALSE(w.btn[size_t(i)]->isHidden()) << i;
+    EXPECT_EQ(w.btn[14]->y(), 15 + 7 * kPitch);
+    EXPECT_EQ(w.height(), kPitch * 9 + 110);
+    EXPECT_EQ(w.findChildren<QPushButton*>(QRegularExpression("^btn\\d+$")).size(), 15);
+}
+
+TEST_F(MainWindow, ValueTextDropsTheRemarkAndInkItemsShowNone)
+{
+    Menu menu;
+    menu.base = {"PageLength", "TopOfForm", "Ink_Clean"};
+    load(menu);
+    m_printer.value = 0; // "Word (remark)"
+    TfrmMainView2 w(nullptr, &m_printer);
+    EXPECT_EQ(m_printer.reads, 1);
+    EXPECT_EQ(w.lblValue[0]->text(), "Now: Word ");
+    EXPECT_EQ(w.lblTitle[0]->text(), "Item 1");
+    EXPECT_EQ(w.btn[0]->toolTip(), "Note 1");
+    EXPECT_EQ(w.lblValue[2]->text(), ""); // the ink item
+    EXPECT_TRUE(m_boxes.boxes().empty());
+
+    m_printer.value = 1;
+    w.LayoutPage(false);
+    EXPECT_EQ(w.lblValue[1]->text(), "Now: Plain");
+    m_printer.value = tq::menu::kNoValue; // the printer had no value for the items
+    w.LayoutPage(false);
+    EXPECT_EQ(w.lblValue[0]->text(), "");
+}
+
+TEST_F(MainWindow, TheReadTimeoutWarningComesOnceAndNeverForAnInkPage)
+{
+    struct Case {
+        const char* name;
+        quint8 page;
+        QString port;
+        bool online;
+        bool readOk;
+        int reads;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"failed read on USB", 100, "USB001", true, false, 1, true},
+        {"offline USB printer", 100, "USB001", false, true, 0, true},
+        {"no USB port", 100, "LPT1:", true, true, 0, false},
+        {"ink page", 99, "USB001", true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(Menu());
+        tq::g_iMenuPage = c.page;
+        FakePrinter printer;
+        printer.port = c.port;
+        printer.online = c.online;
+        printer.readOk = c.readOk;
+        m_boxes.clear();
+        TfrmMainView2 w(nullptr, &printer);
+        EXPECT_EQ(printer.reads, c.reads);
+        EXPECT_EQ(m_boxes.texts(), c.warned ? QStringList{"ReadTimeout"} : QStringList{});
+        if (c.warned) {
+            EXPECT_EQ(m_boxes.boxes()[0].icon, tq::ui::MsgIcon::Warning);
+        }
+        w.LayoutPage(false);
+        EXPECT_EQ(m_boxes.boxes().size(), c.warned ? 1u : 0u);
+    }
+}
+
+TEST_F(MainWindow, ModeButtonCyclesAndACancelledWarningKeepsTheMaintenancePage)
+{
+    load(Menu());
+    TfrmMainView2 w(nullptr, &m_printer);
+    EXPECT_EQ(w.lblMode->text(), "Maintenance");
+    EXPECT_EQ(w.btnMode->size(), QSize(52, 44));
+
+    w.btnMode->click(); // base -> maintenance, no warning
+    EXPECT_EQ(tq::g_iMenuPage, 99);
+    EXPECT_FALSE(w.m_frmWarning->isVisible());
+    EXPECT_EQ(w.lblMode->text(), "Advanced settings");
+
+    answerWarning(w, false, [&] { w.btnMode->click(); });
+    EXPECT_EQ(tq::g_iMenuPage, 99);
+    EXPECT_EQ(w.lblTitle[0]->text(), "Item 1");
+    EXPECT_FALSE(w.btnMode->isHidden());
+    EXPECT_FALSE(w.grp2->isHidden());
+
+    answerWarning(w, true, [&] { w.btnMode->click(); });
+    EXPECT_EQ(tq::g_iMenuPage, 0);
+    EXPECT_TRUE(w.btnMode->isHidden() && w.lblMode->isHidden() && w.grp2->isHidden());
+    EXPECT_FALSE(w.btn[4]->isHidden()); // the five advanced items
+    EXPECT_EQ(w.height(), kPitch * 3 + 110);
+}
+
+TEST_F(MainWindow, StartedOnTheAdvancedPageTheModeButtonLeadsToTheBasePage)
+{
+    load(Menu());
+    tq::g_iMenuPage = 0;
+    TfrmMainView2 w(nullptr, &m_printer);
+    EXPECT_EQ(w.lblMode->text(), "Base settings");
+    w.btnMode->click();
+    EXPECT_EQ(tq::g_iMenuPage, 100);
+    EXPECT_FALSE(w.btnMode->isHidden());
+}
+
+TEST_F(MainWindow, ShortTimeDataIsReplacedWhenTheWindowIsShown)
+{
+    struct Case {
+        bool readable;
+        QString stored;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {false, "", true},
+        {true, "2020/01/01 10:10:33", true},  // 19 characters
+        {true, "2020/01/01 10:10:33 ", true}, // 20 characters
+        {true, "2020/01/01 10:10:33 7", false},
+        {true, "2020/01/01 10:10:33 12", false},
+    };
+    load(Menu());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        FakePrinter printer;
+        printer.hasTimeData = c.readable;
+        printer.timeData = c.stored;
+        TfrmMainView2 w(nullptr, &printer);
+        EXPECT_TRUE(printer.timeDataWrites.isEmpty());
+        w.show();
+        w.hide();
+        w.show(); // only the first showing checks
+        EXPECT_EQ(printer.timeDataWrites,
+                  c.replaced ? QStringList{"2017/08/09 10:10:33 0/42"} : QStringList{});
+    }
+}
+
+// Start mode 100 opens the local scheme beside the program and lists its local ports.
+class PortListWindow : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        Menu local;
+        local.base = repeat("CopyMode", 2);
+        QDir(m_dir.path()).mkpath("Scheme");
+        writeMenu(local, "Scheme/ZT-408_Settings.Dat");
+        QFile options(m_dir.filePath("TQPrinterSettings.ini"));
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+        options.write("[Settings]\nLocalPorts=COM1  _USB\nDefaultScheme=Scheme\\ZT-408_Settings.Dat\n");
+        options.close();
+        m_printer.programFile = m_dir.filePath("TQPrinterSettings");
+        m_printer.port = "LPT1:";
+        tq::g_iStartMode = 100;
+        tq::g_iMenuPage = 100;
+    }
+};
+
+TEST_F(PortListWindow, WithoutTheCurrentPortOrLpt1NothingIsChosen)
+{
+    m_printer.display = {"COM1", "Ostravel ZT-408 - USB001"};
+    m_printer.files = {"COM1", "usb#vid_1234&pid_0001#SN1#/tmp/p"};
+    TfrmMainView2 w(nullptr, &m_printer);
+    EXPECT_TRUE(w.tmrFreshPort->isActive());
+    EXPECT_EQ(w.tmrFreshPort->interval(), 3500);
+    EXPECT_FALSE(w.cbbPrinterPort->isHidden());
+    EXPECT_EQ(tq::g_SchemeOptions->GetItemLength(100), 2); // the local scheme
+    EXPECT_EQ(m_printer.portOptions, "COM1  _USB");
+    EXPECT_EQ(w.m_slPorts, (QStringList{"COM1", "USB001"}));
+
+    tq::g_strCurrentPort = "/dev/elsewhere";
+    w.tmrFreshPortTimer();
+    EXPECT_EQ(w.cbbPrinterPort->currentIndex(), -1);
+    EXPECT_EQ(tq::g_strCurrentPort, "/dev/elsewhere");
+
+    m_printer.display << "LPT1";
+    m_printer.files << "LPT1";
+    w.tmrFreshPortTimer();
+    EXPECT_EQ(w.cbbPrinterPort->currentText(), "LPT1");
+    EXPECT_EQ(tq::g_strCurrentPort, "LPT1");
+
+    tq::g_strCurrentPort = "usb#vid_1234&pid_0001#SN1#/tmp/p";
+    w.tmrFreshPortTimer();
+    EXPECT_EQ(w.cbbPrinterPort->currentText(), "USB001");
+    w.cbbPrinterPort->setCurrentIndex(0);
+    EXPECT_EQ(tq::g_strCurrentPort, "COM1");
+}
+
+TEST_F(PortListWindow, CreationChoosesTheFirstPortAndOtherModesHaveNoList)
+{
+    m_printer.display = {"COM1", "LPT1"};
+    m_printer.files = {"COM1", "LPT1"};
+    {
+        TfrmMainView2 w(nullptr, &m_printer);
+        EXPECT_EQ(w.cbbPrinterPort->currentIndex(), 0);
+        EXPECT_EQ(tq::g_strCurrentPort, "COM1");
+    }
+    tq::g_iStartMode = 98;
+    load(Menu());
+    TfrmMainView2 w(nullptr, &m_printer);
+    EXPECT_TRUE(w.cbbPrinterPort->isHidden());
+    EXPECT_FALSE(w.tmrFreshPort->isActive());
+    EXPECT_EQ(w.cbbPrinterPort->count(), 0);
+}
+
+TEST(MainWindowDialogs, TheFirstMatchChoosesTheDialog)
+{
+    using D = TfrmMainView2::TItemDialog;
+    struct Case {
+        const char* name;
+        const char* icon;
+        D dialog;
+    };
+    const Case cases[] = {
+        {"Ink_Inquiry", "Ink_Adjust", D::InkSet}, {"Ink_Inquiry", "Ink_Inquiry", D::Inquiry},
+        {"Ink_Dry", "Ink_Dry", D::InkDry},        {"NormalSet", "NormalSet", D::NormalSet},
+        {"normalset", "NormalSet", D::SetItem},   {"Ink_Clean", "ink_adjust", D::SetItem},
+    };
+    for (const Case& c : cases) {
+        tq::menu::TSettingItem item;
+        item.Name = c.name;
+        item.Icon = c.icon;
+        EXPECT_EQ(TfrmMainView2::DialogFor(item), c.dialog) << c.name << " " << c.icon;
+    }
+}
+
+} // namespace
