@@ -42,6 +42,7 @@ add_library(tq_vprinter STATIC
   ${CMAKE_CURRENT_BINARY_DIR}/BuiltEngines.cpp
   print/JobSpool.cpp
   print/PngWriter.cpp
+  Reply.h
   VirtualPrinter.cpp
   CommandLine.cpp)
 target_include_directories(tq_vprinter PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

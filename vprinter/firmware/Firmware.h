@@ -2,6 +2,7 @@
 // The printer's firmware: parses what the host sends, runs each instruction through its
 // handler table, keeps the printer state up to date and produces the replies. Bytes that are
 // no instruction go to the print data sink, one job per host connection.
+#include "Reply.h"
 #include "firmware/FrameParser.h"
 #include "firmware/HandlerTable.h"
 #include "state/PrinterMenu.h"
@@ -26,13 +27,6 @@ public:
     virtual void printData(std::span<const std::uint8_t> bytes) = 0;
     // The job is complete; returns the number of pages it printed.
     virtual int endJob(std::uint32_t jobNumber) = 0;
-};
-
-// One reply, sent as one transfer. A reply marked nextOpen waits until the host opens the
-// printer again (the rest of a reply too large for one read).
-struct Reply {
-    std::vector<std::uint8_t> bytes;
-    bool nextOpen = false;
 };
 
 struct FirmwareOptions {

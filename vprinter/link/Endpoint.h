@@ -3,7 +3,7 @@
 // instruction bytes, read the printer's replies and ask for the status byte and device id.
 // Replies go to the connection that last wrote (or the newest one); what no host has read yet
 // stays queued in the printer for the next connection, as on a real printer.
-#include "firmware/Firmware.h"
+#include "Reply.h"
 #include "link/Faults.h"
 #include "link/LinkFrame.h"
 

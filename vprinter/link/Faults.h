@@ -1,6 +1,6 @@
 #pragma once
 // Faults the printer shows on request, and how a reply is cut into transfers.
-#include "firmware/Firmware.h"
+#include "Reply.h"
 
 #include <chrono>
 #include <cstddef>
