@@ -10,11 +10,16 @@ constexpr std::uint8_t kTimeStamp[] = {0x10, 0x1D};         // set the printer c
 constexpr std::uint8_t kBandHint[] = {0x13, 0x01};          // height of the next band
 
 std::vector<std::uint8_t> Frame(const std::uint8_t (&command)[2], std::uint32_t value, int bytes) {
-    std::vector<std::uint8_t> f(std::begin(kFrameOpen), std::end(kFrameOpen));
-    f.insert(f.end(), std::begin(command), std::end(command));
+    std::vector<std::uint8_t> f;
+    f.reserve(sizeof kFrameOpen + sizeof command + std::size_t(bytes) + sizeof kFrameClose);
+    for (const std::uint8_t b : kFrameOpen)
+        f.push_back(b);
+    for (const std::uint8_t b : command)
+        f.push_back(b);
     for (int i = 0; i < bytes; ++i)
         f.push_back(std::uint8_t(value >> (8 * i)));
-    f.insert(f.end(), std::begin(kFrameClose), std::end(kFrameClose));
+    for (const std::uint8_t b : kFrameClose)
+        f.push_back(b);
     return f;
 }
 

@@ -1,0 +1,273 @@
+// Head-pass page output, per A4 page at 600 dpi on the 1200 x 1200 head with 416 nozzles:
+// ConvertColorToMono (dither and threshold), the printing of the mono page in each pass mode
+// with one and two colours, the black/red split, and a whole tqink-render job. Pages come from
+// shared/pages/make-pages (PPM), found through --pages=DIR or TQ_BENCH_PAGES.
+//
+// Peak heap: malloc and free are counted for the whole program (FreeImage allocates with
+// malloc, the module with new), and each step reports the most it held above what was live
+// before it. The tqink-render job reports the peak resident size of its process.
+#include <GfxLog.h>
+#include <JobParams.h>
+#include <PageImage.h>
+#include <pass/MonoImage.h>
+#include <pass/PassPage.h>
+
+#include <FreeImage.h>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+
+void* Counted(void* p) {
+    if (p) {
+        const std::size_t live = g_live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+        std::size_t peak = g_peak.load();
+        while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return p;
+}
+void Uncount(void* p) {
+    if (p)
+        g_live.fetch_sub(malloc_usable_size(p));
+}
+} // namespace
+
+extern "C" {
+void* malloc(std::size_t n) { return Counted(__libc_malloc(n)); }
+void* calloc(std::size_t n, std::size_t size) { return Counted(__libc_calloc(n, size)); }
+void* realloc(void* p, std::size_t n) {
+    Uncount(p);
+    return Counted(__libc_realloc(p, n));
+}
+void* memalign(std::size_t alignment, std::size_t n) { return Counted(__libc_memalign(alignment, n)); }
+void* aligned_alloc(std::size_t alignment, std::size_t n) { return Counted(__libc_memalign(alignment, n)); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    *out = Counted(__libc_memalign(alignment, n));
+    return *out ? 0 : ENOMEM;
+}
+void free(void* p) {
+    Uncount(p);
+    __libc_free(p);
+}
+}
+
+namespace {
+using namespace tq::gfx;
+
+// Peak heap above the live bytes at its start, over one measured step.
+class HeapPeak {
+public:
+    HeapPeak() : base_(g_live.load()) { g_peak.store(base_); }
+    std::size_t extra() const { return g_peak.load() - base_; }
+
+private:
+    std::size_t base_;
+};
+
+struct BenchPage {
+    std::vector<std::uint8_t> pixels;
+    PageImage image;
+    OwnedPage mono;       // dithered, as the default options print
+    OwnedPage split;      // black/red halves
+    OwnedPage splitMono;  // the split page reduced
+};
+
+bool loadPage(const std::string& path, BenchPage& page) {
+    FIBITMAP* bitmap = FreeImage_Load(FIF_PPMRAW, path.c_str(), 0);
+    if (!bitmap) return false;
+    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(bitmap);
+    FreeImage_Unload(bitmap);
+    if (!rgb) return false;
+    const unsigned width = FreeImage_GetWidth(rgb), height = FreeImage_GetHeight(rgb);
+    const unsigned pitch = (width * 3 + 3) & ~3u;
+    page.pixels.assign(std::size_t(pitch) * height, 0);
+    for (unsigned y = 0; y < height; ++y)
+        std::memcpy(&page.pixels[std::size_t(y) * pitch], FreeImage_GetScanLine(rgb, int(height - 1 - y)), width * 3);
+    FreeImage_Unload(rgb);
+    page.image.bits = page.pixels.data();
+    page.image.width = width;
+    page.image.height = height;
+    page.image.pitch = std::int32_t(pitch);
+    page.image.xdpi = page.image.ydpi = 600;
+    page.image.bitsPerPixel = 24;
+    const MonoSettings dither;
+    page.split = SplitBlackRed(page.image);
+    return ConvertToMono(page.image, dither, page.mono) && ConvertToMono(page.split.page, dither, page.splitMono);
+}
+
+struct Counter {
+    std::uint64_t bytes = 0;
+    static std::uint32_t Write(void* context, const void*, std::uint32_t count) {
+        static_cast<Counter*>(context)->bytes += count;
+        return count;
+    }
+};
+
+void convert(benchmark::State& state, const BenchPage* page, std::uint8_t threshold) {
+    MonoSettings settings;
+    settings.threshold = threshold;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        HeapPeak heap;
+        OwnedPage mono;
+        if (!ConvertToMono(page->image, settings, mono)) state.SkipWithError("conversion failed");
+        peak = heap.extra();
+    }
+    state.counters["peak_extra_heap_MB"] = double(peak) / 1e6;
+}
+
+void split(benchmark::State& state, const BenchPage* page) {
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        HeapPeak heap;
+        OwnedPage halves = SplitBlackRed(page->image);
+        benchmark::DoNotOptimize(halves.bits.get());
+        peak = heap.extra();
+    }
+    state.counters["peak_extra_heap_MB"] = double(peak) / 1e6;
+}
+
+void passes(benchmark::State& state, const BenchPage* page, int mode, bool twoColour) {
+    Counter counter;
+    PassPageJob job;
+    job.params.deviceXRes = job.params.deviceYRes = 1200;
+    job.params.pins = 416;
+    job.params.pageLengthRows = 2 * page->image.height;
+    job.params.passMode = std::uint16_t(mode);
+    job.params.write = &Counter::Write;
+    job.params.writeContext = &counter;
+    job.twoColour = twoColour;
+    job.last = true;
+    const PageImage& mono = twoColour ? page->splitMono.page : page->mono.page;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        counter = {};
+        HeapPeak heap;
+        RenderPassPage(mono, job);
+        peak = heap.extra();
+    }
+    state.counters["stream_MB"] = double(counter.bytes) / 1e6;
+    state.counters["peak_extra_heap_KB"] = double(peak) / 1e3;
+}
+
+std::filesystem::path ownFolder() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+std::vector<std::string> renderArguments(const std::string& page, int kind, const std::string& out) {
+    return {(ownFolder() / "tqink-render").string(), "--kind", std::to_string(kind), "--paper", "A4", "-o", out, page};
+}
+
+// Runs tqink-render once; its peak resident size in KB, or -1 when it fails.
+long runRender(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+// The whole job in its own process: image file in, stream file out. The peak resident size
+// was taken before the bench loaded its pages (a spawned child starts with its parent's size).
+void renderJob(benchmark::State& state, const std::string& page, int kind, long peakRssKB) {
+    const std::string out = (std::filesystem::temp_directory_path() / "gfx-pass-bench.prn").string();
+    for (auto _ : state)
+        if (runRender(renderArguments(page, kind, out)) < 0) {
+            state.SkipWithError("tqink-render failed");
+            break;
+        }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(out, ec);
+    state.counters["stream_MB"] = ec ? 0.0 : double(size) / 1e6;
+    state.counters["peak_rss_MB"] = double(peakRssKB) / 1e3;
+    std::filesystem::remove(out);
+}
+
+std::string pagesFolder(int& argc, char** argv) {
+    std::string folder;
+    if (const char* env = std::getenv("TQ_BENCH_PAGES")) folder = env;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pages=", 8) == 0) {
+            folder = argv[i] + 8;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The module's log lines would go to a file in TMP; the bench keeps them in memory.
+    tq::gfx::log::LogCapture quiet;
+    const std::string folder = pagesFolder(argc, argv);
+    static std::vector<std::unique_ptr<BenchPage>> pages;
+    const std::string scratch = (std::filesystem::temp_directory_path() / "gfx-pass-bench-rss.prn").string();
+    for (const char* name : {"invoice", "receipt"}) {
+        const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
+        if (!folder.empty() && std::filesystem::exists(path))
+            for (const int kind : {100, 103}) {
+                const long rss = runRender(renderArguments(path, kind, scratch));
+                const std::string label = "TqinkRender/kind" + std::to_string(kind) + "/" + name;
+                benchmark::RegisterBenchmark(label.c_str(), renderJob, path, kind, rss)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(2);
+            }
+    }
+    for (const char* name : {"invoice", "receipt"}) {
+        const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
+        auto page = std::make_unique<BenchPage>();
+        if (folder.empty() || !loadPage(path, *page)) {
+            std::printf("skipping %s: no page at %s (give --pages=DIR or TQ_BENCH_PAGES)\n", name, path.c_str());
+            continue;
+        }
+        const BenchPage* p = page.get();
+        const std::string n = name;
+        benchmark::RegisterBenchmark(("ConvertToMono/dither/" + n).c_str(), convert, p, 0)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ConvertToMono/threshold/" + n).c_str(), convert, p, 128)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SplitBlackRed/" + n).c_str(), split, p)->Unit(benchmark::kMillisecond);
+        for (int mode = 0; mode <= 5; ++mode)
+            for (const bool two : {false, true})
+                benchmark::RegisterBenchmark(("Passes/mode" + std::to_string(mode) + (two ? "/red/" : "/black/") + n).c_str(),
+                                             passes, p, mode, two)
+                    ->Unit(benchmark::kMillisecond);
+        pages.push_back(std::move(page));
+    }
+    std::filesystem::remove(scratch);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
