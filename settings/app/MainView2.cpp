@@ -156,7 +156,8 @@ TfrmMainView2::TfrmMainView2(TfrmWarning* warning, tq::TMainViewPrinter* printer
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_frmWarning(warning)
-    , m_printer(printer ? *printer : *(m_ownPrinter = std::make_unique<tq::TMainViewPrinter>()))
+    , m_ownPrinter(printer ? nullptr : std::make_unique<tq::TMainViewPrinter>())
+    , m_printer(printer ? *printer : *m_ownPrinter)
 {
     if (!m_frmWarning) {
         m_ownWarning = std::make_unique<TfrmWarning>();

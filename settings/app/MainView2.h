@@ -85,8 +85,9 @@ private:
     int OpenItemDialog(const tq::menu::TSettingItem& item);
     bool IsInkPage() const;
 
-    tq::TMainViewPrinter& m_printer;
+    // Declared first: m_printer may refer to it.
     std::unique_ptr<tq::TMainViewPrinter> m_ownPrinter;
+    tq::TMainViewPrinter& m_printer;
     std::unique_ptr<TfrmWarning> m_ownWarning;
     std::unique_ptr<tq::TIniOptions> m_IniOptions;
     bool m_bCreated = false;

@@ -5,6 +5,7 @@
 #include "app/MainView2Printer.h"
 #include "dialogs/Warning.h"
 #include "link/ProgramValues.h"
+#include "link/SessionChannel.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
@@ -367,6 +368,40 @@ TEST_F(MainWindow, ShortTimeDataIsReplacedWhenTheWindowIsShown)
         EXPECT_EQ(printer.timeDataWrites,
                   c.replaced ? QStringList{"2017/08/09 10:10:33 0/42"} : QStringList{});
     }
+}
+
+// The program's own roads on a local spool folder: the start value lands in the printer's
+// stored data as 21 characters, and a usable value is left alone.
+TEST_F(MainWindow, TimeDataIsStoredThroughTheSpooler)
+{
+    const QString spool = m_dir.filePath("spool");
+    QDir().mkpath(spool);
+    QFile printers(spool + "/printers.ini");
+    ASSERT_TRUE(printers.open(QIODevice::WriteOnly));
+    printers.write("[Ostravel ZT-408]\nDriver=Ostravel ZT-408\nPort=LPT1:\nAttributes=0\n");
+    printers.close();
+    qputenv("TQ_SPOOL_DIR", spool.toUtf8());
+    qunsetenv("TQ_SPOOLER");
+    load(Menu());
+
+    QString stored;
+    {
+        TfrmMainView2 w;
+        w.show();
+    }
+    EXPECT_TRUE(tq::link::ReadTimeData(tq::g_strPrinterName, stored));
+    EXPECT_EQ(stored, "2017/08/09 10:10:33 0");
+    EXPECT_TRUE(m_boxes.boxes().empty()); // no USB port: no read, no warning
+
+    const QString used = QStringLiteral("2024/05/06 07:08:09 3");
+    ASSERT_TRUE(tq::link::WriteTimeData(tq::g_strPrinterName, used, quint32(used.size() * 2)));
+    {
+        TfrmMainView2 w;
+        w.show();
+    }
+    EXPECT_TRUE(tq::link::ReadTimeData(tq::g_strPrinterName, stored));
+    EXPECT_EQ(stored, used);
+    qunsetenv("TQ_SPOOL_DIR");
 }
 
 // Start mode 100 opens the local scheme beside the program and lists its local ports.

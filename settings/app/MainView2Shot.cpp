@@ -1,0 +1,50 @@
+// Saves a picture of the main window as the program would open it on a printer:
+//     tq-mainview-shot PRINTER OUT.png [PAGE]
+// The window reads its values from the printer as usual; the picture is taken once the page
+// is laid out. Used for the documentation; runs on the offscreen platform.
+#include "app/DriverSettingsFile.h"
+#include "app/GlobalString.h"
+#include "app/LanguageTable.h"
+#include "app/MainView2.h"
+#include "app/MainWindowOpen.h"
+#include "link/ProgramValues.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/Application.h"
+
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PRINTER OUT.png [PAGE]\n", argv[0]);
+        return 2;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TQ_MESSAGEBOX", "stderr", 0);
+    LoadGlobalStrings(QStringLiteral("RESSTRING"));
+    tq::ui::Application app(argc, argv);
+
+    tq::g_strPrinterName = QString::fromLocal8Bit(argv[1]);
+    tq::g_iMenuPage = quint8(argc > 3 ? std::atoi(argv[3]) : 100);
+    tq::g_iStartMode = 0; // neither the local-port mode nor the values-file mode
+    tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
+    tq::g_SchemeOptions->SetLanguageSuffix(LanguageSuffix(QStringLiteral(".")));
+    tq::g_SchemeOptions->SetNoText(g_GlobalString.NO);
+    if (!tq::GetDriverSettingsFile(tq::g_strPrinterName, tq::g_strSchemeFile)) {
+        std::fprintf(stderr, "no settings file for printer %s\n", argv[1]);
+        return 1;
+    }
+    tq::g_SchemeOptions->LoadFromFile(tq::g_strSchemeFile);
+    tq::g_SchemeOptions->LoadPrinterMenu(tq::g_strSchemeFile);
+
+    tq::InstallWaitingWindow();
+    QWidget* form = tq::OpenMainWindow();
+    form->show();
+    tq::ui::Application::processMessages();
+    const bool saved = form->grab().save(QString::fromLocal8Bit(argv[2]), "PNG");
+    delete form;
+    return saved ? 0 : 1;
+}
