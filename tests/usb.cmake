@@ -7,6 +7,7 @@ if(TQ_BUILD_GUI AND TARGET tq-vprinter AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/usb_
             ${CMAKE_CURRENT_LIST_DIR}/usb_VirtualPrinter.h
     LIBS tq_settings_usb tq_fake_printer ZLIB::ZLIB)
   if(TARGET usb_tests)
+    target_include_directories(usb_tests PRIVATE ${PROJECT_SOURCE_DIR}/settings/link/tests)
     add_dependencies(usb_tests TQP_RW tq-vprinter)
   endif()
 endif()

@@ -4,6 +4,7 @@
 #include "SchemeOptions2.h"
 #include "TempDir.h"
 #include "UsbPrinterPort.h"
+#include "WorkerExchange.h"
 #include "profile/Profile.h"
 #include "usb_VirtualPrinter.h"
 
@@ -36,13 +37,14 @@ std::string identificationReply()
     return reply;
 }
 
-struct Exchange {
-    QString hex = kIdentify;
-    bool read = true;
-    qint32 timeOut = 3000;
-    bool resetFirst = false;
-    quint32 readData = 32768;
-    qint32 leastByte = 0;
+struct Exchange : tq::test::WorkerExchange {
+    Exchange()
+    {
+        hex = kIdentify;
+        timeOut = 3000;
+        readWait = 30;
+        readData = 32768;
+    }
 };
 
 // Descriptors this process holds: a port left open would keep one.
@@ -80,22 +82,11 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x)
-    {
-        auto worker = std::make_unique<TRWPrinter>(&options);
-        worker->SetParameters(index, x.hex, x.read, x.timeOut, x.leastByte, x.resetFirst, 30, x.readData);
-        worker->Start();
-        worker->wait();
-        return worker;
-    }
+    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x) { return tq::test::runExchange(options, index, x); }
 
     static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
     {
-        std::string buffer(static_cast<std::size_t>(size), '\0');
-        qint32 count = -1;
-        if (!worker.GetData(buffer.data(), size - 1, count, fromHeader))
-            return "<fail " + std::to_string(count) + ">";
-        return buffer.substr(0, static_cast<std::size_t>(count));
+        return tq::test::workerReply(worker, size, fromHeader);
     }
 };
 

@@ -19,6 +19,7 @@ if(TQ_BUILD_GUI AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/RWPrinterTest.cpp)
   tq_add_gtest(settings_usb_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/UsbPrinterPortTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/RWPrinterTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/WorkerExchange.h
     LIBS tq_settings_usb tq_fake_printer)
   if(TARGET settings_usb_tests)
     add_dependencies(settings_usb_tests TQP_RW)

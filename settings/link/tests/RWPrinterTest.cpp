@@ -4,6 +4,7 @@
 #include "SchemeOptions2.h"
 #include "TempDir.h"
 #include "TqprwLibrary.h"
+#include "WorkerExchange.h"
 #include "debug/Debug.h"
 #include "profile/Profile.h"
 
@@ -20,14 +21,8 @@ namespace {
 const std::string kHead("\x1B\x1D\x1E", 3);
 const QString kReadPageText = QStringLiteral("1B 1D 1E 05 03 01 4E 1B 1D 1F");
 
-struct Exchange {
-    QString hex = kReadPageText;
-    bool read = true;
-    qint32 timeOut = 2000;
-    qint32 leastByte = 0;
-    bool resetFirst = false;
-    quint32 readWait = 0;
-    quint32 readData = 4096;
+struct Exchange : tq::test::WorkerExchange {
+    Exchange() { hex = kReadPageText; }
 };
 
 class RWPrinterTest : public ::testing::Test {
@@ -55,21 +50,12 @@ protected:
     // Runs one exchange on the worker's own thread, as the callers do.
     std::unique_ptr<TRWPrinter> run(const Exchange& x, int printerIndex = -1)
     {
-        auto worker = std::make_unique<TRWPrinter>(&options);
-        worker->SetParameters(printerIndex < 0 ? index : printerIndex, x.hex, x.read, x.timeOut,
-                              x.leastByte, x.resetFirst, x.readWait, x.readData);
-        worker->Start();
-        worker->wait();
-        return worker;
+        return tq::test::runExchange(options, printerIndex < 0 ? index : printerIndex, x);
     }
 
     static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
     {
-        std::string buffer(static_cast<std::size_t>(size), '\0');
-        qint32 count = -1;
-        if (!worker.GetData(buffer.data(), size - 1, count, fromHeader))
-            return "<fail " + std::to_string(count) + ">";
-        return buffer.substr(0, static_cast<std::size_t>(count));
+        return tq::test::workerReply(worker, size, fromHeader);
     }
 
     std::string stateValue(const char* key) const
