@@ -7,7 +7,7 @@
 #include "ProgramValues.h"
 #include "SchemeOptions2.h"
 #include "SessionChannel.h"
-#include "TempDir.h"
+#include "LocalSpoolFolder.h"
 #include "UsbPrinterList.h"
 #include "ValuesFile.h"
 #include "app/GlobalString.h"
@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -32,48 +31,30 @@ using tq::test::VirtualPrinterProcess;
 constexpr char kPrinter[] = "ZT-560";
 constexpr int kPageLengthItem = 0; // "PageLength", id 41, one value byte, default 11
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tq::test::LocalSpoolFolder;
+
+std::string readFile(const std::string& path) { return LocalSpoolFolder::readFile(path); }
 
 std::string modelFile(const std::string& name)
 {
     return tq::test::sourceFolder() + "/settings/resources/models/" + name;
 }
 
-// USB ports are numbered in listing order, usblp nodes first.
-std::string usbPortOfSocket(int socketIndex)
-{
-    int nodes = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/dev/usb", ec))
-        nodes += e.path().filename().string().starts_with("lp");
-    char name[16];
-    std::snprintf(name, sizeof name, "USB%03d", nodes + socketIndex + 1);
-    return name;
-}
+std::string usbPortOfSocket(int socketIndex) { return LocalSpoolFolder::usbPortOfSocket(socketIndex).toStdString(); }
 
 // A spool folder with the printer ZT-560 on the first virtual printer's USB port and one on
 // LPT1, and the program-wide values of a start on ZT-560.
 class SettingsOnVirtualPrinter : public ::testing::Test {
 protected:
-    tq::test::TempDir dir;
-    std::string sockets = dir.file("vp");
-    std::string spool = dir.file("spool");
+    LocalSpoolFolder folder;
+    tq::test::TempDir& dir = folder.dir;
+    const std::string& sockets = folder.sockets;
     tq::menu::TSchemeOptions2 options;
 
     void SetUp() override
     {
-        fs::create_directories(sockets);
-        fs::create_directories(spool);
-        ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1);
-        ::setenv("TQ_SPOOL_DIR", spool.c_str(), 1);
-        ::unsetenv("TQ_SPOOLER");
-        ::unsetenv("TQ_TQPRW_LIBRARY");
-        std::ofstream(spool + "/printers.ini") << "[ZT-560]\nDriver=Ostravel ZT-560\nPort=" << usbPortOfSocket(0)
-                                               << "\n[Parallel]\nDriver=Ostravel ZT-560\nPort=LPT1:\n";
+        folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(0) +
+                             "\n[Parallel]\nDriver=Ostravel ZT-560\nPort=LPT1:\n");
         tq::g_strPrinterName = kPrinter;
         tq::g_strPrinterTempPath = QString::fromStdString(dir.file(kPrinter));
         tq::g_strStateFile = tq::g_strPrinterTempPath + ".ini";
@@ -87,8 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv("TQ_VPRINTER_DIR");
-        ::unsetenv("TQ_SPOOL_DIR");
         tq::g_strPrinterName.clear();
         tq::g_strPrinterTempPath.clear();
         tq::g_strStateFile.clear();

@@ -6,15 +6,13 @@
 #include "QueryPrinterPort.h"
 #include "RawJobs.h"
 #include "SessionChannel.h"
-#include "TempDir.h"
+#include "LocalSpoolFolder.h"
 #include "UsbPrinterList.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -26,47 +24,19 @@ const std::string kRead("\x1B\x1D\x1E\x05\x03\x01\x4E\x1B\x1D\x1F", 10);
 const std::string kReply("\x1B\x1D\x1E\x05\x03\x01\x4E\x01\x07\x1B\x1D\x1F", 12);
 const QString kLongName = QStringLiteral("Ostravel ZT-408 on the second floor, next to the kitchen");
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tq::test::LocalSpoolFolder;
 
-// USB ports are numbered in listing order, usblp nodes first.
-QString portOfListed(int index)
-{
-    int nodes = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/dev/usb", ec))
-        nodes += e.path().filename().string().starts_with("lp");
-    return QStringLiteral("USB%1").arg(nodes + index + 1, 3, 10, QLatin1Char('0'));
-}
+QString portOfListed(int index) { return LocalSpoolFolder::usbPortOfSocket(index); }
+std::string readFile(const std::string& path) { return LocalSpoolFolder::readFile(path); }
 
 class SpoolerPaths : public ::testing::Test {
 protected:
-    tq::test::TempDir dir;
-    std::string sockets = dir.file("vp");
-    std::string spool = dir.file("spool");
+    LocalSpoolFolder folder;
+    tq::test::TempDir& dir = folder.dir;
+    const std::string& sockets = folder.sockets;
+    const std::string& spool = folder.spool;
 
-    void SetUp() override
-    {
-        fs::create_directories(sockets);
-        fs::create_directories(spool);
-        ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1);
-        ::setenv("TQ_SPOOL_DIR", spool.c_str(), 1);
-        ::unsetenv("TQ_SPOOLER");
-        ::unsetenv("TQ_TQPRW_LIBRARY");
-    }
-    void TearDown() override
-    {
-        ::unsetenv("TQ_VPRINTER_DIR");
-        ::unsetenv("TQ_SPOOL_DIR");
-    }
-
-    void writePrinters(const QString& ini)
-    {
-        std::ofstream(spool + "/printers.ini") << ini.toStdString();
-    }
+    void writePrinters(const QString& ini) const { folder.writePrinters(ini.toStdString()); }
     static QString printerSection(const QString& name, const QString& port, const QString& attributes = "0")
     {
         return "[" + name + "]\nDriver=Ostravel ZT-408\nPort=" + port + "\nAttributes=" + attributes + "\n";
