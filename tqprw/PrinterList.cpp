@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +51,14 @@ std::optional<unsigned> usblpNumber(const std::string& name)
     if (!std::all_of(name.begin() + 2, name.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
     return static_cast<unsigned>(std::strtoul(name.c_str() + 2, nullptr, 10));
+}
+
+// USB001, USB002, ...: at least three digits, as the platform numbers its USB ports.
+std::string portName(std::size_t number)
+{
+    constexpr std::size_t kDigits = 3;
+    const std::string digits = std::to_string(number);
+    return "USB" + std::string(digits.size() < kDigits ? kDigits - digits.size() : 0, '0') + digits;
 }
 
 bool isSocket(const fs::path& path)
@@ -144,11 +151,8 @@ std::vector<PrinterEntry> listPrinters(const ListFolders& folders)
     std::vector<PrinterEntry> printers = usblpPrinters(folders);
     for (auto& printer : virtualPrinters(folders))
         printers.push_back(std::move(printer));
-    for (std::size_t i = 0; i < printers.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "USB%03zu", i + 1);
-        printers[i].portName = name;
-    }
+    for (std::size_t i = 0; i < printers.size(); ++i)
+        printers[i].portName = portName(i + 1);
     return printers;
 }
 
