@@ -1,0 +1,165 @@
+#pragma once
+// Real runs of TQPrinterSettings on a local spool folder of a test: its own temporary folder,
+// runtime folder and virtual printer folder, boxes printed to stderr, debug lines to a file.
+#include "TempDir.h"
+#include "usb_VirtualPrinter.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tq::test {
+
+inline std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeWhole(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string modelFile(const std::string& name)
+{
+    return sourceFolder() + "/settings/resources/models/" + name;
+}
+
+struct ProgramRun {
+    int status = -1;     // exit status; -1 when the program did not end by itself
+    std::string errors;  // what it wrote to stderr (the boxes)
+};
+
+class ProgramStartTest : public ::testing::Test {
+protected:
+    TempDir root;
+
+    void SetUp() override
+    {
+        for (const char* sub : {"spool/drivers/3", "vp", "tmp", "run"})
+            std::filesystem::create_directories(root.file(sub));
+        std::filesystem::permissions(root.file("run"), std::filesystem::perms::owner_all);
+        for (const char* model : {"ZT-408_Settings.Dat", "ZT-560_Settings.Dat"})
+            std::filesystem::copy_file(modelFile(model), root.file(std::string("spool/drivers/3/") + model));
+    }
+
+    // printers.ini from "name|driver|port" rows.
+    void writePrinters(const std::vector<std::string>& rows)
+    {
+        std::string ini;
+        for (const std::string& row : rows) {
+            const auto a = row.find('|'), b = row.find('|', a + 1);
+            ini += "[" + row.substr(0, a) + "]\r\nDriver=" + row.substr(a + 1, b - a - 1) + "\r\nPort=" +
+                   row.substr(b + 1) + "\r\nAttributes=0\r\n";
+        }
+        writeWhole(root.file("spool/printers.ini"), ini);
+    }
+
+    // A virtual printer of a model on the first USB port (the only socket of the folder).
+    std::unique_ptr<VirtualPrinterProcess> startPrinter(const std::string& model, const std::string& menu)
+    {
+        auto printer = std::make_unique<VirtualPrinterProcess>(
+            root.file("vp"), "a.sock", std::vector<std::string>{"--model", model, "--settings", modelFile(menu)});
+        EXPECT_TRUE(printer->running());
+        return printer;
+    }
+
+    std::string printerFile(const std::string& name) const { return root.file("tmp/Ostravel Printer/" + name); }
+    std::string debugLines() const { return readWhole(root.file("debug.log")); }
+
+    // The environment of every run: English texts, the test's folders, no display.
+    std::map<std::string, std::string> environment() const
+    {
+        return {{"TQ_SPOOL_DIR", root.file("spool")}, {"TQ_VPRINTER_DIR", root.file("vp")},
+                {"TMPDIR", root.file("tmp")},         {"XDG_RUNTIME_DIR", root.file("run")},
+                {"TQ_MESSAGEBOX", "stderr"},          {"QT_QPA_PLATFORM", "offscreen"},
+                {"TQ_DEBUG_LOG", root.file("debug.log")}, {"LANG", "en_US.UTF-8"}};
+    }
+
+    // stderr goes to errorsFile(the run's number).
+    std::string errorsFile(int run) const { return root.file("stderr-" + std::to_string(run) + ".txt"); }
+
+    pid_t spawn(const std::vector<std::string>& arguments)
+    {
+        const std::string errors = errorsFile(++m_runs);
+        std::vector<std::string> args{binFolder() + "/TQPrinterSettings"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        const auto env = environment();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const char* name : {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES",
+                                     "DISPLAY", "WAYLAND_DISPLAY"})
+                ::unsetenv(name);
+            for (const auto& [name, value] : env)
+                ::setenv(name.c_str(), value.c_str(), 1);
+            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, STDERR_FILENO);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // Runs the program to its end. A program that hangs is stopped, so the test cannot hang.
+    ProgramRun run(const std::vector<std::string>& arguments)
+    {
+        const pid_t pid = spawn(arguments);
+        ProgramRun result;
+        int status = 0;
+        for (int i = 0; i < 6000; ++i) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                result.errors = readWhole(errorsFile(m_runs));
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the program did not end";
+        return result;
+    }
+
+private:
+    int m_runs = 0;
+};
+
+// The program's texts in English, "Field" -> text, as its --dump prints them.
+inline std::map<std::string, std::string> englishTexts()
+{
+    const std::string command = "env -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 '" + binFolder() +
+                                "/TQPrinterSettings' --dump";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            out.append(chunk, n);
+        ::pclose(pipe);
+    }
+    std::map<std::string, std::string> texts;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (auto eq = line.find('='); eq != std::string::npos)
+            texts[line.substr(0, eq)] = line.substr(eq + 1);
+    return texts;
+}
+
+} // namespace tq::test

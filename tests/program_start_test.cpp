@@ -1,0 +1,181 @@
+// TQPrinterSettings run for real on a local spool folder, against a virtual printer on USB001:
+// the values file, the menu download, and the ways a start ends early.
+#include "program_start_support.h"
+
+#include "app/MainWindowLock.h"
+
+#include <cstdlib>
+
+namespace tq::test {
+namespace {
+
+std::vector<std::string> crlfLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    return lines;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+const std::map<std::string, std::string>& texts()
+{
+    static const auto table = englishTexts();
+    return table;
+}
+
+std::string box(const char* caption, const char* text)
+{
+    return texts().at(caption) + ": " + texts().at(text) + "\n";
+}
+
+constexpr char kDownloadStart[] = "GetPrinterMenuResources() +++";
+
+TEST_F(ProgramStartTest, ValuesFileModeWritesTheBasePageLineForLine)
+{
+    writePrinters({"Front|Ostravel ZT-408|USB001"});
+    auto printer = startPrinter("ZT-408", "ZT-408_Settings.Dat");
+    writeWhole(printerFile("Front"), "old values");
+
+    const ProgramRun r = run({"Front", "101"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+
+    const std::string current = texts().at("CurrentValue");
+    // The printer's values as titles, each cut before " (" (a cut millimetre title keeps its
+    // tab and blank).
+    const std::vector<std::string> titles{"11 inch\t ", "0/60 inch\t ", "0/10 inch\t ", "Epson ESC/P2",
+                                          "Automatic", "Off", "Normal", "Normal", "Continuous paper", "2, 5"};
+    const auto lines = crlfLines(readWhole(printerFile("Front")));
+    ASSERT_EQ(lines.size(), titles.size() + 2);
+    EXPECT_EQ(lines[0], "[CurrentValues]");
+    EXPECT_EQ(lines[1].rfind("Time = ", 0), 0u) << lines[1];
+    EXPECT_GT(lines[1].size(), std::string("Time = ").size());
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(lines[i + 2], std::to_string(i) + " = " + current + titles[i]);
+}
+
+TEST_F(ProgramStartTest, ValuesFileModeOffUsbRemovesTheOldFileAndWritesNone)
+{
+    auto printer = startPrinter("ZT-408", "ZT-408_Settings.Dat");
+    for (const char* port : {"LPT1:", "IP_10.0.0.5", "\\\\server\\ZT-408"}) {
+        SCOPED_TRACE(port);
+        writePrinters({std::string("Remote|Ostravel ZT-408|") + port});
+        writeWhole(printerFile("Remote"), "[CurrentValues]\r\n0 = stale\r\n");
+        const ProgramRun r = run({"Remote", "101"});
+        EXPECT_NE(r.status, 0);
+        EXPECT_FALSE(std::filesystem::exists(printerFile("Remote")));
+    }
+}
+
+TEST_F(ProgramStartTest, MenuDownloadModeStoresThePrintersMenuOncePerStart)
+{
+    writePrinters({"Office|Ostravel ZT-560|USB001"});
+    auto printer = startPrinter("ZT-560", "ZT-560_Menu.Dat");
+    const std::string menu = readWhole(modelFile("ZT-560_Menu.Dat"));
+
+    // Without a copy the start fetches it; with an older copy mode 102 replaces it. Either way
+    // the printer is asked once.
+    for (const bool olderCopy : {false, true}) {
+        SCOPED_TRACE(olderCopy ? "older copy" : "no copy");
+        if (olderCopy)
+            writeWhole(printerFile("Office.DAT"), "[GlobalSettings]\r\nMenuVersion=1\r\n");
+        std::filesystem::remove(root.file("debug.log"));
+        const ProgramRun r = run({"Office", "102"});
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(readWhole(printerFile("Office.DAT")) == menu) << "not the printer's menu, byte for byte";
+        EXPECT_EQ(occurrences(debugLines(), kDownloadStart), 1u);
+    }
+    EXPECT_NE(readWhole(printerFile("Office.ini")).find("PrinterName=ZT-560"), std::string::npos);
+}
+
+TEST_F(ProgramStartTest, MenuDownloadModeWithTheMenuInTheSettingsFileAsksNothing)
+{
+    writePrinters({"Front|Ostravel ZT-408|USB001"});
+    const ProgramRun r = run({"Front", "102"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(debugLines().find("出現嚴重錯誤，2版菜單不需要從打印機讀取！"), std::string::npos);
+    EXPECT_EQ(debugLines().find(kDownloadStart), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(printerFile("Front.DAT")));
+}
+
+TEST_F(ProgramStartTest, AWaitingJobStopsEveryModeWithThePrintQueueBox)
+{
+    writePrinters({"Front|Ostravel ZT-408|USB001"});
+    auto printer = startPrinter("ZT-408", "ZT-408_Settings.Dat");
+    writeWhole(root.file("spool/queue/Front/0001.job"), "waiting job");
+    for (const char* mode : {"1", "100", "101"}) {
+        SCOPED_TRACE(mode);
+        const ProgramRun r = run({"Front", mode});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors, box("HintTitle", "mPrintQueue"));
+        EXPECT_FALSE(std::filesystem::exists(printerFile("Front")));
+    }
+    EXPECT_TRUE(std::filesystem::exists(root.file("spool/queue/Front/0001.job")));
+}
+
+TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
+{
+    writeWhole(root.file("spool/drivers/3/ZT-999_Settings.Dat"), "[GlobalSettings]\r\nMenuVersion=2\r\n");
+    writePrinters({"Future|Ostravel ZT-999|USB001", "Unknown Model|Ostravel ZT-000|USB001"});
+    struct Case { const char* printer; std::string errors; };
+    const Case cases[] = {
+        {"Future", "Error: 当前版本【2】的菜单没有实现！\n"},
+        {"Unknown Model", box("ErrorTitle", "ReadPrinterFailRetry")}, // no settings file
+        {"Not In The Spooler", box("ErrorTitle", "ReadPrinterFailRetry")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        const ProgramRun r = run({c.printer, "100"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors, c.errors);
+    }
+}
+
+TEST_F(ProgramStartTest, ASecondStartEndsAtOnceWhileTheMainWindowIsOpen)
+{
+    writePrinters({"Front|Ostravel ZT-408|USB001"});
+    ::setenv("XDG_RUNTIME_DIR", root.file("run").c_str(), 1);
+    const pid_t first = spawn({"Front"});
+    // Readiness: the first copy takes the lock when it opens its main window.
+    bool open = false;
+    for (int i = 0; i < 1500 && !open && ::waitpid(first, nullptr, WNOHANG) == 0; ++i) {
+        open = MainWindowExists();
+        if (!open)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(open) << "the first copy holds no lock";
+
+    const ProgramRun second = run({"Front", "101"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(second.errors.empty()) << second.errors;
+    EXPECT_NE(debugLines().find("（2）程序已运行，byby！"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(printerFile("Front"))) << "the second copy ran its mode";
+
+    ::kill(first, SIGTERM);
+    ::waitpid(first, nullptr, 0);
+    EXPECT_FALSE(MainWindowExists()) << "the lock outlived its holder";
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(ProgramStartTest, APrinterFolderThatIsALinkIsRefused)
+{
+    writePrinters({"Front|Ostravel ZT-408|USB001"});
+    std::filesystem::create_directories(root.file("elsewhere"));
+    std::filesystem::create_directory_symlink(root.file("elsewhere"), root.file("tmp/Ostravel Printer"));
+    const ProgramRun r = run({"Front", "101"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("is a link"), std::string::npos) << r.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(root.file("elsewhere")));
+}
+
+} // namespace
+} // namespace tq::test
