@@ -12,6 +12,7 @@
 #include "ValuesFile.h"
 #include "app/GlobalString.h"
 #include "profile/Profile.h"
+#include "ui/MessageBoxService.h"
 #include "usb_VirtualPrinter.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,33 @@ TEST_F(SettingsOnVirtualPrinter, SingleItemReadAndSetThroughTheSessionChannel)
     value = 99;
     EXPECT_FALSE(options.GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 99);
+}
+
+TEST_F(SettingsOnVirtualPrinter, ReadyMadeBuffersOverTheUsbRoad)
+{
+    VirtualPrinterProcess printer(sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    tq::ui::RecordingMessageBoxService boxes;
+    tq::ui::setMessageBoxService(&boxes);
+    g_GlobalString.PrinterNotFound = "PrinterNotFound";
+
+    // Drying time: set, then read back as the query's data at offset 5 (low byte first).
+    const QByteArray set = QByteArray::fromHex("1B1D1E111D2C011B1D1F1B1D1E1000011B1D1F");
+    EXPECT_TRUE(options.WritePrinter(set.constData(), qint32(set.size())));
+    const QByteArray query = QByteArray::fromHex("1B1D1E12091B1D1F");
+    char reply[512] = {};
+    qint32 count = sizeof reply;
+    ASSERT_TRUE(options.WriteAndReadPrinter(query.constData(), qint32(query.size()), reply, 511, count, false));
+    ASSERT_GE(count, 7);
+    EXPECT_EQ(quint8(reply[5]) | quint8(reply[6]) << 8, 300);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // A printer whose USB port is not listed is offline: the box, and no exchange.
+    folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(3) + "\n");
+    EXPECT_FALSE(options.WritePrinter(set.constData(), qint32(set.size())));
+    EXPECT_FALSE(options.WriteAndReadPrinter(query.constData(), qint32(query.size()), reply, 511, count, false));
+    EXPECT_EQ(boxes.texts(), QStringList({"PrinterNotFound", "PrinterNotFound"}));
+    tq::ui::setMessageBoxService(nullptr);
 }
 
 TEST_F(SettingsOnVirtualPrinter, ShortSingleItemReplyIsAFailedRead)
