@@ -19,3 +19,14 @@ tq_add_gtest(settings_mainview_tests QT
 add_executable(tq-mainview-shot ${CMAKE_CURRENT_LIST_DIR}/MainView2Shot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainView2Open.cpp)
 target_link_libraries(tq-mainview-shot PRIVATE tq_settings_mainview)
+
+# Start mode 100 opens the local scheme named by the options file beside the program; the
+# build puts both there, with the options' defaults, so the mode has a menu to show.
+set(tq_local_options "[Settings]\nLocalPorts=LPT1  COM1  _USB\nDefaultScheme=Scheme\\ZT-408_Settings.Dat\n")
+file(GENERATE OUTPUT $<TARGET_FILE_DIR:TQPrinterSettings>/TQPrinterSettings.ini CONTENT "${tq_local_options}")
+add_custom_command(TARGET TQPrinterSettings POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:TQPrinterSettings>/Scheme
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${CMAKE_SOURCE_DIR}/settings/resources/models/ZT-408_Settings.Dat
+          $<TARGET_FILE_DIR:TQPrinterSettings>/Scheme/ZT-408_Settings.Dat
+  VERBATIM)
