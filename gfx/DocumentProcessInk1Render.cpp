@@ -7,16 +7,7 @@
 namespace tq::gfx {
 
 int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, bool back) {
-    PassPageJob job;
-    job.params = params;
-    job.last = last;
-    job.noEject = ink1.nouseEject;
-    job.useLocPos = ink1.useLocpos;
-    job.preferUnidir = ink1.preferUnidir;
-    job.bandHint = ink1.bandHint;
-    job.timeStamp = ink1.timeStamp;
-    job.startPage = startPageBytes;
-    job.endPage = endPageBytes;
+    const PassPageJob job = MakePassPageJob(params, ink1, last, startPageBytes, endPageBytes);
     const bool turnBack = options.duplex == 2 && back;
     return ProcessPassPage(page, turnBack,
                            [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },

@@ -20,18 +20,9 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
 }
 
 int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back) {
-    PassPageJob job;
-    job.params = params;
+    PassPageJob job = MakePassPageJob(params, ink1, last, startPageBytes, endPageBytes);
     job.twoColour = true;
-    job.last = last;
-    job.noEject = ink1.nouseEject;
-    job.useLocPos = ink1.useLocpos;
-    job.preferUnidir = ink1.preferUnidir;
-    job.bandHint = ink1.bandHint;
-    job.timeStamp = ink1.timeStamp;
     job.dupRed = dupRed;
-    job.startPage = startPageBytes;
-    job.endPage = endPageBytes;
     // A back side turned by half a turn carries its black half on the right.
     const bool turnBack = options.duplex == 2 && back;
     job.swapHalves = turnBack;
