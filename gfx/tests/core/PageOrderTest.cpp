@@ -176,5 +176,55 @@ TEST(DumpTest, StoredPagesAreDumpedByPattern) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(DumpTest, PagesOfEveryDepthAreDumpedTopRowFirst) {
+    const auto folder = std::filesystem::temp_directory_path() / ("tqgfx-depth-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("TMP", folder.c_str(), 1);
+    // Two rows of 8 pixels: the top row ink, the bottom row paper.
+    struct Case { std::uint8_t bpp; std::vector<std::uint8_t> rows; std::int32_t pitch; unsigned ink; };
+    std::vector<std::uint8_t> rgb(2 * 24, 0xFF), rgba(2 * 32, 0xFF);
+    std::fill(rgb.begin(), rgb.begin() + 24, 0x20);
+    std::fill(rgba.begin(), rgba.begin() + 32, 0x30);
+    const Case cases[] = {
+        {1, {0xFF, 0x00}, 1, 0x000000},  // a set bit is ink: black
+        {4, {0x11, 0x11, 0x11, 0x11, 0x00, 0x00, 0x00, 0x00}, 4, 0x808080},
+        {8, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 8, 0x808080},
+        {24, rgb, 24, 0x202020},
+        {32, rgba, 32, 0x303030},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.bpp));
+        std::vector<std::uint8_t> rows = c.rows;
+        PageImage page;
+        page.bits = rows.data();
+        page.width = 8;
+        page.height = 2;
+        page.pitch = c.pitch;
+        page.xdpi = page.ydpi = 300;
+        page.bitsPerPixel = c.bpp;
+        page.palette[0] = 0xFFFFFF;  // paper
+        page.palette[1] = 0x808080;
+        const std::string options = "dump_name=depth" + std::to_string(c.bpp) + "-%u.png";
+        JobParams params;
+        params.options = options.c_str();
+        RecordingProcessor processor(params);
+        processor.DumpPage(page);
+
+        FIBITMAP* image = FreeImage_Load(FIF_PNG, (folder / ("depth" + std::to_string(c.bpp) + "-0.png")).c_str(), 0);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(FreeImage_GetDotsPerMeterX(image), 11811u);
+        RGBQUAD top{}, bottom{};
+        FIBITMAP* rgbImage = FreeImage_ConvertTo24Bits(image);
+        FreeImage_GetPixelColor(rgbImage, 7, 1, &top);  // scan line 1 is the top row
+        FreeImage_GetPixelColor(rgbImage, 7, 0, &bottom);
+        EXPECT_EQ(unsigned(top.rgbRed) << 16 | unsigned(top.rgbGreen) << 8 | top.rgbBlue, c.ink);
+        EXPECT_EQ(unsigned(bottom.rgbRed) << 16 | unsigned(bottom.rgbGreen) << 8 | bottom.rgbBlue, 0xFFFFFFu);
+        FreeImage_Unload(rgbImage);
+        FreeImage_Unload(image);
+    }
+    unsetenv("TMP");
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace tq::gfx
