@@ -30,3 +30,6 @@ add_custom_command(TARGET TQPrinterSettings POST_BUILD
           ${CMAKE_SOURCE_DIR}/settings/resources/models/ZT-408_Settings.Dat
           $<TARGET_FILE_DIR:TQPrinterSettings>/Scheme/ZT-408_Settings.Dat
   VERBATIM)
+if(TARGET settings_mainview_tests)
+  target_include_directories(settings_mainview_tests PRIVATE ${CMAKE_SOURCE_DIR}/settings/dialogs/tests)
+endif()

@@ -1,5 +1,7 @@
 // The main window: page layout and form heights, value texts, ink pages, the mode cycle with
 // its warning, the stored TimeData, and the port list of start mode 100.
+#include "QtApp.h"
+
 #include "app/GlobalString.h"
 #include "app/MainView2.h"
 #include "app/MainView2Printer.h"
@@ -25,15 +27,6 @@
 namespace {
 
 constexpr int kPitch = 38 + 6 + 13; // a menu picture, its frame and the row gap
-
-void ensureQtApp()
-{
-    static int argc = 1;
-    static char name[] = "tq-test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
 
 // One page of a fixture menu: items named by their icons; each has the enumerated values
 // 0 = "Word (remark)" and 1 = "Plain".

@@ -193,6 +193,18 @@ void inkBox(QPainter& p, const QRectF& r, qreal level, QColor ink)
     p.drawRect(QRectF(r.center().x() - 2, r.bottom(), 4, 2.5));
 }
 
+// Two bent arrows round a part: it is taken out and a new one put in.
+void swapArrows(QPainter& p)
+{
+    p.setPen(whitePen(1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(5, 5, 36, 28), 100 * 16, 70 * 16);
+    arrowHead(p, {6.5, 16}, 105, 4);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(5, 5, 36, 28), 280 * 16, 70 * 16);
+    arrowHead(p, {39.5, 22}, 285, 4);
+}
+
 QHash<QString, Pictogram> iconPictograms()
 {
     QHash<QString, Pictogram> m;
@@ -371,23 +383,11 @@ QHash<QString, Pictogram> iconPictograms()
     };
     m["ink_changebox"] = [](QPainter& p) {
         inkBox(p, QRectF(14, 7, 18, 24), 0.65, kInkBlue);
-        p.setPen(whitePen(1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(5, 5, 36, 28), 100 * 16, 70 * 16);
-        arrowHead(p, {6.5, 16}, 105, 4);
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(5, 5, 36, 28), 280 * 16, 70 * 16);
-        arrowHead(p, {39.5, 22}, 285, 4);
+        swapArrows(p);
     };
     m["ink_changehead"] = [](QPainter& p) {
         printHead(p, QRectF(14, 10, 18, 14));
-        p.setPen(whitePen(1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(5, 5, 36, 28), 100 * 16, 70 * 16);
-        arrowHead(p, {6.5, 16}, 105, 4);
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(5, 5, 36, 28), 280 * 16, 70 * 16);
-        arrowHead(p, {39.5, 22}, 285, 4);
+        swapArrows(p);
     };
     m["ink_clean"] = [](QPainter& p) {
         drop(p, {20, 5}, 28);
@@ -609,27 +609,26 @@ void bigArrow(QPainter& p, QPointF from, QPointF to)
     arrow(p, from, to, 13);
 }
 
-void curvedArrowUp(QPainter& p)
+// A bent arrow beside the printer's front edge, for opening and closing the cover.
+void curvedArrow(QPainter& p, QPointF from, QPointF to, QPointF tip, qreal angle)
 {
-    // lifting the cover: an arc from the front edge up and back
     p.setPen(QPen(kArrow, 5, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath path;
-    path.moveTo(300, 78);
-    path.quadTo(318, 40, 292, 22);
+    path.moveTo(from);
+    path.quadTo(QPointF(318, 40), to);
     p.drawPath(path);
-    arrowHead(p, {288, 19}, 215, 13);
+    arrowHead(p, tip, angle, 13);
+}
+
+void curvedArrowUp(QPainter& p)
+{
+    curvedArrow(p, {300, 78}, {292, 22}, {288, 19}, 215);
 }
 
 void curvedArrowDown(QPainter& p)
 {
-    p.setPen(QPen(kArrow, 5, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath path;
-    path.moveTo(292, 22);
-    path.quadTo(318, 40, 302, 70);
-    p.drawPath(path);
-    arrowHead(p, {300, 75}, 115, 13);
+    curvedArrow(p, {292, 22}, {302, 70}, {300, 75}, 115);
 }
 
 using GuideDrawing = std::function<void(QPainter&)>;
