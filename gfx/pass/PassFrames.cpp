@@ -32,7 +32,10 @@ std::vector<std::uint8_t> BandHintCommand(std::uint16_t headRows) { return Frame
 std::uint32_t TimeStampValue(std::uint32_t option, std::time_t now) {
     if (option >= kFixedTimeStampFrom)
         return option;
-    tzset();
+    // The zone is read once per process: calling tzset() for every page races with the
+    // devices of other threads, and the zone does not change during a job.
+    static const bool zoneRead = (tzset(), true);
+    (void)zoneRead;
     return std::uint32_t(std::int64_t(now) - ::timezone);
 }
 

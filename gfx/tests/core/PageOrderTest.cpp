@@ -24,7 +24,8 @@ public:
     }
     int ProcessPageInternal(const PageImage& page, bool last, bool back) override {
         std::string note = std::to_string(pageNumber) + (back ? "b" : "") + (last ? "L" : "");
-        note += "@" + std::to_string(received);
+        note += '@';
+        note += std::to_string(received);
         const auto expected = std::uint8_t(pageNumber);
         for (std::uint32_t y = 0; y < page.height; ++y)
             if (page.Row(y)[0] != expected || page.Row(y)[page.width * 3 - 1] != expected) note += "!";

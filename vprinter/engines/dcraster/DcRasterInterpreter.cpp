@@ -117,8 +117,10 @@ void DcRasterInterpreter::recordPacket(std::uint32_t row, std::uint32_t x, std::
     case kBackgroundPacket: text += " background"; break;
     default:
         text += " colour";
-        for (int i = 0; i < 4; ++i)
-            text += " " + Hex(values[i]);
+        for (int i = 0; i < 4; ++i) {
+            text += ' ';
+            text += Hex(values[i]);
+        }
         break;
     }
     record(std::move(text));
