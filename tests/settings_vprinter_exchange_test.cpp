@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <filesystem>
 #include <fstream>
+#include <zlib.h>
 
 namespace {
 
@@ -240,6 +241,61 @@ TEST_F(SettingsOnVirtualPrinter, IdentificationWithAWrongCrcFails)
     EXPECT_FALSE(fs::exists(datFile()));
     EXPECT_EQ(statePrinterName(), "<none>");
     EXPECT_TRUE(tq::g_strPrinterModel.isEmpty());
+}
+
+// The menu file replies a printer may give, through a printer that answers the identification
+// rightly: a container a few bytes after its place, no menu at all, a stream that does not unpack.
+TEST_F(SettingsOnVirtualPrinter, MenuFileRepliesOfAFakePrinter)
+{
+    const std::string text = "[GlobalSettings]\r\nMenuVersion=1\r\n[BaseSection]\r\nItemCount=0\r\n";
+    uLongf packedSize = compressBound(uLong(text.size()));
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    const auto le32 = [](std::size_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i)
+            b += char(v >> (8 * i));
+        return b;
+    };
+    const std::string container = std::string("QX\1\0", 4) + le32(text.size()) + std::string(8, '\0') + packed;
+    std::string broken = container;
+    broken[20] = char(broken[20] ^ 0x5A);
+    const std::string marker("\x1B\x1D\x1E\x06\x03", 5);
+    const std::string late = std::string(3, '\xAA') + container; // three bytes before the container
+
+    tq::test::FakePrinter fake(sockets + "/a.sock");
+    fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE02;");
+    struct Case { const char* name; std::string menuReply; bool stored; bool throws; };
+    const Case cases[] = {
+        {"container a few bytes late", marker + le32(container.size()) + "\0\0" + late + "\x1F", true, false},
+        {"no menu in the printer", marker + le32(0) + std::string("\0\0\x1F", 3), false, false},
+        {"stream that does not unpack", marker + le32(broken.size()) + std::string("\0\0", 2) + broken + "\x1F",
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setReply([&](const std::string& written) {
+            if (written.rfind(marker + "\x1B", 0) == 0)
+                return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(c.menuReply)};
+            std::string reply("\x1B\x1D\x1E\x04\x0F", 5);
+            const quint32 crc = tq::menu::Crc32(tq::menu::kIdentifyChallenge.data(), 8);
+            reply += le32(crc) + std::string("\0\0\6ZT-560\x1B\x1D\x1F", 12);
+            return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(reply)};
+        });
+        std::ofstream(datFile()) << "an older copy";
+        if (c.throws) {
+            EXPECT_THROW(options.GetPrinterMenuResources(), tq::menu::EZDecompressionError);
+        } else {
+            EXPECT_EQ(options.GetPrinterMenuResources(), c.stored);
+        }
+        EXPECT_EQ(fs::exists(datFile()), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(readFile(datFile()), text);
+        }
+        EXPECT_EQ(tq::g_strPrinterModel, "ZT-560");
+    }
 }
 
 TEST_F(SettingsOnVirtualPrinter, MenuDownloadNeedsAnOnlineUsbPrinter)

@@ -12,6 +12,8 @@
 #include "profile/Profile.h"
 
 #include <QFile>
+#include <algorithm>
+#include <string>
 #include <zlib.h>
 
 namespace tq::menu {
@@ -29,6 +31,8 @@ constexpr int kModelLengthOffset = 6;
 constexpr int kModelNameOffset = 7;
 // The menu file reply must hold more than this to be looked at.
 constexpr int kMenuReplyMinimum = 8;
+// The menu file reply ends with one byte that is not data.
+constexpr int kMenuReplyEndBytes = 1;
 constexpr int kMagicBytes = 4;
 
 void debugLine(const QString& text)
@@ -135,12 +139,9 @@ std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
         debugLine(QStringLiteral("<3>從打印機取得文件長度为零，可能是打印机没有烧录菜单文件，程序退出！"));
         return std::nullopt;
     }
-    // The container must lie inside what was received.
-    if (quint32(m + kMenuReplyDataOffset) + length > quint32(r)) {
-        debugLine(QStringLiteral("<2>the menu container runs past the received %1 bytes: refused").arg(r));
-        return std::nullopt;
-    }
-    return reply.mid(m + kMenuReplyDataOffset, qsizetype(length));
+    // The data runs to just before the reply's last byte, so a container that starts a few
+    // bytes late is still whole; the magic finds it.
+    return reply.mid(m + kMenuReplyDataOffset, std::max(0, r - m - kMenuReplyDataOffset - kMenuReplyEndBytes));
 }
 
 bool StoreMenu(const QByteArray& data, const QString& datPath)
@@ -209,24 +210,29 @@ std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container)
     QByteArray text(qsizetype(size), '\0');
     z_stream z{};
     if (::inflateInit(&z) != Z_OK)
-        return std::nullopt;
+        throw EZDecompressionError("the menu from the printer cannot be unpacked: zlib cannot start");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(container.constData() + kContainerStreamOffset));
     z.avail_in = uInt(container.size() - kContainerStreamOffset);
     z.next_out = reinterpret_cast<Bytef*>(text.data());
     z.avail_out = uInt(size);
     int rc = ::inflate(&z, Z_FINISH);
-    if ((rc == Z_OK || rc == Z_BUF_ERROR) && z.avail_out == 0) {
+    bool yieldsMore = false;
+    if (rc != Z_STREAM_END && z.avail_out == 0) {
         // The text is full: the stream must end here, not hold more than announced.
         Bytef probe = 0;
         z.next_out = &probe;
         z.avail_out = 1;
         rc = ::inflate(&z, Z_FINISH);
-        if (z.avail_out == 0)
-            rc = Z_DATA_ERROR;
+        yieldsMore = z.avail_out == 0;
     }
     const uLong produced = z.total_out;
+    const std::string reason = z.msg ? z.msg : ::zError(rc);
     ::inflateEnd(&z);
-    if (rc != Z_STREAM_END || produced != size)
+    if (yieldsMore)
+        return std::nullopt;
+    if (rc != Z_STREAM_END)
+        throw EZDecompressionError("the menu from the printer cannot be unpacked: " + reason);
+    if (produced != size)
         return std::nullopt;
     return text;
 }

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 namespace tq::menu {
 
@@ -36,9 +37,17 @@ QString IdentifyRequestText();
 // the reply's end. nullopt when the CRC-32 is not in the reply.
 std::optional<QByteArray> ModelFromIdentifyReply(const QByteArray& reply);
 
+// A zlib stream that cannot be decompressed. It ends the download; the application's general
+// error report shows it.
+class EZDecompressionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The menu text of a container: signature and version (not checked), the unpacked size s,
 // eight bytes, then a zlib stream that must yield exactly s bytes. nullopt for a container
-// shorter than its header, s over kMaxMenuBytes, or a stream that does not inflate to s bytes.
+// shorter than its header, s over kMaxMenuBytes, or a whole stream that yields more or fewer
+// than s bytes; EZDecompressionError for a stream that is broken or ends before its end.
 std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container);
 
 } // namespace tq::menu

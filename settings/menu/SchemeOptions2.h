@@ -95,7 +95,8 @@ public:
     bool CreatePrinterValuesIni_ForPage(quint8 page);
 
     // Downloads the printer's menu into g_strPrinterTempPath + ".DAT" (removed first); true
-    // when it was stored. Writes g_strPrinterModel and "PrinterInfo"/"PrinterName".
+    // when it was stored. Writes g_strPrinterModel and "PrinterInfo"/"PrinterName". A menu
+    // whose zlib stream cannot be decompressed throws EZDecompressionError (MenuDownload.h).
     bool GetPrinterMenuResources();
     // ---- end of printer exchanges --------------------------------------------------------
 

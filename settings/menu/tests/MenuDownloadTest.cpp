@@ -70,15 +70,19 @@ TEST(MenuDownload, UnpackMenuContainer)
     const QByteArray text = QByteArray("\xFF\xFE[\0G\0]\0\r\0\n\0", 12) + QByteArray(3000, 'x');
     EXPECT_EQ(UnpackMenuContainer(container(text, quint32(text.size()))), text);
     // The size field decides; a stream that yields more or less is refused, as is a size
-    // beyond the limit, a header cut short and a broken stream.
+    // beyond the limit and a header cut short.
     EXPECT_EQ(UnpackMenuContainer(container(text, quint32(text.size() - 1))), std::nullopt);
     EXPECT_EQ(UnpackMenuContainer(container(text, quint32(text.size() + 1))), std::nullopt);
     EXPECT_EQ(UnpackMenuContainer(container(text, kMaxMenuBytes + 1)), std::nullopt);
     EXPECT_EQ(UnpackMenuContainer(container(text, quint32(text.size())).left(15)), std::nullopt);
+    EXPECT_EQ(UnpackMenuContainer(container(QByteArray(), 0)), QByteArray());
+    // A stream that cannot be decompressed is an error, not a quiet refusal: broken bytes,
+    // or a stream cut before its end.
     QByteArray broken = container(text, quint32(text.size()));
     broken[20] = char(broken[20] ^ 0x5A);
-    EXPECT_EQ(UnpackMenuContainer(broken), std::nullopt);
-    EXPECT_EQ(UnpackMenuContainer(container(QByteArray(), 0)), QByteArray());
+    EXPECT_THROW(UnpackMenuContainer(broken), EZDecompressionError);
+    const QByteArray whole = container(text, quint32(text.size()));
+    EXPECT_THROW(UnpackMenuContainer(whole.left(whole.size() - 6)), EZDecompressionError);
 }
 
 } // namespace
