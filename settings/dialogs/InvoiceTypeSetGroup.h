@@ -70,6 +70,7 @@ protected:
 
 private:
     void FormCreate();
+    void LayoutLower();
     void FillLists();
     bool BookletShown() const;
 

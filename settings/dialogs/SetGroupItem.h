@@ -60,6 +60,7 @@ protected:
 
 private:
     void FormCreate();
+    void LayoutLower();
     void MarkGroupValues();
     static void MarkListValue(QListWidget* list, const tq::menu::TSettingItem& item, qint32 value);
     QString BuildGroupPart(int b, int chosen) const;

@@ -1,0 +1,387 @@
+#include "dialogs/InvoiceTypeSetGroup.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/GroupLists.h"
+#include "dialogs/GroupRoads.h"
+#include "dialogs/Waiting.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
+#include "ui/MessageBoxService.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+using tq::ui::MsgIcon;
+using tq::ui::messageBox;
+namespace instr = tq::link::instr;
+
+namespace {
+
+// Design geometry: four item panels side by side above the note and the buttons.
+constexpr int kWidth = 704;
+constexpr int kHeight = 282;
+constexpr int kWidthWithBooklet = 710; // the caller's width for the arrangement with panel 2
+constexpr int kPanelGap = 5;
+constexpr int kPanelWidth = 170;
+constexpr int kPanelHeight = 143;
+constexpr int kListWidth = 154;
+constexpr int kListHeight = 116;
+constexpr int kNoteTop = kPanelHeight + 12;
+constexpr int kNoteHeight = 70;
+constexpr int kBottomHeight = 44;
+
+// Value tables: top of form n = -19 ... 70 (1/60 inch), left space 0 ... 5 (1/10 inch), copy
+// mode automatic or 1 ... 7 layers.
+constexpr int kTopOfFormFirst = -19;
+constexpr int kTopOfFormLast = 70;
+constexpr int kLeftSpaceCount = 6;
+constexpr int kLayerCount = 7;
+constexpr int kCopyModeAuto = 7; // printer value of the automatic entry
+constexpr double kMmPerInch = 25.4;
+constexpr double kSixtieths = 60.0;
+constexpr double kTenths = 10.0;
+
+// Two-byte values carry the sign in bit 15 (sign and magnitude).
+constexpr int kSignBit = 0x8000;
+constexpr int kMaxMagnitude = 0x7FFF;
+constexpr quint8 kNegativeHighByte = 0x80;
+
+// Reply positions (a page reply: six header bytes, then code, count and value per item).
+constexpr int kMinReply = 12;           // shorter replies are ignored
+constexpr int kTopOfFormAt = 8;         // two bytes
+constexpr int kLeftSpaceAt = 12;        // one byte
+constexpr int kCopyModeAt = 15;         // one byte
+constexpr int kBookletHeightAt = 18;    // two bytes
+constexpr int kMeasuredLengthAt = 8;    // two bytes
+
+// A booklet height must be more than this many millimetres to be sent.
+constexpr double kMinBookletMm = 1.0;
+
+QString millimetres(double mm)
+{
+    return QLocale().toString(mm, 'f', 2);
+}
+
+// Whole millimetres of a length in 1/60 inch, shown with one (always zero) decimal: "05.0".
+QString wholeMillimetresText(int sixtieths)
+{
+    const double mm = std::nearbyint(sixtieths / kSixtieths * kMmPerInch);
+    QString text = QString::asprintf("%04.1f", mm);
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// Low byte first; negative values as magnitude with bit 15 set.
+QString signedWordBytes(int value)
+{
+    const int word = value < 0 ? (-value) | kSignBit : value;
+    return tq::link::HexByte(word & 0xFF) + QLatin1Char(' ') + tq::link::HexByte((word >> 8) & 0xFF);
+}
+
+QString frame(const char* head, const QString& valueBytes)
+{
+    return tq::link::JoinInstructionText({QString::fromLatin1(head), valueBytes, QString::fromLatin1(instr::kInstructionTail)});
+}
+
+bool has(const QByteArray& reply, int at, int size)
+{
+    return reply.size() >= at + size;
+}
+
+quint8 byteAt(const QByteArray& reply, int at)
+{
+    return quint8(reply[at]);
+}
+
+int unsignedWordAt(const QByteArray& reply, int at)
+{
+    return byteAt(reply, at) | (byteAt(reply, at + 1) << 8);
+}
+
+int signedWordAt(const QByteArray& reply, int at)
+{
+    return byteAt(reply, at + 1) == kNegativeHighByte ? -int(byteAt(reply, at)) : unsignedWordAt(reply, at);
+}
+
+QWidget* itemPanel(QWidget* parent, int k)
+{
+    QWidget* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("pnlItem%1").arg(k));
+    panel->setGeometry(kPanelGap + (k - 1) * (kPanelWidth + kPanelGap), 4, kPanelWidth, kPanelHeight);
+    return panel;
+}
+
+QLabel* nameLabel(QWidget* panel, int k)
+{
+    QLabel* label = new QLabel(panel);
+    label->setObjectName(QStringLiteral("lblName%1").arg(k));
+    label->setGeometry(8, 4, kListWidth, 20);
+    return label;
+}
+
+QListWidget* valueList(QWidget* panel, int k)
+{
+    QListWidget* list = new QListWidget(panel);
+    list->setObjectName(QStringLiteral("lst%1").arg(k));
+    list->setGeometry(8, kPanelHeight - kListHeight - 4, kListWidth, kListHeight);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+void placeRightOf(QWidget* panel, const QWidget* left)
+{
+    panel->move(left->x() + left->width() + kPanelGap, panel->y());
+}
+
+} // namespace
+
+TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs::GroupRoads* roads)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_roads(roads ? *roads : tq::dialogs::DefaultGroupRoads())
+{
+    setObjectName(QStringLiteral("frmInvoiceType_SetGruop"));
+    setFixedSize(kWidth, kHeight);
+    QFont bold = font();
+    bold.setBold(true);
+
+    pnl1 = new QWidget(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setGeometry(0, 0, kWidthWithBooklet, kPanelHeight + 8);
+    pnlItem1 = itemPanel(pnl1, 1);
+    lblName1 = nameLabel(pnlItem1, 1);
+    lst1 = valueList(pnlItem1, 1);
+
+    pnlItem2 = itemPanel(pnl1, 2);
+    lblName2 = nameLabel(pnlItem2, 2);
+    medt1 = new QLineEdit(pnlItem2);
+    medt1->setObjectName(QStringLiteral("medt1"));
+    medt1->setGeometry(8, 40, 100, 24);
+    medt1->installEventFilter(this);
+    lbl1 = new QLabel(QStringLiteral(" mm"), pnlItem2);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setGeometry(112, 40, 40, 24);
+    btnDetect = new QPushButton(pnlItem2);
+    btnDetect->setObjectName(QStringLiteral("btnDetect"));
+    btnDetect->setGeometry(8, 80, kListWidth, 28);
+    connect(btnDetect, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnDetectClick);
+
+    pnlItem3 = itemPanel(pnl1, 3);
+    lblName3 = nameLabel(pnlItem3, 3);
+    lst3 = valueList(pnlItem3, 3);
+    pnlItem4 = itemPanel(pnl1, 4);
+    lblName4 = nameLabel(pnlItem4, 4);
+    lst4 = valueList(pnlItem4, 4);
+
+    grp1 = new QGroupBox(this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    grp1->setFont(bold);
+    lblInfo = new QLabel(grp1);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setFont(font());
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    btnSet = new QPushButton(pnlBottom);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    connect(btnSet, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnSetClick);
+    btnCancel = new QPushButton(pnlBottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnCancelClick);
+    btnRead = new QPushButton(pnlBottom);
+    btnRead->setObjectName(QStringLiteral("btnRead"));
+    btnRead->hide();
+    connect(btnRead, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnReadClick);
+    LayoutLower();
+
+    FormCreate();
+}
+
+TfrmInvoiceType_SetGruop::~TfrmInvoiceType_SetGruop() = default;
+
+void TfrmInvoiceType_SetGruop::FormCreate()
+{
+    lblName1->setText(g_GlobalString.Group64_Name1);
+    lblName2->setText(g_GlobalString.Group64_Name2);
+    lblName3->setText(g_GlobalString.Group64_Name3);
+    lblName4->setText(g_GlobalString.Group64_Name4);
+    btnDetect->setText(g_GlobalString.Group64_btnDetect);
+    lblInfo->setText(g_GlobalString.Group64_Info);
+    grp1->setTitle(g_GlobalString.ParametersNoteTitle);
+    btnSet->setText(g_GlobalString.ParametersBtnSet);
+    btnCancel->setText(g_GlobalString.ParametersBtnCancel);
+}
+
+void TfrmInvoiceType_SetGruop::LayoutLower()
+{
+    const int w = width();
+    grp1->setGeometry(6, kNoteTop, w - 12, kNoteHeight);
+    lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 24);
+    pnlBottom->setGeometry(0, height() - kBottomHeight, w, kBottomHeight);
+    btnSet->setGeometry(w / 2 - 110, 8, 100, 28);
+    btnCancel->setGeometry(w / 2 + 10, 8, 100, 28);
+}
+
+void TfrmInvoiceType_SetGruop::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayoutLower();
+}
+
+void TfrmInvoiceType_SetGruop::ArrangeForValueIndex(int sel)
+{
+    if (sel == 3) {
+        setFixedWidth(kWidthWithBooklet - pnlItem2->width());
+        pnlItem2->hide();
+        placeRightOf(pnlItem3, pnlItem1);
+    } else if (sel == 4) {
+        setFixedWidth(kWidthWithBooklet);
+        pnlItem2->show();
+        placeRightOf(pnlItem3, pnlItem2);
+    } else {
+        return;
+    }
+    placeRightOf(pnlItem4, pnlItem3);
+}
+
+bool TfrmInvoiceType_SetGruop::BookletShown() const
+{
+    // The panel's own state: the dialog itself may not be on screen yet.
+    return !pnlItem2->isHidden();
+}
+
+void TfrmInvoiceType_SetGruop::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmInvoiceType_SetGruop::FillLists()
+{
+    lst1->clear();
+    const QString inch = g_GlobalString.Inch;
+    for (int n = kTopOfFormFirst; n <= kTopOfFormLast; ++n)
+        lst1->addItem(QStringLiteral("%1/60 %2 (%3mm)").arg(n).arg(inch, millimetres(n / kSixtieths * kMmPerInch)));
+    lst3->clear();
+    for (int n = 0; n < kLeftSpaceCount; ++n)
+        lst3->addItem(QStringLiteral("%1/10 %2 (%3mm)").arg(n).arg(inch, millimetres(n / kTenths * kMmPerInch)));
+    lst4->clear();
+    lst4->addItem(g_GlobalString.Auto);
+    for (int n = 1; n <= kLayerCount; ++n)
+        lst4->addItem(QString::number(n) + g_GlobalString.Layer);
+}
+
+void TfrmInvoiceType_SetGruop::FormShow()
+{
+    FillLists();
+    btnReadClick();
+}
+
+void TfrmInvoiceType_SetGruop::btnReadClick()
+{
+    const char* request = BookletShown() ? instr::kReadInvoiceGroup4 : instr::kReadInvoiceGroup3;
+    QByteArray reply;
+    if (!m_roads.WriteAndReadPrinter(tq::link::HexString2AnsiString(QString::fromLatin1(request)), reply))
+        return;
+    if (reply.size() < kMinReply)
+        return;
+    // Each value is taken only when its bytes arrived.
+    tq::dialogs::selectRow(lst1, signedWordAt(reply, kTopOfFormAt) - kTopOfFormFirst);
+    if (has(reply, kLeftSpaceAt, 1))
+        tq::dialogs::selectRow(lst3, byteAt(reply, kLeftSpaceAt));
+    if (has(reply, kCopyModeAt, 1)) {
+        const int copy = byteAt(reply, kCopyModeAt);
+        tq::dialogs::selectRow(lst4, copy == kCopyModeAuto ? 0 : copy + 1);
+    }
+    if (BookletShown() && has(reply, kBookletHeightAt, 2))
+        medt1->setText(wholeMillimetresText(signedWordAt(reply, kBookletHeightAt)));
+}
+
+void TfrmInvoiceType_SetGruop::btnDetectClick()
+{
+    btnDetect->setToolTip(QString());
+    if (messageBox(g_GlobalString.PutTheCard, g_GlobalString.HintTitle, MsgIcon::Information,
+                   tq::ui::MsgButtons::OkCancel) != tq::ui::IdOk)
+        return;
+    medt1->clear();
+    // Without a started measurement the printer's length is an old one: nothing is read.
+    if (!m_roads.WritePrinter(tq::link::HexString2AnsiString(QString::fromLatin1(instr::kStartLengthDetect))))
+        return;
+    {
+        TfrmWaiting window(this);
+        waitDlg1 = &window;
+        window.tmrClose->setInterval(kWaitingCloseMs);
+        m_roads.ShowWaitingModal(window);
+        waitDlg1 = nullptr;
+    }
+    QByteArray reply;
+    if (!m_roads.WriteAndReadPrinter(tq::link::HexString2AnsiString(QString::fromLatin1(instr::kReadMeasuredLength)), reply)
+        || reply.size() < kMinReply)
+        return;
+    const int v = unsignedWordAt(reply, kMeasuredLengthAt);
+    btnDetect->setToolTip(QString::number(v, 16));
+    medt1->setText(wholeMillimetresText(v));
+}
+
+void TfrmInvoiceType_SetGruop::btnSetClick()
+{
+    QStringList text{QString::fromLatin1(instr::kEnterInstruction)};
+    const int top = tq::dialogs::chosenRow(lst1);
+    if (top >= 0)
+        text << frame(instr::kSetTopOfFormHead, signedWordBytes(top + kTopOfFormFirst));
+    if (BookletShown()) {
+        bool ok = false;
+        const double mm = QLocale().toDouble(medt1->text(), &ok);
+        const bool sent = ok && std::abs(mm) > kMinBookletMm;
+        const double sixtieths = sent ? std::nearbyint(double(float(mm)) / kMmPerInch * kSixtieths) : 0;
+        // The printer reads bit 15 as a sign: a height beyond it is as invalid as no number.
+        if (!ok || !(sixtieths >= 0 && sixtieths <= kMaxMagnitude)) {
+            messageBox(g_GlobalString.PaperLengthInvalid, g_GlobalString.ErrorTitle, MsgIcon::Warning);
+            medt1->setFocus();
+            return;
+        }
+        if (sent)
+            text << frame(instr::kSetBookletHeightHead, signedWordBytes(int(sixtieths)));
+    }
+    const int left = tq::dialogs::chosenRow(lst3);
+    if (left >= 0)
+        text << frame(instr::kSetLeftSpaceHead, tq::link::HexByte(left));
+    const int copy = tq::dialogs::chosenRow(lst4);
+    if (copy >= 0)
+        text << frame(instr::kSetCopyModeHead, tq::link::HexByte(copy == 0 ? kCopyModeAuto : copy - 1));
+    text << QString::fromLatin1(instr::kSaveInstruction);
+    // A failed write is not reported: the dialog closes either way.
+    m_roads.WritePrinter(tq::link::HexString2AnsiString(tq::link::JoinInstructionText(text)));
+    accept();
+}
+
+void TfrmInvoiceType_SetGruop::btnCancelClick()
+{
+    reject();
+}
+
+bool TfrmInvoiceType_SetGruop::medt1KeyPress(QChar key)
+{
+    return key == QLatin1Char('\b') || key == QLatin1Char('.') || (key >= QLatin1Char('0') && key <= QLatin1Char('9'));
+}
+
+bool TfrmInvoiceType_SetGruop::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only keys that type a character reach the filter's test, as with a key press event;
+    // cursor and editing keys pass.
+    if (watched == medt1 && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && !medt1KeyPress(typed.front()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

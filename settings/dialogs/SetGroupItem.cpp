@@ -1,0 +1,291 @@
+#include "dialogs/SetGroupItem.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/GroupRoads.h"
+#include "dialogs/GroupLists.h"
+#include "link/InstructionText.h"
+#include "link/ProgramValues.h"
+#include "menu/MenuPages.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+
+#include "debug/Debug.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+using tq::ui::MsgIcon;
+using tq::ui::messageBox;
+
+namespace {
+
+// Design geometry: two rows of four item panels above the note and the buttons.
+constexpr int kWidth = 695;
+constexpr int kHeight = 440;
+constexpr int kHeightTwoRows = 468;
+constexpr int kHeightOneRow = 300;
+constexpr int kPanelWidth = 170;
+constexpr int kPanelHeight = 143;
+constexpr int kPanelLefts[] = {3, 174, 345, 519};
+constexpr int kPanelTops[] = {8, 167};
+constexpr int kPanelsPerRow = 4;
+constexpr int kListWidth = 154;
+constexpr int kListHeight = 116;
+constexpr int kRightMargin = 10; // dialog width := last shown panel's right + this
+constexpr int kNoteHeight = 70;
+constexpr int kBottomHeight = 44;
+constexpr int kLastSubGroupPage = tq::menu::kPageSubGroup64;
+
+QString withCaption(const QString& note, const QString& caption)
+{
+    // The note is a format with one string argument; other "%" stay as they are, so a menu
+    // text can never make the format read an argument it was not given.
+    QString text;
+    bool used = false;
+    for (int i = 0; i < note.size(); ++i) {
+        if (note[i] == QLatin1Char('%') && i + 1 < note.size()) {
+            const QChar next = note[i + 1];
+            if (next == QLatin1Char('%')) {
+                text += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('s') && !used) {
+                text += caption;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        text += note[i];
+    }
+    return text;
+}
+
+} // namespace
+
+TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* roads)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_roads(roads ? *roads : tq::dialogs::DefaultGroupRoads())
+{
+    setObjectName(QStringLiteral("FormSetGroupItem"));
+    setFixedSize(kWidth, kHeight);
+    QFont bold = font();
+    bold.setBold(true);
+
+    pnl3 = new QWidget(this);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    pnl3->setGeometry(0, 0, kWidth, kPanelTops[1] + kPanelHeight + 8);
+    for (int k = 0; k < kPanels; ++k) {
+        const QString n = QString::number(k + 1);
+        QWidget* panel = new QWidget(pnl3);
+        panel->setObjectName(QStringLiteral("pnlItem") + n);
+        panel->setGeometry(kPanelLefts[k % kPanelsPerRow], kPanelTops[k / kPanelsPerRow], kPanelWidth, kPanelHeight);
+        panel->hide();
+        QLabel* name = new QLabel(panel);
+        name->setObjectName(QStringLiteral("lblName") + n);
+        name->setGeometry(8, 4, kListWidth, 20);
+        QListWidget* list = new QListWidget(panel);
+        list->setObjectName(QStringLiteral("lst") + n);
+        list->setGeometry(8, kPanelHeight - kListHeight - 4, kListWidth, kListHeight);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        pnlItem[k] = panel;
+        lblName[k] = name;
+        lst[k] = list;
+    }
+
+    pnl4 = new QWidget(this);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    grp1 = new QGroupBox(pnl4);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    grp1->setFont(bold);
+    lblInfo = new QLabel(grp1);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setFont(font());
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    btnSet = new QPushButton(pnlBottom);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    connect(btnSet, &QPushButton::clicked, this, &TFormSetGroupItem::btnSetClick);
+    btnCancel = new QPushButton(pnlBottom);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnCancel, &QPushButton::clicked, this, &TFormSetGroupItem::btnCancelClick);
+    LayoutLower();
+
+    FormCreate();
+}
+
+TFormSetGroupItem::~TFormSetGroupItem() = default;
+
+void TFormSetGroupItem::FormCreate()
+{
+    grp1->setTitle(g_GlobalString.ParametersNoteTitle);
+    btnSet->setText(g_GlobalString.ParametersBtnSet);
+}
+
+void TFormSetGroupItem::LayoutLower()
+{
+    // The note and the buttons sit below the panels that are shown, across the whole width.
+    const int w = width();
+    const int bottomTop = height() - kBottomHeight;
+    const int noteTop = bottomTop - kNoteHeight;
+    pnl4->setGeometry(0, noteTop, w, kNoteHeight);
+    grp1->setGeometry(6, 0, w - 12, kNoteHeight - 4);
+    lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 24);
+    pnlBottom->setGeometry(0, bottomTop, w, kBottomHeight);
+    btnSet->setGeometry(w / 2 - 110, 8, 100, 28);
+    btnCancel->setGeometry(w / 2 + 10, 8, 100, 28);
+}
+
+void TFormSetGroupItem::SetParameters(const QString& strCaption, int iSubGroup)
+{
+    setWindowTitle(strCaption);
+    // Checked before narrowing to a byte, so no sub group can wrap round onto another page.
+    const qint64 page = qint64(iSubGroup) + tq::menu::kSubGroupPageBase;
+    if (page > kLastSubGroupPage || page <= tq::menu::kSubGroupPageBase)
+        throw ESubGroupOutOfIndex(QStringLiteral("SubGroup out of index: %1").arg(iSubGroup).toStdString());
+    m_pm = quint8(page);
+}
+
+void TFormSetGroupItem::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormSetGroupItem::FormShow()
+{
+    m_iItems = tq::g_SchemeOptions ? tq::g_SchemeOptions->GetItemLength(m_pm) : 0;
+    const int height = m_iItems > kPanelsPerRow ? kHeightTwoRows : kHeightOneRow;
+    // The width ends after the last panel of the first row that is shown; four items (or
+    // none) take the design width.
+    int width = kWidth;
+    if (m_iItems >= 1 && m_iItems != kPanelsPerRow) {
+        const QWidget* last = pnlItem[std::min(m_iItems, kPanelsPerRow) - 1];
+        width = last->x() + last->width() + kRightMargin;
+    }
+    setFixedSize(width, height);
+    LayoutLower();
+
+    grp1->setTitle(g_GlobalString.ParametersNoteTitle);
+    btnSet->setText(g_GlobalString.ParametersBtnSet);
+    btnCancel->setText(g_GlobalString.ParametersBtnCancel);
+
+    tq::menu::TSettingItem item;
+    lblInfo->clear();
+    if (m_iItems > 0) {
+        tq::g_SchemeOptions->GetItem(m_pm, 0, item);
+        lblInfo->setText(withCaption(item.Note, windowTitle()));
+    }
+
+    for (int k = 0; k < kPanels; ++k) {
+        lst[k]->clear();
+        // Panels of an earlier, larger sub group are hidden again.
+        if (k >= m_iItems) {
+            pnlItem[k]->hide();
+            continue;
+        }
+        tq::g_SchemeOptions->GetItem(m_pm, k, item);
+        pnlItem[k]->show();
+        lblName[k]->setText(item.Title);
+        lst[k]->addItems(item.RuleValues.RuleTitle);
+    }
+    MarkGroupValues();
+}
+
+void TFormSetGroupItem::MarkGroupValues()
+{
+    QString port;
+    bool online = false;
+    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
+    if (!online || !port.contains(QLatin1String("USB")))
+        return;
+    // A failed read leaves the values held before, which the lists then show.
+    m_roads.GetPrinterValues_ForPage(m_roads.FindUSBPrinterIndex(port), m_pm);
+    tq::menu::TSettingItem item;
+    for (int k = 0; k < std::min(m_iItems, int(kPanels)); ++k) {
+        tq::g_SchemeOptions->GetItem(m_pm, k, item);
+        MarkListValue(lst[k], item, item.ValueCurrent);
+    }
+}
+
+void TFormSetGroupItem::MarkListValue(QListWidget* list, const tq::menu::TSettingItem& item, qint32 value)
+{
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    const QList<qint32>& values = item.RuleValues.RuleValue;
+    for (int i = 0; i < values.size() && i < list->count(); ++i) {
+        if (values[i] == value)
+            list->setCurrentRow(i);
+    }
+}
+
+QString TFormSetGroupItem::BuildGroupPart(int b, int chosen) const
+{
+    if (chosen < 0)
+        return QString();
+    tq::menu::TSettingItem item;
+    tq::g_SchemeOptions->GetItem(m_pm, b, item);
+    if (chosen >= item.RuleValues.RuleValue.size())
+        return QString();
+    qint32 val = item.RuleValues.RuleValue[chosen];
+    QString text = item.SetInstruction.trimmed();
+    switch (item.nParameterByte) {
+    case 1:
+        if (val < 0)
+            val += 256;
+        text += QLatin1Char(' ') + tq::link::HexByte(val);
+        break;
+    case 2:
+        // Sign and magnitude: bit 15 is the sign. Low byte first.
+        if (val < 0)
+            val = -val + 0x8000;
+        text += QLatin1Char(' ') + tq::link::HexByte(val & 0xFF) + QLatin1Char(' ') + tq::link::HexByte((val >> 8) & 0xFF);
+        break;
+    default:
+        break;
+    }
+    return text + QLatin1Char(' ') + tq::g_SchemeOptions->GlobalInfos().InstructionTail + QLatin1Char(' ');
+}
+
+void TFormSetGroupItem::btnSetClick()
+{
+    if (!tq::g_SchemeOptions)
+        return;
+    const auto& sections = tq::g_SchemeOptions->GlobalInfos();
+    QString text = sections.EnterInstruction + QLatin1Char(' ');
+    for (int b = 0; b < std::min(m_iItems, int(kPanels)); ++b)
+        text += BuildGroupPart(b, tq::dialogs::chosenRow(lst[b]));
+    text += sections.SaveInstruction;
+    const QByteArray bytes = tq::link::HexString2AnsiString(text, false);
+
+    QString port;
+    bool online = false;
+    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
+    if (!online) {
+        messageBox(g_GlobalString.PrinterNotFound, g_GlobalString.HintTitle, MsgIcon::Error);
+        return;
+    }
+    // Only the USB road can take the combined instruction.
+    if (!port.contains(QLatin1String("USB")))
+        return;
+    const int index = m_roads.FindUSBPrinterIndex(port);
+    tq::debug::line(QStringLiteral("準備寫入命令：%1").arg(text).toStdString());
+    if (index >= 0 && m_roads.DoWriteUSBPrinter(bytes, index)) {
+        btnCancel->setText(g_GlobalString.ParametersBtnReturn);
+        messageBox(g_GlobalString.SetPrinterSuccess, g_GlobalString.HintTitle, MsgIcon::Information);
+        accept();
+        return;
+    }
+    messageBox(g_GlobalString.SetPrinterFail, g_GlobalString.HintTitle, MsgIcon::Error);
+}
+
+void TFormSetGroupItem::btnCancelClick()
+{
+    reject();
+}
