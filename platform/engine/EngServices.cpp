@@ -13,9 +13,13 @@
 namespace tq::engine {
 namespace {
 
+struct FreeMemory {
+    void operator()(std::uint8_t* memory) const { std::free(memory); }
+};
+
 struct SurfaceObject {
     SURFOBJ so{};
-    std::unique_ptr<std::uint8_t[]> memory;
+    std::unique_ptr<std::uint8_t, FreeMemory> memory;
 };
 
 struct PaletteObject {
@@ -77,7 +81,8 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, void* 
     }
     std::uint8_t* memory = static_cast<std::uint8_t*>(pvBits);
     if (!memory) {
-        object->memory.reset(new (std::nothrow) std::uint8_t[total]());
+        // calloc: a page-sized block comes zeroed from the system, without a pass over it.
+        object->memory.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t(total), 1)));
         if (!object->memory) {
             delete object;
             EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -4,27 +4,97 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace tq::render {
+namespace {
+
+// The whole file in memory, read by FreeImage through the reader below. FreeImage's own file
+// reading goes through stdio one pixel component at a time for some formats (PNM), which
+// costs seconds on a page at 600 dpi; from memory it is a copy of a byte.
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.reserve(size);
+    std::uint8_t chunk[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+unsigned DLL_CALLCONV readBytes(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    auto* file = static_cast<FileBytes*>(handle);
+    const std::size_t left = file->bytes.size() - file->position;
+    if (size == 1 && count == 1 && left > 0) {
+        *static_cast<std::uint8_t*>(buffer) = file->bytes[file->position++];
+        return 1;
+    }
+    const std::size_t items = size == 0 ? 0 : std::min<std::size_t>(count, left / size);
+    std::memcpy(buffer, file->bytes.data() + file->position, items * size);
+    file->position += items * size;
+    return unsigned(items);
+}
+
+unsigned DLL_CALLCONV writeNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seekBytes(fi_handle handle, long offset, int origin) {
+    auto* file = static_cast<FileBytes*>(handle);
+    const long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? long(file->position) : long(file->bytes.size());
+    const long target = base + offset;
+    if (target < 0 || std::size_t(target) > file->bytes.size()) return -1;
+    file->position = std::size_t(target);
+    return 0;
+}
+
+long DLL_CALLCONV tellBytes(fi_handle handle) { return long(static_cast<FileBytes*>(handle)->position); }
+
+FreeImageIO memoryReader() { return FreeImageIO{readBytes, writeNothing, seekBytes, tellBytes}; }
+
+} // namespace
 
 void ImagePage::Unload::operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 
 bool ImagePage::Load(const std::string& path, std::string& error) {
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    FileBytes file;
+    if (!readWholeFile(path, file.bytes)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    FreeImageIO io = memoryReader();
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &file, int(file.bytes.size()));
+    file.position = 0;
     if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
         error = path + ": not an image FreeImage can read";
         return false;
     }
-    std::unique_ptr<FIBITMAP, Unload> loaded(FreeImage_Load(format, path.c_str(), 0));
+    std::unique_ptr<FIBITMAP, Unload> loaded(FreeImage_LoadFromHandle(format, &io, &file, 0));
     if (!loaded) {
         error = path + ": cannot be read";
         return false;
     }
+    file.bytes = {};  // the decoded image alone from here on
     loaded.reset(ToStandardBitmap(loaded.release()));
     if (!loaded) {
         error = path + ": pixel type not supported";
         return false;
+    }
+    // An ordinary 24-bit image is used as it is; a conversion would only copy it.
+    if (FreeImage_GetBPP(loaded.get()) == 24) {
+        bitmap_ = std::move(loaded);
+        return true;
     }
     bitmap_.reset(FlattenOnPaper(loaded.get()));
     if (!bitmap_) {

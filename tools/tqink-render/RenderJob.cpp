@@ -27,6 +27,7 @@ bool RenderJob(const RenderOptions& options, const std::string& modulePath, engi
             return false;
         }
         ok = host.StartPage() && host.DrawImage(pages[i].Rows()) && host.SendPage();
+        pages[i] = ImagePage{};  // drawn: the module keeps what it needs of the page
     }
     ok = ok && host.EndDoc();
     if (!ok) error = host.Error().empty() ? "the job failed" : host.Error();
