@@ -283,6 +283,8 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
          "1B 1D 1E 12 09 1B 1D 1F", "1B 1D 1E 12 09 96 00 1B 1D 1F"},
         {"printed pages", {"1B 1D 1E 10 10 01 01 1B 1D 1F"}, false, "1B 1D 1E 12 07 02 1B 1D 1F",
          "1B 1D 1E 12 07 02 01 00 00 00 1B 1D 1F"},
+        {"the advanced page's direct parameters are answered without values", {}, false,
+         "1B 1D 1E 05 03 02 70 72 1B 1D 1F", "1B 1D 1E 05 03 00 1B 1D 1F"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -62,6 +62,16 @@ std::vector<std::uint8_t> frame(std::uint8_t cls, std::span<const std::uint8_t> 
     return out;
 }
 
+// A menu item whose set instruction is a whole frame, head to tail, is an instruction that the
+// host sends as it stands (a query, a task); the printer keeps no value under its read id.
+bool holdsValue(const MenuItem& item)
+{
+    const auto& s = item.setHead;
+    const std::size_t framing = kFrameHead.size() + kFrameTail.size();
+    return s.size() <= framing
+        || !std::equal(kFrameTail.begin(), kFrameTail.end(), s.end() - std::ptrdiff_t(kFrameTail.size()));
+}
+
 std::string hexLine(std::span<const std::uint8_t> bytes)
 {
     std::string text;
@@ -266,7 +276,7 @@ std::optional<std::vector<std::uint8_t>> Firmware::valueOf(std::uint8_t id) cons
         return encodeValue(m_state.measuredLength, 2);
     if (auto it = m_state.values.find(id); it != m_state.values.end())
         return it->second;
-    if (const MenuItem* item = m_menu.itemById(id))
+    if (const MenuItem* item = m_menu.itemById(id); item && holdsValue(*item))
         return encodeValue(item->defaultValue, item->byteCount);
     for (const FixedDefault& d : kFixedDefaults)
         if (d.id == id)

@@ -84,6 +84,8 @@ const AnswerCase kAnswers[] = {
      "1B 1D 1E 05 03 01 22 1B 1D 1F", "1B 1D 1E 05 03 01 22 02 03 80 1B 1D 1F"},
     {"a set without save is not taken", {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 23 05 00 1B 1D 1F"},
      "1B 1D 1E 05 03 01 22 1B 1D 1F", "1B 1D 1E 05 03 01 22 02 2C 01 1B 1D 1F"},
+    {"an item sent as a whole instruction keeps no value: its id is left out", {},
+     "1B 1D 1E 05 03 02 70 22 1B 1D 1F", "1B 1D 1E 05 03 01 22 02 2C 01 1B 1D 1F"},
     {"invoice parameters have values before any set", {},
      "1B 1D 1E 05 03 04 4B 0A 0F 4D 1B 1D 1F",
      "1B 1D 1E 05 03 04 4B 02 00 00 0A 01 00 0F 01 07 4D 02 00 00 1B 1D 1F"},

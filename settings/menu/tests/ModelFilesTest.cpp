@@ -88,7 +88,17 @@ void checkItem(const TSettingItem& item, quint8 page, const QString& where)
 
     const auto& values = item.RuleValues.RuleValue;
     if (item.Name == QLatin1String("NormalSet")) {
-        EXPECT_FALSE(item.SetInstruction.isEmpty());
+        // Sent as it stands, and its reply shown from the byte the first rule title names,
+        // as many bytes as the second one says.
+        EXPECT_TRUE(item.SetInstruction.startsWith(QLatin1String("1B 1D 1E "))
+                    && item.SetInstruction.endsWith(QLatin1String(" 1B 1D 1F")))
+            << item.SetInstruction.toStdString();
+        const QStringList& titles = item.RuleValues.RuleTitle;
+        ASSERT_GE(titles.size(), 2);
+        bool startOk = false, countOk = false;
+        EXPECT_GE(titles[0].toInt(&startOk), 0);
+        EXPECT_GE(titles[1].toInt(&countOk), 1);
+        EXPECT_TRUE(startOk && countOk) << titles.join(u',').toStdString();
         return;
     }
     ASSERT_GT(item.nRuleValueCount, 0u);
@@ -163,10 +173,18 @@ TEST(ModelFiles, EveryFileInEveryLanguage)
             for (quint8 page : kPages) {
                 const int n = m.GetItemLength(page);
                 EXPECT_LE(n, kMaxPageItems);
+                // The main window and the group dialogs read every page but an ink page (one
+                // whose second item is an ink action) in one request naming each item's id:
+                // an item without one leaves the request a byte short and the printer silent.
+                const bool readFromPrinter = !itemAt(m, page, 1).Icon.startsWith(QLatin1String("Ink"));
                 QSet<QString> ids;
                 for (int i = 0; i < n; ++i) {
                     const TSettingItem item = itemAt(m, page, i);
                     checkItem(item, page, QStringLiteral("page %1 item %2").arg(page).arg(i));
+                    if (readFromPrinter) {
+                        EXPECT_EQ(tq::link::HexString2AnsiString(item.GetInstruction).size(), 1)
+                            << "page " << int(page) << " item " << i << " has no read id";
+                    }
                     if (!item.GetInstruction.isEmpty()) {
                         const QString id = item.GetInstruction.toUpper();
                         EXPECT_FALSE(ids.contains(id)) << "id " << id.toStdString() << " twice on page " << int(page);
