@@ -1,10 +1,14 @@
 // Graphics core, per A4 page at 600 dpi: the hand-over of a drawn page from the surface to
 // the processor (portrait, and landscape with its quarter turn), storing a page raw and
-// compressed, and inflating a stored page. Pages come from shared/pages/make-pages (PPM),
-// found through --pages=DIR or the environment variable TQ_BENCH_PAGES; without them nothing
-// is measured.
+// compressed, inflating a stored page, and the module's whole one-page job in this process
+// (device, surface, page drawn from memory, rendering, end of document). The same job with
+// the image file read and the stream written, in a tqink-render process of its own, is
+// TqinkRender in gfx_pass_bench. Pages come from shared/pages/make-pages (PPM), found through
+// --pages=DIR or the environment variable TQ_BENCH_PAGES; without them nothing is measured.
 #include <DocumentProcessInk1.h>
 #include <DriverEntry.h>
+#include <DriverHost.h>
+#include <GfxLog.h>
 #include <EngServices.h>
 #include <PrinterChannel.h>
 #include <PrinterDevice.h>
@@ -65,6 +69,15 @@ public:
 class NullChannel : public PrinterChannel {
 public:
     std::uint32_t write(const void*, std::uint32_t count) override { return count; }
+};
+
+class CountingChannel : public PrinterChannel {
+public:
+    std::uint32_t write(const void*, std::uint32_t count) override {
+        bytes += count;
+        return count;
+    }
+    std::uint64_t bytes = 0;
 };
 
 void handOver(benchmark::State& state, const BenchPage* page, bool landscape) {
@@ -130,6 +143,44 @@ void inflate(benchmark::State& state, const BenchPage* page) {
     }
 }
 
+// One job of one page through the entry points, as tqink-render runs it, minus the files.
+void wholeJob(benchmark::State& state, const BenchPage* page, int kind) {
+    DEVMODEW dm{};
+    widen("A4", dm.dmFormName, CCHFORMNAME);
+    dm.dmFields = DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_FORMNAME;
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.dmScale = 100;
+    dm.dmCopies = 1;
+    dm.dmPrintQuality = 600;
+    dm.dmYResolution = 600;
+    std::vector<std::uint8_t> part(1072, 0);
+    part[32] = std::uint8_t(kind);
+    part[34] = part[36] = 1200 & 0xFF;  // head 1200 x 1200 dpi, 416 pins
+    part[35] = part[37] = 1200 >> 8;
+    part[38] = 416 & 0xFF;
+    part[39] = 416 >> 8;
+    const auto devmode = makeDevmode(dm, part);
+    const HostImage drawn{page->image.bits, page->image.width, page->image.height, page->image.pitch};
+    DriverHost host;
+    if (!host.LoadEnable(&EnableDriver)) {
+        state.SkipWithError("no driver");
+        return;
+    }
+    std::uint64_t streamBytes = 0;
+    for (auto _ : state) {
+        CountingChannel channel;
+        const bool ok = host.Open(devmode, channel) && host.StartDoc("bench", 1) && host.StartPage() &&
+                        host.DrawImage(drawn) && host.SendPage() && host.EndDoc();
+        host.Close();
+        if (!ok) {
+            state.SkipWithError("job failed");
+            break;
+        }
+        streamBytes = channel.bytes;
+    }
+    state.counters["stream_MB"] = double(streamBytes) / 1e6;
+}
+
 std::string pagesFolder(int& argc, char** argv) {
     std::string folder;
     if (const char* env = std::getenv("TQ_BENCH_PAGES")) folder = env;
@@ -147,6 +198,8 @@ std::string pagesFolder(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The module's log lines would go nowhere useful; the bench keeps them in memory.
+    tq::gfx::log::LogCapture quiet;
     const std::string folder = pagesFolder(argc, argv);
     static std::vector<std::unique_ptr<BenchPage>> pages;
     for (const char* name : {"invoice", "receipt"}) {
@@ -163,6 +216,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("StoreRaw/" + n).c_str(), storeRaw, p)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("StoreCompressed/" + n).c_str(), storeCompressed, p)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Inflate/" + n).c_str(), inflate, p)->Unit(benchmark::kMillisecond);
+        for (const int kind : {100, 101, 103})
+            benchmark::RegisterBenchmark(("WholeJob/kind" + std::to_string(kind) + "/" + n).c_str(), wholeJob, p, kind)
+                ->Unit(benchmark::kMillisecond);
         pages.push_back(std::move(page));
     }
     benchmark::Initialize(&argc, argv);
