@@ -34,3 +34,28 @@ public:
 InkSetRoads& DefaultInkSetRoads();
 
 } // namespace tq::dialogs
+
+namespace tq::dialogs::ink {
+
+// The printer's port through the roads; an offline printer gets the PrinterNotFound box
+// (HintTitle, error icon) and false.
+bool QueryOnlinePrinter(InkSetRoads& roads, QString& strPort);
+
+// The printer's own processing time after a read: 51 rounds of pending messages and 10 ms.
+void SettleAfterRead(InkSetRoads& roads);
+
+// True, after the WaitingForPrinterWork box, while the printer reports that it is working.
+bool RefuseWhilePrinterWorks(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, const QString& strPort);
+
+// One query through the session channel with nReplyRoom bytes of room; data gets the count
+// bytes from offset on. False when the exchange failed or the reply is too short to hold them.
+bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset,
+                int count, QByteArray& data);
+
+// Sends composed instruction text through the session channel without a reply.
+bool SendInstruction(InkSetRoads& roads, const QString& strInstruction);
+
+// The debug line of a value read for the item titled strTitle.
+void DebugValueRead(const QString& strTitle, qint32 value);
+
+} // namespace tq::dialogs::ink

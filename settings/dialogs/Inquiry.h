@@ -55,6 +55,7 @@ public:
 
     qint32 m_iPrinterItemValue = 0;
     std::unique_ptr<tq::link::TUSBPrinterPort> m_USBPort;
+    QString m_strInkPicture; // the picture on btnInk
 
     bool GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue);
 
@@ -67,8 +68,13 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool PrinterOnline(QString& strPort);
+    bool PrinterBusy(const QString& strPort);
+    void ReadPageCount();
+    void ReadInk();
 
     tq::dialogs::InkSetRoads& m_roads;
     tq::menu::TSettingItem m_item;

@@ -1,0 +1,196 @@
+#include "dialogs/InkDry.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/InkSetRoads.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
+#include "link/ProgramValues.h"
+#include "link/UsbPrinterPort.h"
+#include "link/WaitingIndicator.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+using tq::ui::MsgIcon;
+using tq::ui::messageBox;
+namespace ink = tq::dialogs::ink;
+namespace instr = tq::link::instr;
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 300;
+
+void hint(const QString& text, MsgIcon icon)
+{
+    messageBox(text, g_GlobalString.HintTitle, icon);
+}
+
+bool noReadBackMode()
+{
+    return tq::g_SchemeOptions && tq::g_SchemeOptions->GlobalInfos().AffirmReadDisable;
+}
+
+} // namespace
+
+TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_USBPort(std::make_unique<tq::link::TUSBPrinterPort>(false))
+    , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
+{
+    setObjectName(QStringLiteral("InkDry"));
+    setWindowTitle(QStringLiteral("墨水晾干等待时间"));
+    setFixedSize(kWidth, kHeight);
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setWordWrap(true);
+    lblTitle->setGeometry(16, 12, kWidth - 32, 36);
+    trckbrTime = new QSlider(Qt::Horizontal, this);
+    trckbrTime->setObjectName(QStringLiteral("trckbrTime"));
+    trckbrTime->setGeometry(24, 56, kWidth - 48, 28);
+    trckbrTime->setRange(0, kPositions - 1);
+    trckbrTime->setPageStep(1);
+    trckbrTime->setTickPosition(QSlider::TicksBelow);
+    trckbrTime->setTickInterval(1);
+    lblTime = new QLabel(QStringLiteral("0s          0.5s          1s          1.5s          2s"), this);
+    lblTime->setObjectName(QStringLiteral("lblTime"));
+    lblTime->setAlignment(Qt::AlignCenter);
+    lblTime->setGeometry(8, 86, kWidth - 16, 20);
+
+    grpInfo = new QGroupBox(this);
+    grpInfo->setObjectName(QStringLiteral("grpInfo"));
+    grpInfo->setGeometry(16, 116, kWidth - 32, 120);
+    lblInfo = new QLabel(grpInfo);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setGeometry(10, 22, grpInfo->width() - 20, grpInfo->height() - 30);
+
+    const int buttonY = kHeight - 48;
+    btnRead = new QPushButton(QStringLiteral("读取"), this);
+    btnRead->setObjectName(QStringLiteral("btnRead"));
+    btnRead->setGeometry(kWidth / 2 - 170, buttonY, 100, 30);
+    btnSet = new QPushButton(this);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet->setGeometry(kWidth / 2 - 50, buttonY, 100, 30);
+    btnSet->setEnabled(false);
+    btnReturn = new QPushButton(this);
+    btnReturn->setObjectName(QStringLiteral("btnReturn"));
+    btnReturn->setGeometry(kWidth / 2 + 70, buttonY, 100, 30);
+
+    connect(btnSet, &QPushButton::clicked, this, &TInkDry::btnSetClick);
+    connect(btnRead, &QPushButton::clicked, this, &TInkDry::btnReadClick);
+    connect(btnReturn, &QPushButton::clicked, this, &QDialog::reject);
+    // Only the user's moves count, not the positions the dialog shows after a read.
+    connect(trckbrTime, &QSlider::actionTriggered, btnSet, [this] { btnSet->setEnabled(true); });
+
+    if (tq::g_SchemeOptions)
+        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
+    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
+    setWindowTitle(g_GlobalString.ParametersCaption);
+    grpInfo->setTitle(g_GlobalString.ParametersNoteTitle);
+    btnReturn->setText(g_GlobalString.ParametersBtnReturn);
+    btnSet->setText(g_GlobalString.ParametersBtnSet);
+}
+
+TInkDry::~TInkDry() = default;
+
+QByteArray TInkDry::SetBytes(int iPosition)
+{
+    const int units = iPosition * kUnitsPerStep;
+    // The time, low byte first, then the frame that makes the printer take it.
+    const QString text = tq::link::JoinInstructionText(
+        {instr::kSetDryTimeHead, tq::link::HexByte(units % 256), tq::link::HexByte(units / 256),
+         instr::kFrameTail, instr::kDryTimeCommit});
+    return tq::link::HexString2Bytes(text);
+}
+
+void TInkDry::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_bShownOnce) {
+        m_bShownOnce = true;
+        // After the window is on the screen, so the printer work happens in front of it.
+        QTimer::singleShot(0, this, &TInkDry::FormShow);
+    }
+}
+
+void TInkDry::FormShow()
+{
+    lblInfo->setText(m_item.Explain);
+    setWindowTitle(m_item.Title);
+    lblTitle->setText(m_item.Note);
+    lblTime->raise();
+    if (!PrinterOnline(tq::g_strCurrentPort))
+        return;
+    auto waiting = tq::link::showWaitingIndicator();
+    if (GetCurrentItemValueFromPrinterI())
+        ink::SettleAfterRead(m_roads);
+}
+
+bool TInkDry::PrinterOnline(QString& strPort)
+{
+    return ink::QueryOnlinePrinter(m_roads, strPort);
+}
+
+bool TInkDry::PrinterBusy(const QString& strPort)
+{
+    return ink::RefuseWhilePrinterWorks(m_roads, *m_USBPort, strPort);
+}
+
+bool TInkDry::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
+{
+    QString port;
+    if (!PrinterOnline(port))
+        return false;
+    QByteArray data;
+    if (!ink::QueryReply(m_roads, QString::fromLatin1(instr::kReadDryTime), kReadReplyRoom,
+                         instr::kReadDryTimeDataOffset, 2, data))
+        return false;
+    iPrinterItemValue = (quint8(data[0]) + 256 * quint8(data[1])) / kUnitsPerStep;
+    return true;
+}
+
+bool TInkDry::GetCurrentItemValueFromPrinterI()
+{
+    QString port;
+    if (!PrinterOnline(port))
+        return false;
+    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue)) {
+        ink::DebugValueRead(m_item.Title, m_iPrinterItemValue);
+        trckbrTime->setValue(m_iPrinterItemValue);
+        return true;
+    }
+    if (!noReadBackMode())
+        messageBox(g_GlobalString.PrinterStatusError, g_GlobalString.ErrorTitle, MsgIcon::Warning);
+    return false;
+}
+
+void TInkDry::btnReadClick()
+{
+    QString port;
+    if (!PrinterOnline(port) || PrinterBusy(port))
+        return;
+    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || noReadBackMode())
+        trckbrTime->setValue(m_iPrinterItemValue);
+}
+
+void TInkDry::btnSetClick()
+{
+    QString port;
+    if (!PrinterOnline(port) || PrinterBusy(port))
+        return;
+    const QByteArray bytes = SetBytes(trckbrTime->value());
+    QByteArray reply;
+    if (m_roads.SessionWriteAndRead(tq::g_strPrinterName, bytes, 0, reply))
+        hint(g_GlobalString.InkFinish, MsgIcon::Information);
+    else
+        hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+}

@@ -1,0 +1,146 @@
+#include "dialogs/InkSetRoads.h"
+
+#include "app/GlobalString.h"
+#include "link/InstructionText.h"
+#include "link/ProgramValues.h"
+#include "link/QueryPrinterPort.h"
+#include "link/SessionChannel.h"
+#include "link/UsbPrinterPort.h"
+#include "system/System.h"
+#include "ui/Application.h"
+#include "ui/MessageBoxService.h"
+
+#include "debug/Debug.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace tq::dialogs {
+
+namespace {
+// The status byte of a printer that is busy with a maintenance task.
+constexpr quint8 kStatusWorking = 0x1F;
+// The printer's processing time after a read: rounds of pending messages and a short sleep.
+constexpr int kSettleRounds = 51;
+constexpr int kSettleSleepMs = 10;
+} // namespace
+
+bool InkSetRoads::QueryPrinterPort(const QString& strPrinterName, QString& strPort, bool& bOnline)
+{
+    return tq::link::QueryPrinterPort(strPrinterName, strPort, bOnline);
+}
+
+bool InkSetRoads::SessionWriteAndRead(const QString& strPrinterName, const QByteArray& bytes,
+                                      quint32 nReplyRoom, QByteArray& reply)
+{
+    reply = QByteArray(qsizetype(nReplyRoom), '\0');
+    quint32 n = nReplyRoom;
+    const bool ok = tq::link::SessionWriteAndRead(strPrinterName, bytes.constData(), quint32(bytes.size()),
+                                                  n, reply.data());
+    reply.truncate(qsizetype(std::min(n, nReplyRoom)));
+    return ok;
+}
+
+bool InkSetRoads::ReadTimeData(const QString& strPrinterName, QString& text, int maxChars)
+{
+    return tq::link::ReadTimeData(strPrinterName, text, maxChars);
+}
+
+bool InkSetRoads::GetPrinterStatusByte(tq::link::TUSBPrinterPort& port, const QString& strPort,
+                                       quint8& byStatus)
+{
+    // The dialog's port object starts without a listing; the printers are listed now so the
+    // spooler's port name finds its device.
+    if (!strPort.contains(QLatin1String("USB")))
+        return false;
+    port.RefreshUSBPrinters();
+    return port.GetPrinterStatusByte(strPort, byStatus);
+}
+
+bool InkSetRoads::OpenWebAddress(const QString& strAddress)
+{
+    return tq::sys::openWebAddress(strAddress.toStdString());
+}
+
+void InkSetRoads::Sleep(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+void InkSetRoads::ProcessMessages()
+{
+    tq::ui::Application::processMessages();
+}
+
+InkSetRoads& DefaultInkSetRoads()
+{
+    static InkSetRoads roads;
+    return roads;
+}
+
+} // namespace tq::dialogs
+
+namespace tq::dialogs::ink {
+
+using tq::ui::MsgIcon;
+
+bool QueryOnlinePrinter(InkSetRoads& roads, QString& strPort)
+{
+    bool online = false;
+    roads.QueryPrinterPort(tq::g_strPrinterName, strPort, online);
+    if (!online)
+        tq::ui::messageBox(g_GlobalString.PrinterNotFound, g_GlobalString.HintTitle, MsgIcon::Error);
+    return online;
+}
+
+void SettleAfterRead(InkSetRoads& roads)
+{
+    for (int i = 0; i < kSettleRounds; ++i) {
+        roads.Sleep(0);
+        roads.ProcessMessages();
+        roads.Sleep(kSettleSleepMs);
+    }
+}
+
+bool RefuseWhilePrinterWorks(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, const QString& strPort)
+{
+    quint8 status = 0;
+    if (!roads.GetPrinterStatusByte(port, strPort, status) || status != kStatusWorking)
+        return false;
+    tq::ui::messageBox(g_GlobalString.WaitingForPrinterWork, g_GlobalString.HintTitle, MsgIcon::Error);
+    return true;
+}
+
+bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset,
+                int count, QByteArray& data)
+{
+    QByteArray reply;
+    if (!roads.SessionWriteAndRead(tq::g_strPrinterName, tq::link::HexString2Bytes(strInstruction),
+                                   nReplyRoom, reply))
+        return false;
+    // The printer decides how much it answers; only bytes it sent are read.
+    if (reply.size() < offset + count) {
+        tq::debug::line(QStringLiteral("Reply of %1 bytes to %2 is too short")
+                            .arg(reply.size())
+                            .arg(strInstruction)
+                            .toStdString());
+        return false;
+    }
+    data = reply.mid(offset, count);
+    return true;
+}
+
+bool SendInstruction(InkSetRoads& roads, const QString& strInstruction)
+{
+    QByteArray reply;
+    return roads.SessionWriteAndRead(tq::g_strPrinterName, tq::link::HexString2Bytes(strInstruction), 0, reply);
+}
+
+void DebugValueRead(const QString& strTitle, qint32 value)
+{
+    tq::debug::line(QStringLiteral("參數返回值: 【%1】返回值 = %2").arg(strTitle).arg(value).toStdString());
+}
+
+} // namespace tq::dialogs::ink
