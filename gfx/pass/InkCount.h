@@ -25,8 +25,8 @@ InkCounts CountRows(const PageImage& mono);
 // Split page: black half [0, width/2) and red half [width/2, width) counted apart.
 InkCounts CountRowHalves(const PageImage& mono);
 
-// [first, last): first row with ink up to one past the last. A page without ink gives 1-1
-// (0-0 for a page of one row).
+// [first, last): first row with ink up to one past the last. A page without ink gives 1-1,
+// whatever its height.
 struct ContentRange {
     std::uint32_t first = 0;
     std::uint32_t last = 0;

@@ -152,7 +152,9 @@ void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool fee
             SendRun(mode, from, n, false, 0);
         } else {
             // Columns with ink, short blank gaps bridged so they print as blank data instead
-            // of costing a positioning command.
+            // of costing a positioning command. A column counts as inked or blank, whatever
+            // its bits: cutting between two inked columns would cost a positioning command
+            // and print the same dots.
             std::vector<std::uint8_t> ink(n);
             for (std::uint32_t x = 0; x < n; ++x)
                 ink[x] = inked(x) ? 1 : 0;

@@ -103,6 +103,7 @@ TEST(Sections, ContentRangeSectionsAndMerge) {
     };
     const Case cases[] = {
         {"blank page", 50, {}, {1, 1}, {}, {}},
+        {"blank page of one row", 1, {}, {1, 1}, {}, {}},
         {"one row page", 1, {{0, 1}}, {0, 1}, {{0, 1}}, {{0, 1}}},
         // 100 rows apart, the second ends within 208 rows of the first's start: one section.
         {"merged", 1000, {{10, 60}, {160, 218}}, {10, 218}, {{10, 60}, {160, 218}}, {{10, 218}}},
