@@ -1,24 +1,8 @@
 #include "CompressionSink.h"
 
-#include <zlib.h>
-
-#include <new>
+#include "ZlibAllocator.h"
 
 namespace tq::gfx {
-namespace {
-
-// zlib's state goes through the C++ allocator, so measurements of the program's heap see it.
-voidpf Allocate(voidpf, uInt items, uInt size)
-{
-    return ::operator new(static_cast<std::size_t>(items) * size, std::nothrow);
-}
-
-void Free(voidpf, voidpf address)
-{
-    ::operator delete(address);
-}
-
-} // namespace
 
 struct ZlibDeflateSink::State {
     z_stream stream{};
@@ -41,8 +25,7 @@ std::unique_ptr<CompressionSink> ZlibDeflateSink::Create(int level, ByteOutput o
     auto state = std::make_unique<State>();
     state->output = std::move(output);
     state->buffer.resize(kOutputBufferSize);
-    state->stream.zalloc = &Allocate;
-    state->stream.zfree = &Free;
+    zlib_heap::Use(state->stream);
     if (deflateInit(&state->stream, level) != Z_OK)
         return nullptr;
     state->initialised = true;

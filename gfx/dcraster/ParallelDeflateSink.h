@@ -1,0 +1,45 @@
+#pragma once
+// Deflate on several threads that still writes one zlib stream, as pigz does: the input is cut
+// into blocks, each block is deflated on its own with the 32 KiB before it as its dictionary
+// and ends on a byte boundary (a sync flush; the last one finishes the stream), the blocks are
+// joined in order between the zlib header and the Adler-32 of the whole input, combined from
+// the blocks' sums. Only a bounded number of blocks is in flight; compressed bytes reach the
+// output on the caller's thread, in order, in pieces of at most 32768 bytes.
+#include "CompressionSink.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace tq::gfx {
+
+class ParallelDeflateSink final : public CompressionSink {
+public:
+    // Input bytes per block; large enough that the restart at each block costs little.
+    static constexpr std::size_t kBlockSize = 128 * 1024;
+    // Deflate's window: every block may refer back this far into the input before it.
+    static constexpr std::size_t kDictionarySize = 32768;
+    static constexpr std::size_t kOutputPiece = 32768;
+    // A spooler process prints more than one job; a page takes no more threads than this.
+    static constexpr unsigned kMaxThreads = 8;
+
+    // threads 0: as many as the machine has, at most kMaxThreads. Null when the compressor or
+    // its threads cannot be set up.
+    static std::unique_ptr<CompressionSink> Create(int level, ByteOutput output, unsigned threads = 0,
+                                                   std::size_t blockSize = kBlockSize);
+    // A factory for the encoder: this sink, or the plain zlib sink when this one cannot be made
+    // or the machine has a single core.
+    static SinkFactory Factory(unsigned threads = 0, std::size_t blockSize = kBlockSize);
+
+    ~ParallelDeflateSink() override;
+    bool Write(const std::uint8_t* bytes, std::size_t count, bool last) override;
+
+    // Threads that deflate the blocks.
+    unsigned Threads() const;
+
+private:
+    struct State;
+    explicit ParallelDeflateSink(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+} // namespace tq::gfx

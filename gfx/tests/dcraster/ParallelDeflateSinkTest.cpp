@@ -1,0 +1,179 @@
+// Blocks deflated on several threads must make one zlib stream that inflates to exactly the
+// bytes the plain sink's stream inflates to, with a level-9 header and the Adler-32 of it all.
+#include "EncodedImage.h"
+#include "dcraster/DcRasterEncoder.h"
+#include "dcraster/ParallelDeflateSink.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+using tq::gfx::ByteOutput;
+using tq::gfx::CompressionSink;
+using tq::gfx::DcRasterEncoder;
+using tq::gfx::ParallelDeflateSink;
+using tq::gfx::ZlibDeflateSink;
+using namespace dcraster_test;
+
+namespace {
+
+struct Collected {
+    std::vector<std::uint8_t> bytes;
+    std::size_t largestPiece = 0;
+    ByteOutput output()
+    {
+        return [this](std::size_t n, const std::uint8_t* b) {
+            bytes.insert(bytes.end(), b, b + n);
+            largestPiece = std::max(largestPiece, n);
+        };
+    }
+};
+
+// Inflates one zlib stream (inflate checks the Adler-32); the stream must end at its last byte.
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& stream)
+{
+    std::vector<std::uint8_t> out;
+    z_stream z{};
+    EXPECT_EQ(inflateInit(&z), Z_OK);
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::uint8_t piece[65536];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = piece;
+        z.avail_out = sizeof piece;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.insert(out.end(), piece, piece + (sizeof piece - z.avail_out));
+    }
+    EXPECT_EQ(rc, Z_STREAM_END) << (z.msg ? z.msg : "");
+    EXPECT_EQ(z.avail_in, 0u) << "bytes after the stream";
+    inflateEnd(&z);
+    return out;
+}
+
+std::vector<std::uint8_t> Noise(std::size_t n, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> v(n);
+    for (auto& b : v) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return v;
+}
+
+// One noisy chunk of `period` bytes over and over: only references into earlier blocks
+// compress it.
+std::vector<std::uint8_t> Repeating(std::size_t n, std::size_t period)
+{
+    const std::vector<std::uint8_t> chunk = Noise(period, 7);
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = chunk[i % period];
+    return v;
+}
+
+// Writes the input in pieces of the given sizes, cycled; the last write ends the stream.
+void Compress(CompressionSink& sink, const std::vector<std::uint8_t>& input, const std::vector<std::size_t>& pieces)
+{
+    std::size_t pos = 0;
+    for (std::size_t i = 0; pos < input.size(); ++i) {
+        const std::size_t n = std::min(pieces[i % pieces.size()], input.size() - pos);
+        EXPECT_TRUE(sink.Write(input.data() + pos, n, pos + n == input.size()));
+        pos += n;
+    }
+    if (input.empty()) {
+        EXPECT_TRUE(sink.Write(nullptr, 0, true));
+    }
+}
+
+} // namespace
+
+TEST(ParallelDeflateSink, InflatesToWhatThePlainSinkInflatesTo)
+{
+    constexpr std::size_t kBlock = ParallelDeflateSink::kBlockSize;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> input;
+        unsigned threads;
+        std::size_t blockSize;
+        std::vector<std::size_t> pieces;
+        bool nearPlainSize;  // the dictionaries keep the parallel stream about as small
+    };
+    const Case cases[] = {
+        {"empty", {}, 3, 4096, {1}, false},
+        {"one byte", {42}, 2, 4096, {1}, false},
+        {"exactly one block", Noise(4096, 1), 2, 4096, {4096}, false},
+        {"three blocks and a bit in odd pieces", Noise(3 * 4096 + 17, 2), 3, 4096, {1000, 7, 5000}, false},
+        {"repeats reach back across blocks", Repeating(200000, 20000), 4, 16384, {5000}, true},
+        {"blocks smaller than the window, one thread", Repeating(100000, 3000), 1, 1024, {333}, false},
+        {"default blocks", Repeating(kBlock * 5 + 99, 40000), 8, kBlock, {70000}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Collected parallel, plain;
+        auto p = ParallelDeflateSink::Create(9, parallel.output(), c.threads, c.blockSize);
+        auto z = ZlibDeflateSink::Create(9, plain.output());
+        ASSERT_TRUE(p && z);
+        Compress(*p, c.input, c.pieces);
+        Compress(*z, c.input, c.pieces);
+        ASSERT_GE(parallel.bytes.size(), 2u);
+        // The header deflateInit writes at level 9.
+        EXPECT_EQ(parallel.bytes[0], plain.bytes[0]);
+        EXPECT_EQ(parallel.bytes[1], plain.bytes[1]);
+        EXPECT_EQ(parallel.bytes[1], 0xDA);
+        const auto inflated = Inflate(parallel.bytes);
+        EXPECT_TRUE(inflated == c.input);
+        EXPECT_TRUE(inflated == Inflate(plain.bytes));
+        EXPECT_LE(parallel.largestPiece, ParallelDeflateSink::kOutputPiece);
+        if (c.nearPlainSize) {
+            EXPECT_LE(parallel.bytes.size(), plain.bytes.size() + plain.bytes.size() / 10)
+                << "plain " << plain.bytes.size();
+        }
+    }
+}
+
+TEST(ParallelDeflateSink, OutputFlowsWhileInputArrivesAndTheStreamEndsOnce)
+{
+    constexpr std::size_t kBlock = 65536;
+    constexpr unsigned kThreads = 2;
+    Collected out;
+    auto sink = ParallelDeflateSink::Create(9, out.output(), kThreads, kBlock);
+    ASSERT_TRUE(sink);
+    const auto input = Noise(4 << 20, 3);
+    const std::size_t half = input.size() / 2;
+    for (std::size_t pos = 0; pos < half; pos += kBlock)
+        ASSERT_TRUE(sink->Write(input.data() + pos, kBlock, false));
+    // Noise does not shrink: all but the blocks in flight and the one being filled is out.
+    EXPECT_GE(out.bytes.size(), half - (2 * kThreads + 1) * kBlock);
+    ASSERT_TRUE(sink->Write(input.data() + half, input.size() - half, true));
+    const std::size_t ended = out.bytes.size();
+    EXPECT_FALSE(sink->Write(input.data(), 1, true));
+    EXPECT_EQ(out.bytes.size(), ended);
+    EXPECT_TRUE(Inflate(out.bytes) == input);
+}
+
+TEST(ParallelDeflateSink, EncoderRowsComeOutAsWithThePlainSink)
+{
+    const int width = 1200, height = 300;
+    Collected parallel, plain;
+    auto a = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, parallel.output(),
+                                     ParallelDeflateSink::Factory(4, 8192));
+    auto b = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, plain.output());
+    ASSERT_TRUE(a && b);
+    // Noisy rows, flat rows and white rows; the last rows are left to Finish.
+    for (int y = 0; y < height - 20; ++y) {
+        const auto r = y % 3 == 0 ? Noise(width, y) : std::vector<std::uint8_t>(width, y % 3 == 1 ? 255 : 40);
+        ASSERT_EQ(a->WriteColorRows(r.data(), r.data(), r.data()), 0);
+        ASSERT_EQ(b->WriteColorRows(r.data(), r.data(), r.data()), 0);
+    }
+    a->Finish();
+    b->Finish();
+    EXPECT_TRUE(a->ok());
+    const EncodedImage got = Split(parallel.bytes), expected = Split(plain.bytes);
+    EXPECT_EQ(got.headerLines, expected.headerLines);
+    EXPECT_TRUE(got.streamComplete);
+    EXPECT_TRUE(got.inflated == expected.inflated);
+    EXPECT_EQ(got.trailer, "ImageEnd\n");
+}
