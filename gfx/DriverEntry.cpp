@@ -77,8 +77,11 @@ BOOL QueryDriverInfo(DWORD dwMode, void* pBuffer, DWORD cbBuf, DWORD* pcbNeeded)
 DHPDEV DrvEnablePDEV(DEVMODEW* pdm, WCHAR* pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps,
                      ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, WCHAR* pwszDeviceName,
                      HANDLE hDriver) {
-    TQ_TRACE_VERBOSE("DrvEnablePDEV(pdm=%p, cPat=%u, cjCaps=%u, cjDevInfo=%u, hdev=%p, hDriver=%p)",
-                     static_cast<void*>(pdm), cPat, cjCaps, cjDevInfo, static_cast<void*>(hdev), hDriver);
+    TQ_TRACE_VERBOSE("DrvEnablePDEV(pdm=%p, pwszLogAddress=%p, cPat=%u, phsurfPatterns=%p, cjCaps=%u, pdevcaps=%p, "
+                     "cjDevInfo=%u, pdi=%p, hdev=%p, pwszDeviceName=%p, hDriver=%p)",
+                     static_cast<void*>(pdm), static_cast<void*>(pwszLogAddress), cPat,
+                     static_cast<void*>(phsurfPatterns), cjCaps, static_cast<void*>(pdevcaps), cjDevInfo,
+                     static_cast<void*>(pdi), static_cast<void*>(hdev), static_cast<void*>(pwszDeviceName), hDriver);
     return guarded("DrvEnablePDEV", DHPDEV(nullptr), [&]() -> DHPDEV {
         auto device = PrinterDevice::Create(pdm, pwszLogAddress, hdev, pwszDeviceName, hDriver);
         if (!device) return nullptr;

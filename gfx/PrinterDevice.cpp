@@ -195,6 +195,8 @@ void PrinterDevice::TraceDevmode() const {
     TQ_TRACE_VERBOSE("dmICMIntent=%u", dm.dmICMIntent);
     TQ_TRACE_VERBOSE("dmMediaType=%u", dm.dmMediaType);
     TQ_TRACE_VERBOSE("dmDitherType=%u", dm.dmDitherType);
+    TQ_TRACE_VERBOSE("dmReserved1=%u", dm.dmReserved1);
+    TQ_TRACE_VERBOSE("dmReserved2=%u", dm.dmReserved2);
     TQ_TRACE_VERBOSE("dmPanningWidth=%u", dm.dmPanningWidth);
     TQ_TRACE_VERBOSE("dmPanningHeight=%u", dm.dmPanningHeight);
 }

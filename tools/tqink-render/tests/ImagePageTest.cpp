@@ -89,6 +89,20 @@ TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
              std::memcpy(row, pixels, 6);
              return image;
          }, {0xF0, 0x80, 0x10}, 0},
+        // PNM is read a byte at a time, through every path of the in-memory reader.
+        {"rgb.ppm", [] {
+             FIBITMAP* image = FreeImage_Allocate(2, 1, 24);
+             const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255};
+             std::memcpy(FreeImage_GetScanLine(image, 0), pixels, 6);
+             return image;
+         }, {0xF0, 0x80, 0x10}, 0},
+        {"grey.pgm", [] {
+             FIBITMAP* image = palettised(8, {}, 0x40);
+             RGBQUAD* palette = FreeImage_GetPalette(image);
+             for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+             FreeImage_GetScanLine(image, 0)[1] = 0xFF;
+             return image;
+         }, {0x40, 0x40, 0x40}, 0},
         {"alpha.png", [] { return thirtyTwo({255, 0, 0, 255}, {0, 0, 0, 0}); }, {0, 0, 255}, 0},
         {"rgbx.bmp", [] { return thirtyTwo({0, 255, 0, 0}, {255, 255, 255, 0}); }, {0, 255, 0}, 0},
         {"grey16.png", [] { return typed<WORD>(FIT_UINT16, 16, 0x4000, 0xFFFF); }, {0x40, 0x40, 0x40}, 1},
