@@ -11,3 +11,10 @@ tq_add_gtest(settings_ink_tests QT
           ${CMAKE_CURRENT_LIST_DIR}/tests/InquiryTest.cpp
   LIBS tq_settings_dialogs tq_resources_pictures Qt6::Test
   LOCKS session_block)
+if(TARGET settings_ink_tests)
+  # The dialogs on their own roads against a virtual printer.
+  target_sources(settings_ink_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/InkDialogsOnVirtualPrinterTest.cpp)
+  target_link_libraries(settings_ink_tests PRIVATE tq_fake_printer tq_platform_spooler)
+  target_include_directories(settings_ink_tests PRIVATE ${CMAKE_SOURCE_DIR}/settings/link/tests ${CMAKE_SOURCE_DIR}/tests)
+  add_dependencies(settings_ink_tests TQP_RW tq-vprinter)
+endif()

@@ -1,0 +1,157 @@
+// The ink dialogs on their own roads: spooler port query, session channel, port component,
+// USB port library and a virtual ZT-408 on a local spool folder.
+#include "InkDialogsFixture.h"
+
+#include "LocalSpoolFolder.h"
+#include "usb_VirtualPrinter.h"
+
+#include "dialogs/InkDry.h"
+#include "dialogs/InkSet.h"
+#include "dialogs/InkSetRoads.h"
+#include "dialogs/Inquiry.h"
+#include "link/SessionChannel.h"
+#include "link/UsbPrinterPort.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QThread>
+
+namespace {
+
+using tq::test::LocalSpoolFolder;
+using tq::test::VirtualPrinterProcess;
+
+// The menu's item indexes on the maintenance page of the ZT-408.
+constexpr int kAlignmentItem = 7; // Ink_Adjust600
+constexpr int kInquiryItem = 8;
+constexpr int kDryItem = 9;
+
+// The program's roads without the waits meant for a real printer's processing time.
+struct NoWaitRoads : tq::dialogs::InkSetRoads {
+    void Sleep(int) override {}
+};
+
+class InkDialogsOnVirtualPrinter : public InkDialogTest {
+protected:
+    void SetUp() override
+    {
+        InkDialogTest::SetUp();
+        const std::string settings = AlignmentMenu();
+        printer = std::make_unique<VirtualPrinterProcess>(
+            folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
+        ASSERT_TRUE(printer->running());
+        folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
+                             LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
+        tq::g_strPrinterName = QStringLiteral("ZT-408");
+        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
+        tq::g_SchemeOptions->SetLanguageSuffix(QStringLiteral(".EN"));
+        tq::g_SchemeOptions->LoadFromFile(QString::fromStdString(settings));
+        tq::g_SchemeOptions->LoadPrinterMenu(QString::fromStdString(settings));
+        tq::g_iMenuPage = tq::menu::kPageMaintenance;
+        ASSERT_GT(tq::g_SchemeOptions->GetItemLength(tq::g_iMenuPage), kDryItem);
+    }
+    void TearDown() override
+    {
+        printer.reset();
+        InkDialogTest::TearDown();
+    }
+
+    // The ZT-408 menu with an alignment item whose set head is class and code only, the form
+    // the virtual printer knows; the dialog sends quality and value after whatever head it has.
+    std::string AlignmentMenu() const
+    {
+        QFile shipped(QString::fromStdString(tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat"));
+        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
+        const QByteArray utf16 = shipped.readAll();
+        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
+        const QString head = QStringLiteral("SetInstruction=1B 1D 1E 11 02 01\r\n");
+        EXPECT_EQ(text.count(head), 1);
+        text.replace(head, QStringLiteral("SetInstruction=1B 1D 1E 11 02\r\n"));
+        const std::string path = folder.dir.file("ZT-408_Settings.Dat");
+        QFile menu(QString::fromStdString(path));
+        EXPECT_TRUE(menu.open(QIODevice::WriteOnly));
+        menu.write(text.toUtf8());
+        return path;
+    }
+
+    // Readiness, not a measurement: the printer is busy while it prints.
+    bool WaitUntilReady()
+    {
+        tq::link::TUSBPrinterPort port(false);
+        const QString usbPort = LocalSpoolFolder::usbPortOfSocket(0);
+        for (int i = 0; i < 500; ++i) {
+            quint8 status = 0;
+            if (roads.GetPrinterStatusByte(port, usbPort, status) && status != 0x1F)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+    LocalSpoolFolder folder;
+    std::unique_ptr<VirtualPrinterProcess> printer;
+    NoWaitRoads roads;
+};
+
+TEST_F(InkDialogsOnVirtualPrinter, AlignmentSetPrintAndCount)
+{
+    tq::g_iItemIndex = kAlignmentItem;
+    {
+        TfrmInkSet w(nullptr, &roads);
+        w.FormShow();
+        EXPECT_EQ(w.trckbrAdjust->value(), 10);
+        w.trckbrAdjust->setValue(6);
+        w.btnSetClick();
+        EXPECT_EQ(TakeBoxes(), QStringList{"SetPrinterSuccessI/Hint/Information"});
+        EXPECT_EQ(w.trckbrAdjust->value(), 6);
+        w.btnPrnClick();
+        EXPECT_EQ(TakeBoxes(), QStringList{"Adjust/Hint/Question"});
+    }
+    // A new dialog reads the stored -4 back.
+    TfrmInkSet again(nullptr, &roads);
+    again.FormShow();
+    EXPECT_EQ(again.m_iPrinterItemValue, -4);
+    EXPECT_TRUE(TakeBoxes().isEmpty());
+
+    // The pattern was one printed page, and the printer works on it for a moment; the ink is full less two cleanings of the stored count.
+    ASSERT_TRUE(WaitUntilReady());
+    ASSERT_TRUE(tq::link::WriteTimeData(tq::g_strPrinterName, QStringLiteral("2017/08/09 10:10:33 2"), 42));
+    tq::g_iItemIndex = kInquiryItem;
+    TInquiry inquiry(nullptr, &roads);
+    inquiry.FormShow();
+    EXPECT_EQ(inquiry.lblPage->text(), "1");
+    EXPECT_EQ(inquiry.lblInkQuantity->text(), "99%");
+    EXPECT_EQ(inquiry.m_strInkPicture, "Ink_full");
+    EXPECT_TRUE(TakeBoxes().isEmpty());
+}
+
+TEST_F(InkDialogsOnVirtualPrinter, DryingTimeSetAndRead)
+{
+    tq::g_iItemIndex = kDryItem;
+    TInkDry w(nullptr, &roads);
+    w.FormShow();
+    EXPECT_EQ(w.trckbrTime->value(), 2); // a new printer waits 1 s
+    w.trckbrTime->setValue(3);
+    w.btnSetClick();
+    EXPECT_EQ(TakeBoxes(), QStringList{"InkFinish/Hint/Information"});
+    w.trckbrTime->setValue(0);
+    w.btnReadClick();
+    EXPECT_EQ(w.trckbrTime->value(), 3);
+    EXPECT_TRUE(TakeBoxes().isEmpty());
+}
+
+TEST_F(InkDialogsOnVirtualPrinter, BusyPrinterRefusesSetting)
+{
+    printer.reset();
+    printer = std::make_unique<VirtualPrinterProcess>(folder.sockets, "a.sock",
+                                                      std::vector<std::string>{"--model", "ZT-408", "--busy"});
+    ASSERT_TRUE(printer->running());
+    tq::g_iItemIndex = kDryItem;
+    TInkDry w(nullptr, &roads);
+    w.btnSetClick();
+    EXPECT_EQ(TakeBoxes(), QStringList{"WaitingForPrinterWork/Hint/Error"});
+}
+
+} // namespace
