@@ -2,9 +2,11 @@
 // the values file, the menu download, and the ways a start ends early.
 #include "program_start_support.h"
 
+#include "FakePrinter.h"
 #include "app/MainWindowLock.h"
 
 #include <cstdlib>
+#include <zlib.h>
 
 namespace tq::test {
 namespace {
@@ -138,6 +140,48 @@ TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.errors, c.errors);
     }
+}
+
+// A menu rule whose bound is not a number and a downloaded menu whose stream does not unpack
+// both end the start with the general error report.
+TEST_F(ProgramStartTest, ErrorsWhileTheMenuIsLoadedReachTheGeneralErrorReport)
+{
+    writeWhole(root.file("spool/drivers/3/ZT-777_Settings.Dat"),
+               "[GlobalSettings]\r\nMenuVersion=0\r\n[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\n"
+               "Title.EN=Page length\r\nRuleType=SERIAL\r\nRule.EN=Min=0,Max=x,Step=1,DisplayAdd=0\r\n");
+    writePrinters({"Bad Rule|Ostravel ZT-777|USB001", "Office|Ostravel ZT-560|USB001"});
+
+    // The printer of "Office" answers the identification rightly and sends a broken stream.
+    FakePrinter fake(root.file("vp/a.sock"));
+    fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE03;");
+    fake.setReply([](const std::string& written) {
+        const auto le32 = [](quint32 v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+        const std::string head("\x1B\x1D\x1E", 3);
+        if (written.rfind(head + "\x06\x03", 0) == 0) {
+            const std::string container = std::string("QX\1\0", 4) + le32(100) + std::string(8, '\0') +
+                                          std::string("\x78\xDA\xFF\xFF\xFF\xFF", 6);
+            return FakePrinter::Reply{FakePrinter::data(head + "\x06\x03" + le32(quint32(container.size())) +
+                                                        std::string(2, '\0') + container + "\x1F")};
+        }
+        const std::string challenge = written.substr(6, 8);
+        const quint32 crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(challenge.data()), 8));
+        return FakePrinter::Reply{FakePrinter::data(head + "\x04\x0F" + le32(crc) + std::string("\0\0\6ZT-560", 9))};
+    });
+
+    struct Case { const char* printer; const char* mode; const char* says; };
+    const Case cases[] = {
+        {"Bad Rule", "100", "'x'"},
+        {"Office", "102", "cannot be unpacked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        const ProgramRun r = run({c.printer, c.mode});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.errors.rfind("Error: ", 0), 0u) << r.errors;
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+        EXPECT_EQ(occurrences(r.errors, "\n"), 1u) << "one box: " << r.errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists(printerFile("Office.DAT")));
 }
 
 TEST_F(ProgramStartTest, ASecondStartEndsAtOnceWhileTheMainWindowIsOpen)
