@@ -1,10 +1,12 @@
 // DCRASTER page output on the two A4 benchmark pages (600 dpi): encode time, compressed size,
-// and the heap the writer needs beyond the page itself.
+// and the heap the writer needs beyond the page itself, with the plain zlib sink and with the
+// parallel deflate sink on 2, 4 and 8 threads.
 //
 // The pages come from shared/pages/make-pages: the folder is given by --pages=DIR or the
 // environment variable TQ_BENCH_PAGES; without them nothing is measured.
 #include "GfxLog.h"
 #include "PageImage.h"
+#include "dcraster/ParallelDeflateSink.h"
 #include "dcraster/RasterObjectWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +58,7 @@ void operator delete[](void* p, std::size_t) noexcept { Untrack(p); }
 namespace {
 
 using tq::gfx::JobParams;
+using tq::gfx::ParallelDeflateSink;
 using tq::gfx::PageImage;
 using tq::gfx::RasterObjectWriter;
 
@@ -118,7 +121,8 @@ struct Counter {
     }
 };
 
-void EncodePage(benchmark::State& state, const Page* page, bool grey)
+// threads 0: the plain zlib sink.
+void EncodePage(benchmark::State& state, const Page* page, bool grey, unsigned threads)
 {
     Counter counter;
     std::size_t peakExtra = 0, peakPending = 0;
@@ -133,6 +137,8 @@ void EncodePage(benchmark::State& state, const Page* page, bool grey)
             RasterObjectWriter writer(params, page->image);
             writer.grey = grey;
             writer.firstPage = true;
+            if (threads > 0)
+                writer.SetSinkFactory(ParallelDeflateSink::Factory(threads));
             writer.StartPage();
             writer.RenderPage(page->image);
             writer.EndPage();
@@ -179,10 +185,15 @@ int main(int argc, char** argv)
             continue;
         }
         for (bool grey : {true, false})
-            benchmark::RegisterBenchmark((std::string("DcRasterPage/") + name + (grey ? "/grey" : "/colour")).c_str(),
-                                         EncodePage, page.get(), grey)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+            for (unsigned threads : {0u, 2u, 4u, 8u}) {
+                const std::string sink = threads == 0 ? "/zlib" : "/parallel" + std::to_string(threads);
+                benchmark::RegisterBenchmark(
+                    (std::string("DcRasterPage/") + name + (grey ? "/grey" : "/colour") + sink).c_str(), EncodePage,
+                    page.get(), grey, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->UseRealTime();
+            }
         pages.push_back(std::move(page));
     }
     benchmark::Initialize(&argc, argv);

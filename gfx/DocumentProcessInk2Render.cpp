@@ -1,6 +1,7 @@
 // Page rendering of the page-image processor: one DCRASTER image per page.
 #include "DocumentProcessInk2.h"
 #include "GfxLog.h"
+#include "dcraster/ParallelDeflateSink.h"
 #include "dcraster/RasterObjectWriter.h"
 
 namespace tq::gfx {
@@ -29,6 +30,9 @@ int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, b
     writer.collate = options.collate;
     writer.copies = options.copies;
     writer.duplex = options.duplex;
+    // Level 9 is the dearest step of the page; blocks deflated on the machine's cores still
+    // make one zlib stream.
+    writer.SetSinkFactory(ParallelDeflateSink::Factory());
 
     writer.StartPage();
     writer.RenderPage(page);  // without an encoder only the reset and the page end go out
