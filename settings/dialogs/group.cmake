@@ -10,3 +10,12 @@ tq_add_gtest(settings_group_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/SetGroupItemTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/InvoiceTypeSetGroupTest.cpp
   LIBS tq_settings_dialogs)
+
+# The same dialogs on the program's own roads against a virtual printer.
+if(TARGET settings_group_tests)
+  target_sources(settings_group_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/GroupDialogsOnVirtualPrinterTest.cpp)
+  target_link_libraries(settings_group_tests PRIVATE tq_fake_printer tq_platform_spooler)
+  target_include_directories(settings_group_tests PRIVATE
+    ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/settings/link/tests)
+  add_dependencies(settings_group_tests TQP_RW tq-vprinter)
+endif()

@@ -1,0 +1,130 @@
+// Both group dialogs on the program's own roads against a virtual ZT-408 on a local spool
+// folder: what one opening sets, the next opening reads back and marks.
+#include "GroupFakeRoads.h"
+#include "QtApp.h"
+
+#include "LocalSpoolFolder.h"
+#include "usb_VirtualPrinter.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/InvoiceTypeSetGroup.h"
+#include "dialogs/SetGroupItem.h"
+#include "link/ProgramValues.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using tq::test::LocalSpoolFolder;
+using tq::test::VirtualPrinterProcess;
+
+// The program's roads, except that the measurement's waiting window is not shown: the
+// virtual printer measures in a few milliseconds.
+struct NoWaitingRoads : tq::dialogs::GroupRoads {
+    void ShowWaitingModal(TfrmWaiting&) override {}
+};
+
+int chosen(const QListWidget* list)
+{
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+class GroupDialogsOnVirtualPrinter : public ::testing::Test {
+protected:
+    LocalSpoolFolder folder;
+    std::unique_ptr<VirtualPrinterProcess> printer;
+    tq::ui::RecordingMessageBoxService boxes;
+    tq::ui::ScopedMessageBoxService scope{&boxes};
+    NoWaitingRoads roads;
+
+    void SetUp() override
+    {
+        ensureQtApp();
+        QLocale::setDefault(QLocale::c());
+        m_saved = g_GlobalString;
+        g_GlobalString.SetPrinterSuccess = "SetPrinterSuccess";
+        const std::string settings = tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
+        printer = std::make_unique<VirtualPrinterProcess>(folder.sockets, "a.sock",
+                                                          std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
+        ASSERT_TRUE(printer->running());
+        folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" + LocalSpoolFolder::usbPortOfSocket(0).toStdString() +
+                             "\nAttributes=0\n");
+        tq::g_strPrinterName = "ZT-408";
+        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
+        tq::g_SchemeOptions->SetLanguageSuffix(".EN");
+        tq::g_SchemeOptions->LoadFromFile(QString::fromStdString(settings));
+        tq::g_SchemeOptions->LoadPrinterMenu(QString::fromStdString(settings));
+        ASSERT_EQ(tq::g_SchemeOptions->GetItemLength(tq::menu::kPageSubGroup1), 2);
+    }
+    void TearDown() override
+    {
+        g_GlobalString = m_saved;
+        tq::g_SchemeOptions.reset();
+        tq::g_strPrinterName.clear();
+        QLocale::setDefault(QLocale::system());
+    }
+
+    TGlobalString m_saved;
+};
+
+TEST_F(GroupDialogsOnVirtualPrinter, SubGroupValuesSetInOneWriteAreReadBack)
+{
+    {
+        TFormSetGroupItem w;
+        w.SetParameters("Black mark", 1);
+        w.FormShow();
+        // A new printer holds the defaults: offset 0 (row 60 of -60 ... 60), tear 20 (row 10).
+        EXPECT_EQ(chosen(w.lst[0]), 60);
+        EXPECT_EQ(chosen(w.lst[1]), 10);
+        w.lst[0]->setCurrentRow(55);
+        w.lst[1]->setCurrentRow(15);
+        w.btnSet->click();
+        EXPECT_EQ(boxes.texts(), QStringList{"SetPrinterSuccess"});
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    TFormSetGroupItem again;
+    again.SetParameters("Black mark", 1);
+    again.FormShow();
+    EXPECT_EQ(chosen(again.lst[0]), 55);
+    EXPECT_EQ(chosen(again.lst[1]), 15);
+    tq::menu::TSettingItem offset;
+    tq::g_SchemeOptions->GetItem(tq::menu::kPageSubGroup1, 0, offset);
+    EXPECT_EQ(offset.ValueCurrent, -5);
+}
+
+TEST_F(GroupDialogsOnVirtualPrinter, InvoiceParametersAndMeasurement)
+{
+    {
+        TfrmInvoiceType_SetGruop w(nullptr, &roads);
+        w.ArrangeForValueIndex(4);
+        w.FormShow();
+        w.lst1->setCurrentRow(17); // -2/60 inch
+        w.lst3->setCurrentRow(3);
+        w.lst4->setCurrentRow(2);  // two layers
+        w.medt1->setText("101.6"); // 240/60 inch
+        w.btnSet->click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    TfrmInvoiceType_SetGruop w(nullptr, &roads);
+    w.ArrangeForValueIndex(4);
+    w.FormShow();
+    EXPECT_EQ(chosen(w.lst1), 17);
+    EXPECT_EQ(chosen(w.lst3), 3);
+    EXPECT_EQ(chosen(w.lst4), 2);
+    EXPECT_EQ(w.medt1->text(), "102.0");
+
+    // The printer's measurement of a new printer: 480/60 inch.
+    w.btnDetect->click();
+    EXPECT_EQ(w.medt1->text(), "203.0");
+    EXPECT_EQ(w.btnDetect->toolTip(), "1e0");
+    EXPECT_TRUE(boxes.texts().filter("PrinterNotFound").isEmpty());
+}
+
+} // namespace
