@@ -1,0 +1,41 @@
+// The hand-over from the program start to the windows of start mode 1 (app/ItemDialogsOpen.h):
+// the item setting dialog is the main form; the other dialogs of the mode are created with it
+// and live as long as it does.
+#include "app/ItemDialogsOpen.h"
+
+#include "dialogs/SetItem.h"
+#if TQ_HAVE_GROUP_DIALOGS
+#include "dialogs/InvoiceTypeSetGroup.h"
+#include "dialogs/SetGroupItem.h"
+#endif
+#if TQ_HAVE_INK_DIALOGS
+#include "dialogs/InkDry.h"
+#include "dialogs/InkSet.h"
+#include "dialogs/Inquiry.h"
+#endif
+
+#include <QCoreApplication>
+
+namespace tq {
+
+QWidget* OpenItemDialogs()
+{
+    auto* form = new TfrmSetItem;
+    form->setAttribute(Qt::WA_QuitOnClose);
+    // The program ends with its main form, even when the form closes during a wait that runs
+    // before the message loop.
+    QObject::connect(form, &QDialog::finished, form, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+#if TQ_HAVE_INK_DIALOGS
+    new TfrmInkSet(form);
+    new TInquiry(form);
+    new TInkDry(form);
+#endif
+#if TQ_HAVE_GROUP_DIALOGS
+    form->SetGroupDialogs(new TFormSetGroupItem(form), new TfrmInvoiceType_SetGruop(form));
+#endif
+    return form;
+}
+
+} // namespace tq

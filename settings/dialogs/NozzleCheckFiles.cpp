@@ -1,0 +1,46 @@
+#include "dialogs/NozzleCheckFiles.h"
+
+#include "debug/Debug.h"
+#include "system/System.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tq::dialogs {
+
+QString NozzleCheckFolder()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return QString::fromStdString(tq::sys::tempFolder()) + program + QLatin1Char('/');
+}
+
+QString WriteNozzleCheckFile(const QString& folder, const char* resourceName)
+{
+    const QString name = QString::fromLatin1(resourceName);
+    // The folder lies in a shared temporary folder: only its owner may enter it.
+    QDir dir(folder);
+    if (!dir.exists() && (!QDir().mkpath(folder) ||
+                          !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
+        tq::debug::line(QStringLiteral("Nozzle check folder %1 cannot be made").arg(folder).toStdString());
+        return {};
+    }
+    QFile resource(QStringLiteral(":/rcdata/") + name);
+    if (!resource.open(QIODevice::ReadOnly)) {
+        tq::debug::line(QStringLiteral("No nozzle check data %1").arg(name).toStdString());
+        return {};
+    }
+    // Written beside and renamed over the old file: a link planted under its name is replaced,
+    // never followed.
+    const QString path = dir.filePath(name + QStringLiteral(".prn"));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(resource.readAll()) < 0 || !out.commit()) {
+        tq::debug::line(QStringLiteral("Nozzle check file %1 cannot be written").arg(path).toStdString());
+        return {};
+    }
+    return path;
+}
+
+} // namespace tq::dialogs

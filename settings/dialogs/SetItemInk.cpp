@@ -1,0 +1,312 @@
+// The ink maintenance tasks of the item setting dialog and the step-by-step guide for changing
+// the print head or the ink box.
+#include "dialogs/SetItem.h"
+
+#include "app/GlobalString.h"
+#include "dialogs/InkGuide.h"
+#include "dialogs/SetItemRoads.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
+#include "link/ProgramValues.h"
+#include "link/WaitingIndicator.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using tq::ui::MsgButtons;
+using tq::ui::MsgIcon;
+using tq::ui::messageBox;
+namespace instr = tq::link::instr;
+
+namespace {
+
+void hint(const QString& text, MsgIcon icon)
+{
+    messageBox(text, g_GlobalString.HintTitle, icon);
+}
+
+bool confirmed(const QString& text)
+{
+    return messageBox(text, g_GlobalString.HintTitle, MsgIcon::Information, MsgButtons::OkCancel) ==
+           tq::ui::IdOk;
+}
+
+const tq::menu::TTagSections& sections()
+{
+    static const tq::menu::TTagSections none;
+    return tq::g_SchemeOptions ? tq::g_SchemeOptions->GlobalInfos() : none;
+}
+
+} // namespace
+
+QString TfrmSetItem::GuideVariant() const
+{
+    return m_item.Name.mid(4);
+}
+
+bool TfrmSetItem::PrinterChecks(bool closeWhenOffline)
+{
+    QString port;
+    bool online = false;
+    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
+    if (!online) {
+        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+        if (closeWhenOffline)
+            done(QDialog::Rejected);
+        return false;
+    }
+    quint8 status = 0;
+    if (m_roads.GetPrinterStatusByte(*m_USBPort, port, status) && status == kStatusBusy) {
+        hint(g_GlobalString.WaitingForPrinterWork, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmSetItem::Send(const char* instructionText)
+{
+    return m_roads.SendInstruction(tq::g_strPrinterName,
+                                   tq::link::HexString2Bytes(QString::fromLatin1(instructionText)));
+}
+
+void TfrmSetItem::FailedDelivery()
+{
+    hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+    done(QDialog::Rejected);
+}
+
+void TfrmSetItem::WaitTenths(qint32 tenths)
+{
+    if (tenths >= 0)
+        m_roads.Pause(tenths + 1, kTaskWaitMs);
+}
+
+void TfrmSetItem::RunWaited(qint32 tenths)
+{
+    auto waiting = tq::link::showWaitingIndicator();
+    WaitTenths(tenths);
+}
+
+bool TfrmSetItem::ReadCleanCounter(QString& timeData, int& counter)
+{
+    timeData.clear();
+    if (!m_roads.ReadTimeData(tq::g_strPrinterName, timeData, kTimeDataChars))
+        timeData.clear();
+    bool ok = false;
+    counter = tq::dialogs::CleanCounterOf(timeData, ok);
+    if (!ok) {
+        // Nothing is sent for a counter that cannot be read.
+        tq::ui::reportGeneralError(QStringLiteral("'%1' is not a valid integer value").arg(timeData.mid(20, 1)));
+        return false;
+    }
+    return true;
+}
+
+void TfrmSetItem::StoreCleanCounter(const QString& datePart, int counter)
+{
+    m_roads.WriteTimeData(tq::g_strPrinterName, tq::dialogs::TimeDataText(datePart, counter));
+}
+
+void TfrmSetItem::btnInksetClick()
+{
+    if (!PrinterChecks(false))
+        return;
+    const QString& icon = m_item.Icon;
+    if (icon == QLatin1String("Ink_Clean"))
+        InkClean();
+    else if (icon == QLatin1String("Ink_Deepclean"))
+        InkDeepClean();
+    else if (icon == QLatin1String("Ink_Bearing_Clean"))
+        InkBearingClean();
+    else if (icon == QLatin1String("Ink_Changehead"))
+        InkChangeHead();
+    else if (icon == QLatin1String("Ink_Changebox"))
+        InkChangeBox();
+    else if (icon == QLatin1String("Ink_Holecheck"))
+        InkHoleCheck();
+}
+
+void TfrmSetItem::InkClean()
+{
+    QString timeData;
+    int counter = 0;
+    if (!ReadCleanCounter(timeData, counter))
+        return;
+    if (!Send(instr::kHeadClean)) {
+        FailedDelivery();
+        return;
+    }
+    RunWaited(qint32(sections().CleanSleeptime));
+    hint(g_GlobalString.CleanFinish, MsgIcon::Information);
+    StoreCleanCounter(timeData, counter + 1);
+    done(QDialog::Accepted);
+}
+
+void TfrmSetItem::InkDeepClean()
+{
+    const QString now = tq::dialogs::TimeDataStamp(m_roads.Now());
+    QString timeData;
+    int counter = 0;
+    if (!ReadCleanCounter(timeData, counter))
+        return;
+    if (!confirmed(g_GlobalString.DeepClean))
+        return;
+    if (!Send(instr::kDeepClean)) {
+        FailedDelivery();
+        return;
+    }
+    RunWaited(qint32(sections().DeepcleanSleeptime));
+    hint(g_GlobalString.DeepCleanFinish, MsgIcon::Information);
+    StoreCleanCounter(now, counter + 2);
+    done(QDialog::Accepted);
+}
+
+void TfrmSetItem::InkBearingClean()
+{
+    if (!confirmed(g_GlobalString.BearingClean))
+        return;
+    if (Send(instr::kRollerClean))
+        done(QDialog::Accepted);
+    else
+        FailedDelivery();
+}
+
+void TfrmSetItem::InkChangeHead()
+{
+    if (!confirmed(g_GlobalString.StarorCancel)) {
+        if (Send(instr::kHeadChangeAbort)) // code 08, then mode frame 01
+            done(QDialog::Rejected);
+        else
+            FailedDelivery();
+        return;
+    }
+    if (!Send(instr::kChangeFinished)) {
+        FailedDelivery();
+        return;
+    }
+    RunWaited(qint32(sections().ChangeHeadTime));
+    hint(g_GlobalString.InkFinish, MsgIcon::Information);
+    done(QDialog::Accepted);
+}
+
+void TfrmSetItem::InkChangeBox()
+{
+    const bool kindA = GuideVariant() == QLatin1String("ChangeboxA");
+    if (!confirmed(g_GlobalString.StarorCancel)) {
+        // The plain box change told the printer nothing yet, so there is nothing to abort.
+        if (!kindA)
+            done(QDialog::Rejected);
+        else if (Send(instr::kChangeAbort))
+            done(QDialog::Rejected);
+        else
+            FailedDelivery();
+        return;
+    }
+    if (!Send(kindA ? instr::kChangeFinished : instr::kInkBoxChange)) {
+        FailedDelivery();
+        return;
+    }
+    RunWaited(qint32(sections().ChangeBoxTime));
+    hint(g_GlobalString.InkFinish, MsgIcon::Information);
+    done(QDialog::Accepted);
+}
+
+QString TfrmSetItem::HoleCheckFileOfItem() const
+{
+    // The pattern item prints the file made from "HoleCheckJD".
+    if (m_item.Name == QLatin1String("Ink_Holecheck1541"))
+        return m_HolecheckJD;
+    if (m_item.Name == QLatin1String("Ink_Holecheck1082"))
+        return m_Holecheck1082;
+    if (m_item.Name == QLatin1String("Ink_Holecheck1000"))
+        return m_Holecheck1000;
+    return {};
+}
+
+void TfrmSetItem::InkHoleCheck()
+{
+    if (!confirmed(g_GlobalString.Holecheck))
+        return;
+    QByteArray job;
+    const QString path = HoleCheckFileOfItem();
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+        job = file.readAll();
+    if (m_roads.PrintTestJob(tq::g_strPrinterName, job))
+        done(QDialog::Accepted);
+    else
+        FailedDelivery();
+}
+
+void TfrmSetItem::btnCleanClick()
+{
+    if (!PrinterChecks(false))
+        return;
+    if (!confirmed(g_GlobalString.Clean))
+        return;
+    if (Send(instr::kHeadClean)) {
+        RunWaited(qint32(sections().CleanSleeptime));
+        hint(g_GlobalString.CleanFinish, MsgIcon::Information);
+    } else {
+        hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+    }
+    done(QDialog::Accepted);
+}
+
+bool TfrmSetItem::SendGuideStart()
+{
+    const QString v = GuideVariant();
+    if (v == QLatin1String("Changehead") || v == QLatin1String("ChangeheadA"))
+        return Send(instr::kHeadChangeStart); // mode frame 00, then code 03, one transfer
+    if (v == QLatin1String("ChangeboxA"))
+        return Send(instr::kInkBoxChange);
+    return true; // the plain box change starts without telling the printer
+}
+
+void TfrmSetItem::btnNextClick()
+{
+    if (!PrinterChecks(false))
+        return;
+    const tq::dialogs::TInkGuide* guide = tq::dialogs::InkGuideOf(GuideVariant());
+    if (!guide)
+        return;
+    if (btnNext->text() == g_GlobalString.btnInkset) {
+        if (!SendGuideStart())
+            hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+        btnNext->setText(g_GlobalString.Next);
+    }
+    int step = m_count + 1;
+    if (step > guide->steps)
+        step = 1;
+    if (step == guide->steps) {
+        btnInkset->setEnabled(true);
+        btnNext->setEnabled(false);
+    }
+    btnBack->setEnabled(true);
+    ShowGuideStep(step);
+}
+
+void TfrmSetItem::btnBackClick()
+{
+    const int step = std::max(m_count - 1, 1);
+    if (step == 1)
+        btnBack->setEnabled(false);
+    btnInkset->setEnabled(false);
+    btnNext->setEnabled(true);
+    ShowGuideStep(step);
+}
+
+void TfrmSetItem::ShowGuideStep(int step)
+{
+    const QString v = GuideVariant();
+    const tq::dialogs::TInkGuide* guide = tq::dialogs::InkGuideOf(v);
+    if (!guide || step < 1 || step > guide->steps)
+        return;
+    ShowPicture(tq::dialogs::InkGuidePicture(v, step));
+    SetDialogHeight(kPictureHeight);
+    lblInfo->setText(g_GlobalString.*(guide->texts[size_t(step - 1)]));
+    m_count = step;
+}
