@@ -41,6 +41,22 @@ FIBITMAP* thirtyTwo(RGBQUAD ink, RGBQUAD paper) {
     return image;
 }
 
+// Grey pixels 0x40 and 0xFF on a grey ramp.
+FIBITMAP* greyRamp() {
+    FIBITMAP* image = palettised(8, {}, 0x40);
+    RGBQUAD* palette = FreeImage_GetPalette(image);
+    for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    FreeImage_GetScanLine(image, 0)[1] = 0xFF;
+    return image;
+}
+
+FIBITMAP* rgb() {
+    FIBITMAP* image = FreeImage_Allocate(2, 1, 24);
+    const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255};  // blue, green, red
+    std::memcpy(FreeImage_GetScanLine(image, 0), pixels, 6);
+    return image;
+}
+
 class ImagePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,13 +77,7 @@ TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
     const Case cases[] = {
         {"bw.png", [] { return palettised(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0x40); }, {0, 0, 0}, 0},
         {"16.bmp", [] { return palettised(4, {{255, 255, 255, 0}, {0, 0, 255, 0}}, 0x10); }, {255, 0, 0}, 0},
-        {"grey.png", [] {
-             FIBITMAP* image = palettised(8, {}, 0x40);
-             RGBQUAD* palette = FreeImage_GetPalette(image);
-             for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
-             FreeImage_GetScanLine(image, 0)[1] = 0xFF;
-             return image;
-         }, {0x40, 0x40, 0x40}, 0},
+        {"grey.png", greyRamp, {0x40, 0x40, 0x40}, 0},
         {"clear.png", [] {  // palette entry 1 is transparent
              FIBITMAP* image = palettised(8, {{0, 0, 255, 0}, {0, 0, 0, 0}}, 0);
              FreeImage_GetScanLine(image, 0)[1] = 1;
@@ -82,27 +92,10 @@ TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
              row[1] = 0xFFFF;
              return image;
          }, {0, 0, 255}, 8},
-        {"rgb.tif", [] {
-             FIBITMAP* image = FreeImage_Allocate(2, 1, 24);
-             BYTE* row = FreeImage_GetScanLine(image, 0);
-             const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255};  // blue, green, red
-             std::memcpy(row, pixels, 6);
-             return image;
-         }, {0xF0, 0x80, 0x10}, 0},
+        {"rgb.tif", rgb, {0xF0, 0x80, 0x10}, 0},
         // PNM is read a byte at a time, through every path of the in-memory reader.
-        {"rgb.ppm", [] {
-             FIBITMAP* image = FreeImage_Allocate(2, 1, 24);
-             const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255};
-             std::memcpy(FreeImage_GetScanLine(image, 0), pixels, 6);
-             return image;
-         }, {0xF0, 0x80, 0x10}, 0},
-        {"grey.pgm", [] {
-             FIBITMAP* image = palettised(8, {}, 0x40);
-             RGBQUAD* palette = FreeImage_GetPalette(image);
-             for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
-             FreeImage_GetScanLine(image, 0)[1] = 0xFF;
-             return image;
-         }, {0x40, 0x40, 0x40}, 0},
+        {"rgb.ppm", rgb, {0xF0, 0x80, 0x10}, 0},
+        {"grey.pgm", greyRamp, {0x40, 0x40, 0x40}, 0},
         {"alpha.png", [] { return thirtyTwo({255, 0, 0, 255}, {0, 0, 0, 0}); }, {0, 0, 255}, 0},
         {"rgbx.bmp", [] { return thirtyTwo({0, 255, 0, 0}, {255, 255, 255, 0}); }, {0, 255, 0}, 0},
         {"grey16.png", [] { return typed<WORD>(FIT_UINT16, 16, 0x4000, 0xFFFF); }, {0x40, 0x40, 0x40}, 1},
