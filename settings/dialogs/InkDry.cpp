@@ -128,27 +128,17 @@ void TInkDry::FormShow()
     setWindowTitle(m_item.Title);
     lblTitle->setText(m_item.Note);
     lblTime->raise();
-    if (!PrinterOnline(tq::g_strCurrentPort))
+    if (!ink::QueryOnlinePrinter(m_roads, tq::g_strCurrentPort))
         return;
     auto waiting = tq::link::showWaitingIndicator();
     if (GetCurrentItemValueFromPrinterI())
         ink::SettleAfterRead(m_roads);
 }
 
-bool TInkDry::PrinterOnline(QString& strPort)
-{
-    return ink::QueryOnlinePrinter(m_roads, strPort);
-}
-
-bool TInkDry::PrinterBusy(const QString& strPort)
-{
-    return ink::RefuseWhilePrinterWorks(m_roads, *m_USBPort, strPort);
-}
-
 bool TInkDry::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
 {
     QString port;
-    if (!PrinterOnline(port))
+    if (!ink::QueryOnlinePrinter(m_roads, port))
         return false;
     QByteArray data;
     if (!ink::QueryReply(m_roads, QString::fromLatin1(instr::kReadDryTime), kReadReplyRoom,
@@ -161,7 +151,7 @@ bool TInkDry::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
 bool TInkDry::GetCurrentItemValueFromPrinterI()
 {
     QString port;
-    if (!PrinterOnline(port))
+    if (!ink::QueryOnlinePrinter(m_roads, port))
         return false;
     if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue)) {
         ink::DebugValueRead(m_item.Title, m_iPrinterItemValue);
@@ -176,7 +166,7 @@ bool TInkDry::GetCurrentItemValueFromPrinterI()
 void TInkDry::btnReadClick()
 {
     QString port;
-    if (!PrinterOnline(port) || PrinterBusy(port))
+    if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
     if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || noReadBackMode())
         trckbrTime->setValue(m_iPrinterItemValue);
@@ -185,7 +175,7 @@ void TInkDry::btnReadClick()
 void TInkDry::btnSetClick()
 {
     QString port;
-    if (!PrinterOnline(port) || PrinterBusy(port))
+    if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
     const QByteArray bytes = SetBytes(trckbrTime->value());
     QByteArray reply;

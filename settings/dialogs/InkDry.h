@@ -53,9 +53,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool PrinterOnline(QString& strPort);
-    bool PrinterBusy(const QString& strPort);
-
     tq::dialogs::InkSetRoads& m_roads;
     tq::menu::TSettingItem m_item;
     bool m_bShownOnce = false;

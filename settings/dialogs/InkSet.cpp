@@ -182,7 +182,7 @@ void TfrmInkSet::FormShow()
     setWindowTitle(m_item.Title);
     lblAdjust->raise();
     tq::g_iAdjustQuality = kQualityNormal;
-    if (!PrinterOnline(tq::g_strCurrentPort))
+    if (!ink::QueryOnlinePrinter(m_roads, tq::g_strCurrentPort))
         return;
     ReadWithWaitingWindow();
 }
@@ -206,25 +206,15 @@ void TfrmInkSet::QualityClick(QCheckBox* box, int iQuality)
         if (other != box)
             other->setChecked(false);
     tq::g_iAdjustQuality = iQuality;
-    if (!PrinterOnline(tq::g_strCurrentPort))
+    if (!ink::QueryOnlinePrinter(m_roads, tq::g_strCurrentPort))
         return;
     ReadWithWaitingWindow();
-}
-
-bool TfrmInkSet::PrinterOnline(QString& strPort)
-{
-    return ink::QueryOnlinePrinter(m_roads, strPort);
-}
-
-bool TfrmInkSet::PrinterBusy(const QString& strPort)
-{
-    return ink::RefuseWhilePrinterWorks(m_roads, *m_USBPort, strPort);
 }
 
 bool TfrmInkSet::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
 {
     QString port;
-    if (!PrinterOnline(port))
+    if (!ink::QueryOnlinePrinter(m_roads, port))
         return false;
     const QString text = tq::link::JoinInstructionText(
         {instr::kReadAlignmentHead, QualityByte(m_item.Name, tq::g_iAdjustQuality), instr::kFrameTail});
@@ -257,7 +247,7 @@ bool TfrmInkSet::GetCurrentItemValueFromPrinterI()
 void TfrmInkSet::btnPrnClick()
 {
     QString port;
-    if (!PrinterOnline(port) || PrinterBusy(port))
+    if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
     if (messageBox(g_GlobalString.Adjust, g_GlobalString.HintTitle, MsgIcon::Question,
                    tq::ui::MsgButtons::OkCancel) != tq::ui::IdOk)
@@ -271,7 +261,7 @@ void TfrmInkSet::btnPrnClick()
 void TfrmInkSet::btnSetClick()
 {
     QString port;
-    if (!tq::g_SchemeOptions || !PrinterOnline(port) || PrinterBusy(port))
+    if (!tq::g_SchemeOptions || !ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
     // The rule lists the value of each slider position; a shorter rule leaves the slider's own
     // value for the positions it lacks.

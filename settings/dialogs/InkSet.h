@@ -73,8 +73,6 @@ protected:
 
 private:
     void QualityClick(QCheckBox* box, int iQuality);
-    bool PrinterOnline(QString& strPort);
-    bool PrinterBusy(const QString& strPort);
     void ReadWithWaitingWindow();
 
     tq::dialogs::InkSetRoads& m_roads;

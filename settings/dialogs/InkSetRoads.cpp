@@ -113,6 +113,11 @@ bool RefuseWhilePrinterWorks(InkSetRoads& roads, tq::link::TUSBPrinterPort& port
     return true;
 }
 
+bool PrinterReady(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, QString& strPort)
+{
+    return QueryOnlinePrinter(roads, strPort) && !RefuseWhilePrinterWorks(roads, port, strPort);
+}
+
 bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset,
                 int count, QByteArray& data)
 {

@@ -47,6 +47,9 @@ void SettleAfterRead(InkSetRoads& roads);
 // True, after the WaitingForPrinterWork box, while the printer reports that it is working.
 bool RefuseWhilePrinterWorks(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, const QString& strPort);
 
+// Both of the above: true for an online printer that is not at work; otherwise its box.
+bool PrinterReady(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, QString& strPort);
+
 // One query through the session channel with nReplyRoom bytes of room; data gets the count
 // bytes from offset on. False when the exchange failed or the reply is too short to hold them.
 bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset,

@@ -188,7 +188,7 @@ void TInquiry::FormShow()
     setWindowTitle(m_item.Title);
     btnPage->setToolTip(m_item.Note);
     btnInk->setToolTip(m_item.Note);
-    if (!PrinterOnline(tq::g_strCurrentPort) || PrinterBusy(tq::g_strCurrentPort))
+    if (!ink::PrinterReady(m_roads, *m_USBPort, tq::g_strCurrentPort))
         return;
     ReadPageCount();
     m_roads.Sleep(kSleepBetweenReads);
@@ -196,20 +196,10 @@ void TInquiry::FormShow()
     lblWeb->setText(webAddress);
 }
 
-bool TInquiry::PrinterOnline(QString& strPort)
-{
-    return ink::QueryOnlinePrinter(m_roads, strPort);
-}
-
-bool TInquiry::PrinterBusy(const QString& strPort)
-{
-    return ink::RefuseWhilePrinterWorks(m_roads, *m_USBPort, strPort);
-}
-
 bool TInquiry::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
 {
     QString port;
-    if (!PrinterOnline(port))
+    if (!ink::QueryOnlinePrinter(m_roads, port))
         return false;
     QByteArray data;
     if (tq::g_iInquiryKind == kKindPageCount) {
@@ -229,7 +219,7 @@ bool TInquiry::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
 void TInquiry::btnPageClick()
 {
     QString port;
-    if (!PrinterOnline(port) || PrinterBusy(port))
+    if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
     ReadPageCount();
 }
@@ -237,7 +227,7 @@ void TInquiry::btnPageClick()
 void TInquiry::btnInkClick()
 {
     QString port;
-    if (!PrinterOnline(port) || PrinterBusy(port))
+    if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
     ReadInk();
 }

@@ -71,8 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool PrinterOnline(QString& strPort);
-    bool PrinterBusy(const QString& strPort);
     void ReadPageCount();
     void ReadInk();
 

@@ -131,6 +131,15 @@ TEST_F(InkSetDialog, FailedReadsAtShowing)
     }
 }
 
+TEST_F(InkSetDialog, ReadingAPrinterGoneOfflineNamesIt)
+{
+    roads.online = false;
+    TfrmInkSet w(nullptr, &roads);
+    EXPECT_FALSE(w.GetCurrentItemValueFromPrinterI());
+    EXPECT_EQ(TakeBoxes(), QStringList{"PrinterNotFound/Ostravel ZT-408/Warning"});
+    EXPECT_TRUE(roads.sends().isEmpty());
+}
+
 TEST_F(InkSetDialog, QualityBoxesAreExclusiveAndReadTheirQuality)
 {
     roads.replies = {alignmentReply(2), alignmentReply(0xFF)};
