@@ -1,8 +1,55 @@
-#include "dialogs/GroupLists.h"
+#include "dialogs/GroupDialogParts.h"
 
+#include "link/InstructionText.h"
+
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace tq::dialogs {
+
+namespace {
+
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 28;
+constexpr int kSignBit = 0x8000;
+
+} // namespace
+
+NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog)
+{
+    NoteAndButtons parts;
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    parts.grp1 = new QGroupBox(noteParent);
+    parts.grp1->setObjectName(QStringLiteral("grp1"));
+    parts.grp1->setFont(bold);
+    parts.lblInfo = new QLabel(parts.grp1);
+    parts.lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    parts.lblInfo->setWordWrap(true);
+    parts.lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    parts.lblInfo->setFont(dialog->font());
+
+    parts.pnlBottom = new QWidget(dialog);
+    parts.pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    parts.btnSet = new QPushButton(parts.pnlBottom);
+    parts.btnSet->setObjectName(QStringLiteral("btnSet"));
+    parts.btnCancel = new QPushButton(parts.pnlBottom);
+    parts.btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    return parts;
+}
+
+void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight,
+                          int bottomTop, int bottomHeight)
+{
+    parts.grp1->setGeometry(6, noteTop, width - 12, noteHeight);
+    parts.lblInfo->setGeometry(10, 20, parts.grp1->width() - 20, parts.grp1->height() - 24);
+    parts.pnlBottom->setGeometry(0, bottomTop, width, bottomHeight);
+    const int top = (bottomHeight - kButtonHeight) / 2;
+    parts.btnSet->setGeometry(width / 2 - kButtonWidth - 10, top, kButtonWidth, kButtonHeight);
+    parts.btnCancel->setGeometry(width / 2 + 10, top, kButtonWidth, kButtonHeight);
+}
 
 int chosenRow(const QListWidget* list)
 {
@@ -14,6 +61,20 @@ void selectRow(QListWidget* list, int row)
 {
     list->clearSelection();
     list->setCurrentRow(row >= 0 && row < list->count() ? row : -1);
+}
+
+QString ValueBytesText(quint32 nParameterByte, qint32 value)
+{
+    switch (nParameterByte) {
+    case 1:
+        return tq::link::HexByte(value < 0 ? value + 256 : value);
+    case 2: {
+        const qint32 word = value < 0 ? -value + kSignBit : value;
+        return tq::link::HexByte(word & 0xFF) + QLatin1Char(' ') + tq::link::HexByte((word >> 8) & 0xFF);
+    }
+    default:
+        return QString();
+    }
 }
 
 } // namespace tq::dialogs

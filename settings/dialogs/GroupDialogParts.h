@@ -1,13 +1,38 @@
 #pragma once
-// Small list helpers the group dialogs share.
+// Parts the two group dialogs share: the note and button rows, list selection, value bytes.
+#include <QString>
+#include <QtGlobal>
+
+class QGroupBox;
+class QLabel;
 class QListWidget;
+class QPushButton;
+class QWidget;
 
 namespace tq::dialogs {
+
+// The note group box grp1 (bold) with the word-wrapping label lblInfo, and the bottom panel
+// pnlBottom with btnSet and btnCancel; placed by LayoutNoteAndButtons.
+struct NoteAndButtons {
+    QGroupBox* grp1 = nullptr;
+    QLabel* lblInfo = nullptr;
+    QWidget* pnlBottom = nullptr;
+    QPushButton* btnSet = nullptr;
+    QPushButton* btnCancel = nullptr;
+};
+NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog);
+// The note across the width from noteTop, the buttons centred in the bottom bottomHeight.
+void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight,
+                          int bottomTop, int bottomHeight);
 
 // The row of the list's selected entry; -1 when nothing is selected.
 int chosenRow(const QListWidget* list);
 
 // Selects row (clearing the selection first); a row outside the list selects nothing.
 void selectRow(QListWidget* list, int row);
+
+// The value bytes of a set frame as instruction text: one byte (negative values + 256), two
+// bytes low byte first in sign and magnitude (bit 15 the sign); empty for other counts.
+QString ValueBytesText(quint32 nParameterByte, qint32 value);
 
 } // namespace tq::dialogs

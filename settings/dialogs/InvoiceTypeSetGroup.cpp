@@ -1,7 +1,7 @@
 #include "dialogs/InvoiceTypeSetGroup.h"
 
 #include "app/GlobalString.h"
-#include "dialogs/GroupLists.h"
+#include "dialogs/GroupDialogParts.h"
 #include "dialogs/GroupRoads.h"
 #include "dialogs/Waiting.h"
 #include "link/InstructionText.h"
@@ -50,8 +50,9 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kSixtieths = 60.0;
 constexpr double kTenths = 10.0;
 
-// Two-byte values carry the sign in bit 15 (sign and magnitude).
-constexpr int kSignBit = 0x8000;
+// Value bytes of the frames; two-byte values carry the sign in bit 15.
+constexpr quint32 kByte = 1;
+constexpr quint32 kWordBytes = 2;
 constexpr int kMaxMagnitude = 0x7FFF;
 constexpr quint8 kNegativeHighByte = 0x80;
 
@@ -77,13 +78,6 @@ QString wholeMillimetresText(int sixtieths)
     const double mm = std::nearbyint(sixtieths / kSixtieths * kMmPerInch);
     QString text = QString::asprintf("%04.1f", mm);
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
-// Low byte first; negative values as magnitude with bit 15 set.
-QString signedWordBytes(int value)
-{
-    const int word = value < 0 ? (-value) | kSignBit : value;
-    return tq::link::HexByte(word & 0xFF) + QLatin1Char(' ') + tq::link::HexByte((word >> 8) & 0xFF);
 }
 
 QString frame(const char* head, const QString& valueBytes)
@@ -149,9 +143,6 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
 {
     setObjectName(QStringLiteral("frmInvoiceType_SetGruop"));
     setFixedSize(kWidth, kHeight);
-    QFont bold = font();
-    bold.setBold(true);
-
     pnl1 = new QWidget(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));
     pnl1->setGeometry(0, 0, kWidthWithBooklet, kPanelHeight + 8);
@@ -180,22 +171,13 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
     lblName4 = nameLabel(pnlItem4, 4);
     lst4 = valueList(pnlItem4, 4);
 
-    grp1 = new QGroupBox(this);
-    grp1->setObjectName(QStringLiteral("grp1"));
-    grp1->setFont(bold);
-    lblInfo = new QLabel(grp1);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setWordWrap(true);
-    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblInfo->setFont(font());
-
-    pnlBottom = new QWidget(this);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    btnSet = new QPushButton(pnlBottom);
-    btnSet->setObjectName(QStringLiteral("btnSet"));
+    m_parts = tq::dialogs::MakeNoteAndButtons(this, this);
+    grp1 = m_parts.grp1;
+    lblInfo = m_parts.lblInfo;
+    pnlBottom = m_parts.pnlBottom;
+    btnSet = m_parts.btnSet;
+    btnCancel = m_parts.btnCancel;
     connect(btnSet, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnSetClick);
-    btnCancel = new QPushButton(pnlBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnCancelClick);
     btnRead = new QPushButton(pnlBottom);
     btnRead->setObjectName(QStringLiteral("btnRead"));
@@ -223,12 +205,8 @@ void TfrmInvoiceType_SetGruop::FormCreate()
 
 void TfrmInvoiceType_SetGruop::LayoutLower()
 {
-    const int w = width();
-    grp1->setGeometry(6, kNoteTop, w - 12, kNoteHeight);
-    lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 24);
-    pnlBottom->setGeometry(0, height() - kBottomHeight, w, kBottomHeight);
-    btnSet->setGeometry(w / 2 - 110, 8, 100, 28);
-    btnCancel->setGeometry(w / 2 + 10, 8, 100, 28);
+    tq::dialogs::LayoutNoteAndButtons(m_parts, width(), kNoteTop, kNoteHeight, height() - kBottomHeight,
+                                      kBottomHeight);
 }
 
 void TfrmInvoiceType_SetGruop::resizeEvent(QResizeEvent* event)
@@ -337,7 +315,7 @@ void TfrmInvoiceType_SetGruop::btnSetClick()
     QStringList text{QString::fromLatin1(instr::kEnterInstruction)};
     const int top = tq::dialogs::chosenRow(lst1);
     if (top >= 0)
-        text << frame(instr::kSetTopOfFormHead, signedWordBytes(top + kTopOfFormFirst));
+        text << frame(instr::kSetTopOfFormHead, tq::dialogs::ValueBytesText(kWordBytes, top + kTopOfFormFirst));
     if (BookletShown()) {
         bool ok = false;
         const double mm = QLocale().toDouble(medt1->text(), &ok);
@@ -350,14 +328,14 @@ void TfrmInvoiceType_SetGruop::btnSetClick()
             return;
         }
         if (sent)
-            text << frame(instr::kSetBookletHeightHead, signedWordBytes(int(sixtieths)));
+            text << frame(instr::kSetBookletHeightHead, tq::dialogs::ValueBytesText(kWordBytes, qint32(sixtieths)));
     }
     const int left = tq::dialogs::chosenRow(lst3);
     if (left >= 0)
-        text << frame(instr::kSetLeftSpaceHead, tq::link::HexByte(left));
+        text << frame(instr::kSetLeftSpaceHead, tq::dialogs::ValueBytesText(kByte, left));
     const int copy = tq::dialogs::chosenRow(lst4);
     if (copy >= 0)
-        text << frame(instr::kSetCopyModeHead, tq::link::HexByte(copy == 0 ? kCopyModeAuto : copy - 1));
+        text << frame(instr::kSetCopyModeHead, tq::dialogs::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
     text << QString::fromLatin1(instr::kSaveInstruction);
     // A failed write is not reported: the dialog closes either way.
     m_roads.WritePrinter(tq::link::HexString2AnsiString(tq::link::JoinInstructionText(text)));

@@ -2,6 +2,8 @@
 // TfrmInvoiceType_SetGruop: the paper parameters of the invoice types (sub group 64), set in
 // one instruction: top of form, booklet height (measured by the printer on request), left
 // space and copy mode. Its items, codes and value tables are the program's own.
+#include "dialogs/GroupDialogParts.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -75,4 +77,5 @@ private:
     bool BookletShown() const;
 
     tq::dialogs::GroupRoads& m_roads;
+    tq::dialogs::NoteAndButtons m_parts;
 };

@@ -2,7 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "dialogs/GroupRoads.h"
-#include "dialogs/GroupLists.h"
+#include "dialogs/GroupDialogParts.h"
 #include "link/InstructionText.h"
 #include "link/ProgramValues.h"
 #include "menu/MenuPages.h"
@@ -72,9 +72,6 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
 {
     setObjectName(QStringLiteral("FormSetGroupItem"));
     setFixedSize(kWidth, kHeight);
-    QFont bold = font();
-    bold.setBold(true);
-
     pnl3 = new QWidget(this);
     pnl3->setObjectName(QStringLiteral("pnl3"));
     pnl3->setGeometry(0, 0, kWidth, kPanelTops[1] + kPanelHeight + 8);
@@ -98,22 +95,13 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
 
     pnl4 = new QWidget(this);
     pnl4->setObjectName(QStringLiteral("pnl4"));
-    grp1 = new QGroupBox(pnl4);
-    grp1->setObjectName(QStringLiteral("grp1"));
-    grp1->setFont(bold);
-    lblInfo = new QLabel(grp1);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    lblInfo->setWordWrap(true);
-    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblInfo->setFont(font());
-
-    pnlBottom = new QWidget(this);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    btnSet = new QPushButton(pnlBottom);
-    btnSet->setObjectName(QStringLiteral("btnSet"));
+    m_parts = tq::dialogs::MakeNoteAndButtons(pnl4, this);
+    grp1 = m_parts.grp1;
+    lblInfo = m_parts.lblInfo;
+    pnlBottom = m_parts.pnlBottom;
+    btnSet = m_parts.btnSet;
+    btnCancel = m_parts.btnCancel;
     connect(btnSet, &QPushButton::clicked, this, &TFormSetGroupItem::btnSetClick);
-    btnCancel = new QPushButton(pnlBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, &TFormSetGroupItem::btnCancelClick);
     LayoutLower();
 
@@ -131,15 +119,10 @@ void TFormSetGroupItem::FormCreate()
 void TFormSetGroupItem::LayoutLower()
 {
     // The note and the buttons sit below the panels that are shown, across the whole width.
-    const int w = width();
     const int bottomTop = height() - kBottomHeight;
     const int noteTop = bottomTop - kNoteHeight;
-    pnl4->setGeometry(0, noteTop, w, kNoteHeight);
-    grp1->setGeometry(6, 0, w - 12, kNoteHeight - 4);
-    lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 24);
-    pnlBottom->setGeometry(0, bottomTop, w, kBottomHeight);
-    btnSet->setGeometry(w / 2 - 110, 8, 100, 28);
-    btnCancel->setGeometry(w / 2 + 10, 8, 100, 28);
+    pnl4->setGeometry(0, noteTop, width(), kNoteHeight);
+    tq::dialogs::LayoutNoteAndButtons(m_parts, width(), 0, kNoteHeight - 4, bottomTop, kBottomHeight);
 }
 
 void TFormSetGroupItem::SetParameters(const QString& strCaption, int iSubGroup)
@@ -233,23 +216,10 @@ QString TFormSetGroupItem::BuildGroupPart(int b, int chosen) const
     tq::g_SchemeOptions->GetItem(m_pm, b, item);
     if (chosen >= item.RuleValues.RuleValue.size())
         return QString();
-    qint32 val = item.RuleValues.RuleValue[chosen];
     QString text = item.SetInstruction.trimmed();
-    switch (item.nParameterByte) {
-    case 1:
-        if (val < 0)
-            val += 256;
-        text += QLatin1Char(' ') + tq::link::HexByte(val);
-        break;
-    case 2:
-        // Sign and magnitude: bit 15 is the sign. Low byte first.
-        if (val < 0)
-            val = -val + 0x8000;
-        text += QLatin1Char(' ') + tq::link::HexByte(val & 0xFF) + QLatin1Char(' ') + tq::link::HexByte((val >> 8) & 0xFF);
-        break;
-    default:
-        break;
-    }
+    const QString value = tq::dialogs::ValueBytesText(item.nParameterByte, item.RuleValues.RuleValue[chosen]);
+    if (!value.isEmpty())
+        text += QLatin1Char(' ') + value;
     return text + QLatin1Char(' ') + tq::g_SchemeOptions->GlobalInfos().InstructionTail + QLatin1Char(' ');
 }
 

@@ -2,6 +2,7 @@
 // TFormSetGroupItem: the items of one sub group side by side, each as a list of its value
 // titles. Marks the printer's current values and writes every chosen value in one combined
 // instruction straight to the USB printer. One instance serves every opening.
+#include "dialogs/GroupDialogParts.h"
 #include "menu/SettingItem.h"
 
 #include <QDialog>
@@ -66,4 +67,5 @@ private:
     QString BuildGroupPart(int b, int chosen) const;
 
     tq::dialogs::GroupRoads& m_roads;
+    tq::dialogs::NoteAndButtons m_parts;
 };

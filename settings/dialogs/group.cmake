@@ -2,7 +2,7 @@
 # the page-length measurement.
 target_sources(tq_settings_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GroupRoads.cpp ${CMAKE_CURRENT_LIST_DIR}/GroupRoads.h
-  ${CMAKE_CURRENT_LIST_DIR}/GroupLists.cpp ${CMAKE_CURRENT_LIST_DIR}/GroupLists.h
+  ${CMAKE_CURRENT_LIST_DIR}/GroupDialogParts.cpp ${CMAKE_CURRENT_LIST_DIR}/GroupDialogParts.h
   ${CMAKE_CURRENT_LIST_DIR}/SetGroupItem.cpp ${CMAKE_CURRENT_LIST_DIR}/SetGroupItem.h
   ${CMAKE_CURRENT_LIST_DIR}/InvoiceTypeSetGroup.cpp ${CMAKE_CURRENT_LIST_DIR}/InvoiceTypeSetGroup.h)
 
