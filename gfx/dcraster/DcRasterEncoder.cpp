@@ -1,6 +1,7 @@
 #include "DcRasterEncoder.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace tq::gfx {
@@ -64,10 +65,10 @@ std::unique_ptr<DcRasterEncoder> DcRasterEncoder::Create(int width, int height, 
     e->output_ = std::move(output);
     e->sinkFactory_ = sinkFactory ? std::move(sinkFactory) : SinkFactory(&ZlibDeflateSink::Create);
     e->SetWhiteIsZero(true);
-    e->sink_ = e->sinkFactory_(e->deflateLevel_, e->output_);
-    if (!e->sink_)
-        return nullptr;
     try {
+        e->sink_ = e->sinkFactory_(e->deflateLevel_, e->output_);
+        if (!e->sink_)
+            return nullptr;
         e->pixels_.resize(static_cast<std::size_t>(width));
         // Literals cost 4 header bytes and every run saves more than it costs, so a row never
         // needs more than width x planes + 8 bytes; rows wider than one packet add a header each.
@@ -113,7 +114,12 @@ bool DcRasterEncoder::SetDeflateLevel(int level)
 {
     if (headerWritten_)
         return false;
-    auto sink = sinkFactory_(level, output_);
+    std::unique_ptr<CompressionSink> sink;
+    try {
+        sink = sinkFactory_(level, output_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (!sink)
         return false;
     sink_ = std::move(sink);
