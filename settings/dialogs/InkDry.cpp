@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
 
@@ -115,11 +116,10 @@ QByteArray TInkDry::SetBytes(int iPosition)
 void TInkDry::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_bShownOnce) {
-        m_bShownOnce = true;
-        // After the window is on the screen, so the printer work happens in front of it.
+    // Each showing, not a window restored by the system; after the window is on the screen,
+    // so the printer work happens in front of it.
+    if (!event->spontaneous())
         QTimer::singleShot(0, this, &TInkDry::FormShow);
-    }
 }
 
 void TInkDry::FormShow()

@@ -55,5 +55,4 @@ protected:
 private:
     tq::dialogs::InkSetRoads& m_roads;
     tq::menu::TSettingItem m_item;
-    bool m_bShownOnce = false;
 };

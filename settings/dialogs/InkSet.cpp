@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStringList>
 #include <QTimer>
@@ -169,11 +170,10 @@ qint32 TfrmInkSet::ValueOfByte(quint8 byValue)
 void TfrmInkSet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_bShownOnce) {
-        m_bShownOnce = true;
-        // After the window is on the screen, so the printer work happens in front of it.
+    // Each showing, not a window restored by the system; after the window is on the screen,
+    // so the printer work happens in front of it.
+    if (!event->spontaneous())
         QTimer::singleShot(0, this, &TfrmInkSet::FormShow);
-    }
 }
 
 void TfrmInkSet::FormShow()

@@ -77,5 +77,4 @@ private:
 
     tq::dialogs::InkSetRoads& m_roads;
     tq::menu::TSettingItem m_item;
-    bool m_bShownOnce = false;
 };

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QtEndian>
 
@@ -163,11 +164,10 @@ TInquiry::InkLevel TInquiry::InkLevelOf(int iInkValue, int nCleanings)
 void TInquiry::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_bShownOnce) {
-        m_bShownOnce = true;
-        // After the window is on the screen, so the printer work happens in front of it.
+    // Each showing, not a window restored by the system; after the window is on the screen,
+    // so the printer work happens in front of it.
+    if (!event->spontaneous())
         QTimer::singleShot(0, this, &TInquiry::FormShow);
-    }
 }
 
 bool TInquiry::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 
 #include "dialogs/InkDry.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +63,19 @@ TEST_F(InkDryDialog, ShowingReadsTheStoredTime)
     }
     EXPECT_EQ(m_waitingShown, int(std::size(cases)));
     EXPECT_EQ(m_waitingUp, 0);
+}
+
+TEST_F(InkDryDialog, EachShowingReads)
+{
+    roads.replies = {dryReply(50), dryReply(150)};
+    TInkDry w(nullptr, &roads);
+    for (int position : {1, 3}) {
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.trckbrTime->value(), position);
+        w.hide();
+    }
+    EXPECT_EQ(roads.sends(), (QStringList{kRead, kRead}));
 }
 
 TEST_F(InkDryDialog, CaptionsFromTheItem)
