@@ -22,9 +22,12 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -56,6 +59,7 @@ constexpr int kPictureFrame = 6;      // a button is its picture plus this in ea
 constexpr int kRowGap = 13;
 constexpr int kFirstRowTop = 15;
 constexpr int kLabelGap = 10;
+constexpr int kTitleColumnGap = 4;   // a title never comes closer than this to the next column
 constexpr int kValueGap = 5;
 constexpr int kValueWidth = 130;
 constexpr int kValueHeight = 50;
@@ -111,6 +115,37 @@ void setButtonPicture(QPushButton* button, const QPixmap& picture)
 {
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
+}
+
+// Tahoma where it is installed; elsewhere a face of about its width (the wide default faces
+// push the titles into the next column).
+QFont tahoma8()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("FreeSans")});
+    font.setPointSize(8);
+    return font;
+}
+
+// The width a title of the column starting at left may take: up to the right column, or up to
+// the group's edge once the window has its laid-out width.
+int titleRoom(int buttonLeft, int titleLeft)
+{
+    const int limit = buttonLeft < kButtonRightColumn ? kButtonRightColumn : kLaidOutWidth - 2 * kGroupMargin;
+    return std::max(0, limit - kTitleColumnGap - titleLeft);
+}
+
+// Sized to its text; a title too long for its room wraps within it.
+void placeTitle(QLabel* title, int left, int top, int room)
+{
+    title->setWordWrap(false);
+    title->adjustSize();
+    if (title->width() > room) {
+        title->setWordWrap(true);
+        title->resize(room, title->heightForWidth(room));
+    }
+    title->move(left, top);
 }
 
 void hideAll(std::initializer_list<QWidget*> widgets)
@@ -177,9 +212,7 @@ TfrmMainView2::~TfrmMainView2()
 void TfrmMainView2::BuildControls()
 {
     setObjectName(QStringLiteral("frmMainView2"));
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSize(8);
-    setFont(tahoma);
+    setFont(tahoma8());
     QFont bold = font();
     bold.setBold(true);
 
@@ -343,8 +376,26 @@ void TfrmMainView2::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_bShownOnce) {
         m_bShownOnce = true;
+        CentreOnScreen();
         FormShow();
     }
+}
+
+// The window is the program's main form: it opens in the middle of its screen.
+void TfrmMainView2::CentreOnScreen()
+{
+    if (const QScreen* where = screen())
+        move(where->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+// Escape presses the close button, the form's Cancel button.
+void TfrmMainView2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // The ink tasks keep a date, a time and a counter in "TimeData"; a printer without a usable
@@ -355,6 +406,14 @@ void TfrmMainView2::FormShow()
     QString text;
     if (!m_printer.ReadTimeData(tq::g_strPrinterName, text) || text.size() < kStartTimeData.size())
         m_printer.WriteTimeData(tq::g_strPrinterName, kStartTimeData, quint32(kStartTimeData.size() * 2));
+}
+
+// The mode group stands beside the lone item of the last row. A window started on the advanced
+// page shows it there too; with an even number of items that row is full and the group
+// takes a row of its own instead of covering the last item.
+bool TfrmMainView2::ModeGroupNeedsOwnRow(int n) const
+{
+    return !grp2->isHidden() && n > 0 && n % 2 == 0;
 }
 
 bool TfrmMainView2::IsInkPage() const
@@ -374,6 +433,9 @@ void TfrmMainView2::LayoutPage(bool bFirst)
     const bool usbPort = port.contains(kWithUsb);
     const bool inkPage = IsInkPage();
     if (!inkPage && online && usbPort && model()) {
+        // The read keeps window messages flowing; until it ends, clicks and the port refresh
+        // wait, so no second exchange or port listing comes between its request and reply.
+        const QScopedValueRollback reading(m_bReadingValues, true);
         auto waiting = tq::link::showWaitingIndicator();
         valuesRead = m_printer.ReadPageValues(*model(), port, tq::g_iMenuPage);
         if (valuesRead)
@@ -390,7 +452,7 @@ void TfrmMainView2::LayoutPage(bool bFirst)
     if (tq::g_iMenuPage == kPageMaintenance)
         formHeight = pitch * ((n + 2) / 2) + kFormHeightAddend;
     else if (tq::g_iMenuPage == kPageAdvance)
-        formHeight = pitch * ((n + 1) / 2) + kFormHeightAddend;
+        formHeight = pitch * ((n + 1) / 2 + (ModeGroupNeedsOwnRow(n) ? 1 : 0)) + kFormHeightAddend;
     resize(kLaidOutWidth, formHeight);
 
     if (bFirst && model() && !model()->GlobalInfos().AffirmReadDisable && !valuesRead && usbPort && !inkPage)
@@ -459,15 +521,15 @@ void TfrmMainView2::LayoutSlot(int i, int n, bool valuesRead)
         place.moveTo(kButtonLeft, ((i + 1) / 2) * (h + kRowGap) + kFirstRowTop);
     }
     button->setGeometry(place);
-    title->adjustSize();
-    title->move(place.right() + 1 + kLabelGap, place.top() + 3);
+    const int titleLeft = place.right() + 1 + kLabelGap;
+    placeTitle(title, titleLeft, place.top() + 3, titleRoom(place.left(), titleLeft));
     value->setGeometry(title->x(), title->geometry().bottom() + 1 + kValueGap, kValueWidth, kValueHeight);
 }
 
 void TfrmMainView2::btnClick()
 {
     auto* sender = qobject_cast<QPushButton*>(QObject::sender());
-    if (!sender)
+    if (!sender || m_bReadingValues)
         return;
     hide();
     tq::g_iItemIndex = sender->property("Tag").toInt() - 1;
@@ -494,6 +556,8 @@ int TfrmMainView2::OpenItemDialog(const TSettingItem& item)
 
 void TfrmMainView2::btnModeClick()
 {
+    if (m_bReadingValues)
+        return;
     const quint8 page = nextPage(tq::g_iMenuPage);
     if (page == kPageAdvance) {
         m_frmWarning->exec();
@@ -501,10 +565,11 @@ void TfrmMainView2::btnModeClick()
             return;
     }
     tq::g_iMenuPage = page;
-    LayoutPage(false);
     // Once reached from another page, the advanced page offers no way back in this run.
+    // Hidden before the layout, which then leaves no room for the mode group.
     if (page == kPageAdvance)
         hideAll({btnMode, lblMode, grp2});
+    LayoutPage(false);
 }
 
 void TfrmMainView2::RefreshPortList()
@@ -540,6 +605,8 @@ void TfrmMainView2::cbbPrinterPortChange(int index)
 
 void TfrmMainView2::tmrFreshPortTimer()
 {
+    if (m_bReadingValues)
+        return; // the next tick refreshes
     RefreshPortList();
 }
 

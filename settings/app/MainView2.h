@@ -74,16 +74,19 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
     void FormCreate();
     void FormShow();
+    void CentreOnScreen();
     void LoadLocalScheme();
     void LayoutModeButton();
     void LayoutSlot(int i, int n, bool valuesRead);
     int OpenItemDialog(const tq::menu::TSettingItem& item);
     bool IsInkPage() const;
+    bool ModeGroupNeedsOwnRow(int n) const;
 
     // Declared first: m_printer may refer to it.
     std::unique_ptr<tq::TMainViewPrinter> m_ownPrinter;
@@ -92,4 +95,5 @@ private:
     std::unique_ptr<tq::TIniOptions> m_IniOptions;
     bool m_bCreated = false;
     bool m_bShownOnce = false;
+    bool m_bReadingValues = false;
 };

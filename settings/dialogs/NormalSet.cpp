@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using tq::ui::MsgIcon;
 using tq::ui::messageBox;
@@ -82,6 +83,11 @@ TNormalSet::~TNormalSet() = default;
 
 void TNormalSet::btnSetClick()
 {
+    // The read-back keeps window messages flowing; a second press meanwhile would start a
+    // second exchange with the printer.
+    if (m_bSetting)
+        return;
+    const QScopedValueRollback setting(m_bSetting, true);
     const QString text = m_item.SetInstruction.trimmed();
     const QByteArray bytes = tq::menu::TSchemeOptions2::HexString2AnsiString(text, false);
 

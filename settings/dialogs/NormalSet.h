@@ -47,4 +47,5 @@ private:
 
     tq::dialogs::NormalSetRoads& m_roads;
     tq::menu::TSettingItem m_item;
+    bool m_bSetting = false;
 };

@@ -9,9 +9,12 @@
 
 namespace {
 
-constexpr int kWidth = 260;
+constexpr int kWidth = 300;
 constexpr int kEnglishExtraWidth = 20; // English texts are longer
-constexpr int kHeight = 80;
+constexpr int kHeight = 96;
+constexpr int kMargin = 10;
+constexpr int kTextHeight = 44; // two lines: a text longer than the window wraps
+constexpr int kDotWidth = 100;
 const QString kDots = QStringLiteral(". . . . . . . . . . ");
 
 // A printer whose name carries "IP" at its 10th and 11th characters is a network model: it
@@ -35,6 +38,7 @@ TfrmWaiting::TfrmWaiting(QWidget* parent)
     lblWaiting = new QLabel(this);
     lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
     lblWaiting->setAlignment(Qt::AlignCenter);
+    lblWaiting->setWordWrap(true);
     lblWaiting->setFont(bold);
     lblDot = new QLabel(this);
     lblDot->setObjectName(QStringLiteral("lblDot"));
@@ -59,8 +63,8 @@ TfrmWaiting::TfrmWaiting(QWidget* parent)
     }
     const int width = kWidth + (g_GlobalString.Language == plEN ? kEnglishExtraWidth : 0);
     setFixedSize(width, kHeight);
-    lblWaiting->setGeometry(8, 14, width - 16, 20);
-    lblDot->setGeometry(width / 2 - 40, 42, 100, 20);
+    lblWaiting->setGeometry(kMargin, kMargin, width - 2 * kMargin, kTextHeight);
+    lblDot->setGeometry((width - kDotWidth) / 2 + kDotWidth / 4, kMargin + kTextHeight + 8, kDotWidth, 20);
 }
 
 void TfrmWaiting::showEvent(QShowEvent* event)

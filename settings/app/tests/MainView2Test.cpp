@@ -4,11 +4,13 @@
 
 #include "app/GlobalString.h"
 #include "app/MainView2.h"
+#include "debug/Debug.h"
 #include "app/MainView2Printer.h"
 #include "dialogs/Warning.h"
 #include "link/ProgramValues.h"
 #include "link/SessionChannel.h"
 #include "menu/SchemeOptions2.h"
+#include "ui/Application.h"
 #include "ui/MessageBoxService.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,17 +31,19 @@ namespace {
 
 constexpr int kPitch = 38 + 6 + 13; // a menu picture, its frame and the row gap
 
-// One page of a fixture menu: items named by their icons; each has the enumerated values
-// 0 = "Word (remark)" and 1 = "Plain".
-QString page(const char* section, const char* prefix, const QStringList& icons)
+// One page of a fixture menu: items named by their icons, titled "Item k" unless titles
+// gives one; each has the enumerated values 0 = "Word (remark)" and 1 = "Plain".
+QString page(const char* section, const char* prefix, const QStringList& icons,
+             const QStringList& titles = {})
 {
     QString text = QStringLiteral("[%1]\nItemCount=%2\n").arg(section).arg(icons.size());
     for (int k = 1; k <= icons.size(); ++k)
-        text += QStringLiteral("[%1%2]\nName=%3\nIcon=%3\nTitle.EN=Item %4\nNote.EN=Note %4\n"
+        text += QStringLiteral("[%1%2]\nName=%3\nIcon=%3\nTitle.EN=%4\nNote.EN=Note %5\n"
                                "RuleType=ENUM\nRule.EN=0=Word (remark),1=Plain\n")
                     .arg(prefix)
                     .arg(k, 2, 10, QLatin1Char('0'))
                     .arg(icons[k - 1])
+                    .arg(k <= titles.size() ? titles[k - 1] : QStringLiteral("Item %1").arg(k))
                     .arg(k);
     return text;
 }
@@ -55,19 +60,25 @@ struct Menu {
     QStringList base = repeat("PageLength", 3);
     QStringList advanced = repeat("NormalSet", 5);
     QStringList maintenance = {"Ink_Clean", "Ink_Deepclean", "Ink_Inquiry", "Ink_Dry"};
+    QStringList baseTitles;
+    QString maintenanceIcon = QStringLiteral("99_Settings");
 
     QString text() const
     {
         return QStringLiteral("[GlobalSettings]\nDriverVersion=2.3.0.8\n"
                               "[BaseItemME]\nName=Base\nIcon=100_Settings\nTitle.EN=Base settings\n"
                               "[BaseItem00]\nName=Advanced\nIcon=0_Settings\nTitle.EN=Advanced settings\n"
-                              "[BaseItem99]\nName=Maintenance\nIcon=99_Settings\nTitle.EN=Maintenance\n")
-               + page("BaseSection", "BaseItem", base) + page("AdvanceSection", "AdvanceItem", advanced)
+                              "[BaseItem99]\nName=Maintenance\nIcon=%1\nTitle.EN=Maintenance\n")
+                   .arg(maintenanceIcon)
+               + page("BaseSection", "BaseItem", base, baseTitles)
+               + page("AdvanceSection", "AdvanceItem", advanced)
                + page("MaintenanceSection", "MaintenanceItem", maintenance);
     }
 };
 
 struct FakePrinter : tq::TMainViewPrinter {
+    bool opens = true;
+    bool jobsWaiting = false;
     QString port = QStringLiteral("USB001");
     bool online = true;
     bool readOk = true;
@@ -79,11 +90,13 @@ struct FakePrinter : tq::TMainViewPrinter {
     QStringList timeDataWrites;
     QString programFile;
     QString portOptions;
+    int portLists = 0;
+    std::function<void()> duringRead; // what the user does while the values are read
 
     bool OpenPrinter(const QString&, bool& jobs) override
     {
-        jobs = false;
-        return true;
+        jobs = jobsWaiting;
+        return opens;
     }
     bool QueryPrinterPort(const QString&, QString& p, bool& on) override
     {
@@ -94,6 +107,8 @@ struct FakePrinter : tq::TMainViewPrinter {
     bool ReadPageValues(tq::menu::TSchemeOptions2& model, const QString&, quint8 page) override
     {
         ++reads;
+        if (duringRead)
+            duringRead();
         if (!readOk)
             return false;
         for (int i = 0; i < model.GetItemLength(page); ++i)
@@ -104,6 +119,7 @@ struct FakePrinter : tq::TMainViewPrinter {
     int BuildLocalPortList(const QString& options, QStringList& d, QStringList& f) override
     {
         portOptions = options;
+        ++portLists;
         d = display;
         f = files;
         return int(f.size());
@@ -185,6 +201,102 @@ struct Slot {
     int left;
     int top;
 };
+
+TEST_F(MainWindow, CreationEndsForAMissingPrinterOrWaitingJobs)
+{
+    struct Case {
+        const char* name;
+        bool opens;
+        bool jobs;
+        QStringList boxes;
+        const char* debugLine;
+    };
+    const Case cases[] = {
+        {"printer cannot be opened", false, false, {}, "打开打印机失败 Ostravel ZT-408"},
+        {"jobs in the queue", true, true, {"Jobs wait"}, nullptr},
+    };
+    g_GlobalString.mPrintQueue = "Jobs wait";
+    load(Menu());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        FakePrinter printer;
+        printer.opens = c.opens;
+        printer.jobsWaiting = c.jobs;
+        tq::debug::DebugCapture debug;
+        TfrmMainView2 w(nullptr, &printer);
+        EXPECT_FALSE(w.Created());
+        EXPECT_EQ(printer.reads, 0);
+        EXPECT_EQ(m_boxes.texts(), c.boxes);
+        if (!c.boxes.isEmpty()) {
+            EXPECT_EQ(m_boxes.boxes()[0].caption, "Hint");
+            EXPECT_EQ(m_boxes.boxes()[0].icon, tq::ui::MsgIcon::Error);
+        }
+        if (c.debugLine) {
+            EXPECT_TRUE(debug.contains(c.debugLine));
+        }
+    }
+}
+
+TEST_F(MainWindow, CreationCaptionsAndEscapeCloses)
+{
+    g_GlobalString.MainCaption = "Printer settings";
+    g_GlobalString.ParametersBtnReturn = "Return";
+    g_GlobalString.PrinterNotOnline = "Not online";
+    load(Menu());
+    m_printer.online = false;
+    TfrmMainView2 w(nullptr, &m_printer);
+    EXPECT_TRUE(w.Created());
+    EXPECT_EQ(w.windowTitle(), "Ostravel ZT-408 Printer settings");
+    EXPECT_EQ(w.property("Tag").toInt(), 100);
+    EXPECT_EQ(w.lblVersion->text(), "Version:2.3.0.8");
+    EXPECT_EQ(w.lblPort->text(), "Not online");
+    EXPECT_EQ(w.btnClose->text(), "Return");
+
+    w.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// An icon the program carries no picture for shows "100_Settings", on an item button with
+// a debug line.
+TEST_F(MainWindow, MissingPicturesFallBackToTheSettingsPicture)
+{
+    Menu menu;
+    menu.base = {"NoSuchIcon", "PageLength"};
+    menu.maintenanceIcon = "NoSuchPageIcon";
+    load(menu);
+    tq::debug::DebugCapture debug;
+    TfrmMainView2 w(nullptr, &m_printer);
+    const QImage fallback = tq::ui::pictureByName("100_Settings").toImage().convertToFormat(QImage::Format_ARGB32);
+    for (QPushButton* button : {w.btn[0], w.btnMode}) {
+        EXPECT_EQ(button->size(), QSize(52, 44)) << qPrintable(button->objectName());
+        EXPECT_EQ(button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  fallback)
+            << qPrintable(button->objectName());
+    }
+    EXPECT_TRUE(debug.contains("沒有找到圖標資源：NoSuchIcon，將使用默認圖標【100_Settings】代替！"));
+    EXPECT_FALSE(debug.contains("PageLength"));
+}
+
+// A title longer than its column wraps inside it instead of running under the next button or
+// past the group's edge; the value follows below the wrapped title.
+TEST_F(MainWindow, LongTitlesWrapWithinTheirColumn)
+{
+    Menu menu;
+    menu.base = repeat("PageLength", 3);
+    const QString longTitle = QStringLiteral("A title far too long for one column of the main window");
+    menu.baseTitles = {longTitle, longTitle, "Short"};
+    load(menu);
+    TfrmMainView2 w(nullptr, &m_printer);
+    for (int i : {0, 1})
+        EXPECT_EQ(w.lblTitle[size_t(i)]->text(), longTitle);
+    EXPECT_LT(w.lblTitle[0]->geometry().right(), w.btn[1]->x());
+    EXPECT_LT(w.lblTitle[1]->geometry().right(), w.grp1->width());
+    EXPECT_GT(w.lblTitle[0]->height(), w.lblTitle[2]->height());
+    EXPECT_EQ(w.lblValue[0]->y(), w.lblTitle[0]->geometry().bottom() + 6);
+}
 
 // Rows {1, 2}, {3}, {4} on the maintenance page and {1, 2}, {3, 4}, {5} on the advanced page.
 TEST_F(MainWindow, MaintenanceAndAdvancedPagesLayTheirRowsAndFormHeights)
@@ -333,6 +445,39 @@ TEST_F(MainWindow, StartedOnTheAdvancedPageTheModeButtonLeadsToTheBasePage)
     EXPECT_FALSE(w.btnMode->isHidden());
 }
 
+// The mode group of a window started on the advanced page stands below a full last row, never
+// over its right item; reached through the mode button the page has no group and no extra row.
+TEST_F(MainWindow, TheModeGroupOfTheAdvancedPageCoversNoItem)
+{
+    struct Case {
+        const char* name;
+        int items;
+        bool startedThere;
+        int rows;
+    };
+    const Case cases[] = {
+        {"started there, full last row", 4, true, 3},
+        {"started there, lone last item", 5, true, 3},
+        {"reached by the mode button", 4, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu menu;
+        menu.advanced = repeat("NormalSet", c.items);
+        menu.maintenance = repeat("PageLength", 2);
+        load(menu);
+        tq::g_iMenuPage = c.startedThere ? 0 : 99;
+        TfrmMainView2 w(nullptr, &m_printer);
+        if (!c.startedThere)
+            answerWarning(w, true, [&] { w.btnMode->click(); });
+        ASSERT_EQ(tq::g_iMenuPage, 0);
+        EXPECT_EQ(w.height(), kPitch * c.rows + 110);
+        EXPECT_EQ(w.grp2->isHidden(), !c.startedThere);
+        const QRect last = w.btn[size_t(c.items - 1)]->geometry();
+        EXPECT_FALSE(w.grp2->geometry().intersects(last.united(w.lblValue[size_t(c.items - 1)]->geometry())));
+    }
+}
+
 TEST_F(MainWindow, ShortTimeDataIsReplacedWhenTheWindowIsShown)
 {
     struct Case {
@@ -463,6 +608,45 @@ TEST_F(PortListWindow, CreationChoosesTheFirstPortAndOtherModesHaveNoList)
     EXPECT_TRUE(w.cbbPrinterPort->isHidden());
     EXPECT_FALSE(w.tmrFreshPort->isActive());
     EXPECT_EQ(w.cbbPrinterPort->count(), 0);
+}
+
+// While the page's values are read, window messages flow: a click on an item or on the mode
+// button and a port refresh must not start a second exchange or a port listing in between.
+TEST_F(PortListWindow, NothingElseReachesThePrinterDuringTheValueRead)
+{
+    m_printer.port = "USB001";
+    m_printer.display = {"LPT1"};
+    m_printer.files = {"LPT1"};
+    TfrmMainView2 w(nullptr, &m_printer);
+    ASSERT_EQ(m_printer.reads, 1);
+    ASSERT_EQ(m_printer.portLists, 1);
+    bool inRead = false;
+    int listsDuringRead = 0;
+    m_printer.duringRead = [&] {
+        if (inRead)
+            return;
+        inRead = true;
+        // Should a dialog open after all, close it so the test fails instead of waiting.
+        QTimer::singleShot(0, &w, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        const int lists = m_printer.portLists;
+        w.btn[0]->click();
+        w.btnMode->click();
+        w.tmrFreshPortTimer();
+        listsDuringRead = m_printer.portLists - lists;
+        inRead = false;
+    };
+    w.LayoutPage(false);
+    EXPECT_EQ(m_printer.reads, 2);
+    EXPECT_EQ(listsDuringRead, 0);
+    EXPECT_TRUE(w.isHidden()); // never hidden and shown again around a dialog
+    ASSERT_EQ(tq::g_iMenuPage, 100);
+
+    m_printer.duringRead = nullptr;
+    w.btnMode->click(); // after the read the button works again
+    EXPECT_EQ(tq::g_iMenuPage, 99);
 }
 
 TEST(MainWindowDialogs, TheFirstMatchChoosesTheDialog)

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 using tq::ui::MsgIcon;
 
@@ -43,6 +45,7 @@ struct FakeRoads : tq::dialogs::NormalSetRoads {
     bool readOk = true;
     QList<QByteArray> replies; // one per read-back, in order
     QStringList calls;
+    std::function<void()> duringRead; // what the user does while the reply is awaited
 
     bool WritePortFile(const QByteArray& bytes, const QString& file) override
     {
@@ -69,6 +72,8 @@ struct FakeRoads : tq::dialogs::NormalSetRoads {
     bool ReadBack(int, const QString& hex, quint32, QByteArray& reply, int& n) override
     {
         calls << "read " + hex;
+        if (duringRead)
+            duringRead();
         if (!readOk)
             return false;
         const QByteArray next = replies.isEmpty() ? QByteArray() : replies.takeFirst();
@@ -200,6 +205,21 @@ TEST_F(NormalSetWindow, ReadBackShowsTheRuleBytesOfTheLatestReply)
     // The second reply is shorter: positions past it show 00, nothing of the first remains.
     press(w);
     EXPECT_EQ(w.lblReturn->text(), "FF 00 00 ");
+}
+
+TEST_F(NormalSetWindow, APressDuringTheReadBackStartsNoSecondExchange)
+{
+    FakeRoads roads;
+    roads.replies = {QByteArray::fromHex("1b1d1e12070a0b0c0d"), QByteArray::fromHex("1b1d1e1207ff")};
+    TNormalSet w(nullptr, &roads);
+    bool pressed = false;
+    roads.duringRead = [&] {
+        if (!std::exchange(pressed, true))
+            w.btnSet->click();
+    };
+    EXPECT_EQ(press(w).first, QString());
+    EXPECT_EQ(roads.calls.filter("usb ").size(), 1);
+    EXPECT_EQ(w.lblReturn->text(), "0A 0B 0C ");
 }
 
 TEST_F(NormalSetWindow, FailedReadBackInNoReadBackModeStillCountsAsSet)
