@@ -10,20 +10,6 @@ using namespace dcraster_test;
 
 namespace {
 
-struct Capture {
-    std::vector<std::uint8_t> bytes;
-    std::size_t calls = 0;
-    std::size_t largestPiece = 0;
-    tq::gfx::ByteOutput output()
-    {
-        return [this](std::size_t n, const std::uint8_t* b) {
-            bytes.insert(bytes.end(), b, b + n);
-            ++calls;
-            largestPiece = std::max(largestPiece, n);
-        };
-    }
-};
-
 std::unique_ptr<DcRasterEncoder> Make(Capture& c, int width, int height, int type = 0, int object = 0,
                                       std::uint8_t objectBackground = 0)
 {

@@ -1,6 +1,9 @@
 #pragma once
 // Test-side reading of an encoder's output: header lines, the inflated packets row by row and
 // the trailer. Kept deliberately naive so it cannot share a mistake with the encoder.
+#include "dcraster/CompressionSink.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +11,22 @@
 #include <zlib.h>
 
 namespace dcraster_test {
+
+// Collects what an encoder or a sink delivers, and how it came.
+struct Capture {
+    std::vector<std::uint8_t> bytes;
+    std::size_t calls = 0;
+    std::size_t largestPiece = 0;
+    tq::gfx::ByteOutput output()
+    {
+        return [this](std::size_t n, const std::uint8_t* b) {
+            bytes.insert(bytes.end(), b, b + n);
+            ++calls;
+            largestPiece = std::max(largestPiece, n);
+        };
+    }
+};
+
 
 struct Packet {
     int count = 0;
@@ -24,6 +43,37 @@ struct EncodedImage {
     std::string trailer;
 };
 
+// One zlib stream inflated from data (inflate checks its Adler-32); rest counts the bytes after it.
+struct Inflated {
+    std::vector<std::uint8_t> bytes;
+    bool complete = false;
+    std::size_t rest = 0;
+    std::string error;
+};
+
+inline Inflated InflateStream(const std::uint8_t* data, std::size_t size)
+{
+    Inflated result;
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    std::uint8_t out[65536];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        rc = inflate(&z, Z_NO_FLUSH);
+        result.bytes.insert(result.bytes.end(), out, out + (sizeof out - z.avail_out));
+    }
+    result.complete = rc == Z_STREAM_END;
+    result.rest = z.avail_in;
+    if (z.msg)
+        result.error = z.msg;
+    inflateEnd(&z);
+    return result;
+}
+
 inline EncodedImage Split(const std::vector<std::uint8_t>& bytes)
 {
     EncodedImage image;
@@ -39,23 +89,10 @@ inline EncodedImage Split(const std::vector<std::uint8_t>& bytes)
             break;
     }
     image.zlibOffset = pos;
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = const_cast<Bytef*>(bytes.data() + pos);
-    z.avail_in = static_cast<uInt>(bytes.size() - pos);
-    std::uint8_t out[65536];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = out;
-        z.avail_out = sizeof out;
-        rc = inflate(&z, Z_NO_FLUSH);
-        image.inflated.insert(image.inflated.end(), out, out + (sizeof out - z.avail_out));
-        if (rc == Z_BUF_ERROR && z.avail_in == 0)
-            break;
-    }
-    image.streamComplete = rc == Z_STREAM_END;
-    image.trailer.assign(reinterpret_cast<const char*>(z.next_in), z.avail_in);
-    inflateEnd(&z);
+    const Inflated z = InflateStream(bytes.data() + pos, bytes.size() - pos);
+    image.inflated = z.bytes;
+    image.streamComplete = z.complete;
+    image.trailer.assign(bytes.end() - static_cast<std::ptrdiff_t>(z.rest), bytes.end());
     return image;
 }
 

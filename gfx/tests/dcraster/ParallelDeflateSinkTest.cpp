@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 
-using tq::gfx::ByteOutput;
 using tq::gfx::CompressionSink;
 using tq::gfx::DcRasterEncoder;
 using tq::gfx::ParallelDeflateSink;
@@ -19,38 +16,13 @@ using namespace dcraster_test;
 
 namespace {
 
-struct Collected {
-    std::vector<std::uint8_t> bytes;
-    std::size_t largestPiece = 0;
-    ByteOutput output()
-    {
-        return [this](std::size_t n, const std::uint8_t* b) {
-            bytes.insert(bytes.end(), b, b + n);
-            largestPiece = std::max(largestPiece, n);
-        };
-    }
-};
-
-// Inflates one zlib stream (inflate checks the Adler-32); the stream must end at its last byte.
+// Inflates one zlib stream that must end at its last byte.
 std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& stream)
 {
-    std::vector<std::uint8_t> out;
-    z_stream z{};
-    EXPECT_EQ(inflateInit(&z), Z_OK);
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    std::uint8_t piece[65536];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = piece;
-        z.avail_out = sizeof piece;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.insert(out.end(), piece, piece + (sizeof piece - z.avail_out));
-    }
-    EXPECT_EQ(rc, Z_STREAM_END) << (z.msg ? z.msg : "");
-    EXPECT_EQ(z.avail_in, 0u) << "bytes after the stream";
-    inflateEnd(&z);
-    return out;
+    const Inflated z = InflateStream(stream.data(), stream.size());
+    EXPECT_TRUE(z.complete) << z.error;
+    EXPECT_EQ(z.rest, 0u) << "bytes after the stream";
+    return z.bytes;
 }
 
 std::vector<std::uint8_t> Noise(std::size_t n, std::uint32_t seed)
@@ -112,7 +84,7 @@ TEST(ParallelDeflateSink, InflatesToWhatThePlainSinkInflatesTo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Collected parallel, plain;
+        Capture parallel, plain;
         auto p = ParallelDeflateSink::Create(9, parallel.output(), c.threads, c.blockSize);
         auto z = ZlibDeflateSink::Create(9, plain.output());
         ASSERT_TRUE(p && z);
@@ -138,7 +110,7 @@ TEST(ParallelDeflateSink, OutputFlowsWhileInputArrivesAndTheStreamEndsOnce)
 {
     constexpr std::size_t kBlock = 65536;
     constexpr unsigned kThreads = 2;
-    Collected out;
+    Capture out;
     auto sink = ParallelDeflateSink::Create(9, out.output(), kThreads, kBlock);
     ASSERT_TRUE(sink);
     const auto input = Noise(4 << 20, 3);
@@ -157,7 +129,7 @@ TEST(ParallelDeflateSink, OutputFlowsWhileInputArrivesAndTheStreamEndsOnce)
 TEST(ParallelDeflateSink, EncoderRowsComeOutAsWithThePlainSink)
 {
     const int width = 1200, height = 300;
-    Collected parallel, plain;
+    Capture parallel, plain;
     auto a = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, parallel.output(),
                                      ParallelDeflateSink::Factory(4, 8192));
     auto b = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, plain.output());
