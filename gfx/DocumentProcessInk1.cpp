@@ -49,8 +49,12 @@ void DocumentProcessInk1::DuplexCommand() {
 }
 
 int DocumentProcessInk1::PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy) {
+    return PrintStored(stored, StoredPageView(stored), last, back, copy);
+}
+
+int DocumentProcessInk1::PrintStored(const StoredPage& stored, const StoredPageView& view, bool last, bool back,
+                                     std::uint32_t copy) {
     log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(options.copies));
-    const StoredPageView view(stored);
     if (!view.Valid()) {
         log::Write("failed to restore page %u\n", stored.number);
         return -1;
@@ -80,8 +84,9 @@ int DocumentProcessInk1::ProcessPage(const PageImage& page) {
                 store.pop_front();
             }
         } else if (!store.empty()) {
+            const StoredPageView view(*store[0]);
             for (std::uint32_t copy = 1; copy <= copies; ++copy)
-                result = PrintStored(*store[0], false, false, copy);
+                result = PrintStored(*store[0], view, false, false, copy);
             store.pop_front();
         }
     }
@@ -112,14 +117,15 @@ bool DocumentProcessInk1::EndDoc() {
     } else {
         for (std::size_t i = 0; i < n; i += twoSided ? 2 : 1) {
             const bool lastItem = i + (twoSided ? 2 : 1) >= n;
-            for (std::uint32_t copy = 1; copy <= copies; ++copy) {
-                const bool last = lastItem && copy == copies;
-                if (twoSided && i + 1 < n) {
+            if (twoSided && i + 1 < n) {
+                for (std::uint32_t copy = 1; copy <= copies; ++copy) {
                     PrintStored(*store[i], false, false, copy);
-                    PrintStored(*store[i + 1], last, true, copy);
-                } else {
-                    PrintStored(*store[i], last, false, copy);
+                    PrintStored(*store[i + 1], lastItem && copy == copies, true, copy);
                 }
+            } else {
+                const StoredPageView view(*store[i]);
+                for (std::uint32_t copy = 1; copy <= copies; ++copy)
+                    PrintStored(*store[i], view, lastItem && copy == copies, false, copy);
             }
         }
     }

@@ -40,6 +40,8 @@ protected:
     void ParseClassOptions(const OptionMap& map) override;
     // Renders one copy of a stored page; pageNumber is the page's own number meanwhile.
     int PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy);
+    // The same from a view already made, so that copies in a row inflate their page once.
+    int PrintStored(const StoredPage& stored, const StoredPageView& view, bool last, bool back, std::uint32_t copy);
 
     Ink1Options ink1;
 };
