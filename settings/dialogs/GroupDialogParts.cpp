@@ -51,6 +51,27 @@ void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, i
     parts.btnCancel->setGeometry(width / 2 + 10, top, kButtonWidth, kButtonHeight);
 }
 
+ExchangeGuard::ExchangeGuard(bool& busy, std::initializer_list<QWidget*> controls)
+    : m_busy(busy)
+    , m_wasBusy(busy)
+{
+    m_busy = true;
+    for (QWidget* control : controls) {
+        if (control && control->isEnabled()) {
+            control->setEnabled(false);
+            m_disabled << control;
+        }
+    }
+}
+
+ExchangeGuard::~ExchangeGuard()
+{
+    for (const QPointer<QWidget>& control : m_disabled)
+        if (control)
+            control->setEnabled(true);
+    m_busy = m_wasBusy;
+}
+
 int chosenRow(const QListWidget* list)
 {
     const QList<QListWidgetItem*> selected = list->selectedItems();

@@ -1,13 +1,15 @@
 #pragma once
 // Parts the two group dialogs share: the note and button rows, list selection, value bytes.
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QWidget;
 
 namespace tq::dialogs {
 
@@ -24,6 +26,22 @@ NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog);
 // The note across the width from noteTop, the buttons centred in the bottom bottomHeight.
 void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight,
                           int bottomTop, int bottomHeight);
+
+// While the printer works the window keeps processing messages: for the guard's lifetime the
+// given controls are disabled and busy is true (the dialog then refuses to close), so no
+// second exchange can start from the dialog.
+class ExchangeGuard {
+public:
+    ExchangeGuard(bool& busy, std::initializer_list<QWidget*> controls);
+    ~ExchangeGuard();
+    ExchangeGuard(const ExchangeGuard&) = delete;
+    ExchangeGuard& operator=(const ExchangeGuard&) = delete;
+
+private:
+    bool& m_busy;
+    bool m_wasBusy;
+    QList<QPointer<QWidget>> m_disabled;
+};
 
 // The row of the list's selected entry; -1 when nothing is selected.
 int chosenRow(const QListWidget* list);

@@ -268,7 +268,7 @@ void TfrmInvoiceType_SetGruop::btnReadClick()
 {
     const char* request = BookletShown() ? instr::kReadInvoiceGroup4 : instr::kReadInvoiceGroup3;
     QByteArray reply;
-    if (!m_roads.WriteAndReadPrinter(tq::link::HexString2AnsiString(QString::fromLatin1(request)), reply))
+    if (!WriteAndRead(QString::fromLatin1(request), reply))
         return;
     if (reply.size() < kMinReply)
         return;
@@ -292,7 +292,7 @@ void TfrmInvoiceType_SetGruop::btnDetectClick()
         return;
     medt1->clear();
     // Without a started measurement the printer's length is an old one: nothing is read.
-    if (!m_roads.WritePrinter(tq::link::HexString2AnsiString(QString::fromLatin1(instr::kStartLengthDetect))))
+    if (!Write(QString::fromLatin1(instr::kStartLengthDetect)))
         return;
     {
         TfrmWaiting window(this);
@@ -302,7 +302,7 @@ void TfrmInvoiceType_SetGruop::btnDetectClick()
         waitDlg1 = nullptr;
     }
     QByteArray reply;
-    if (!m_roads.WriteAndReadPrinter(tq::link::HexString2AnsiString(QString::fromLatin1(instr::kReadMeasuredLength)), reply)
+    if (!WriteAndRead(QString::fromLatin1(instr::kReadMeasuredLength), reply)
         || reply.size() < kMinReply)
         return;
     const int v = unsignedWordAt(reply, kMeasuredLengthAt);
@@ -338,13 +338,31 @@ void TfrmInvoiceType_SetGruop::btnSetClick()
         text << frame(instr::kSetCopyModeHead, tq::dialogs::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
     text << QString::fromLatin1(instr::kSaveInstruction);
     // A failed write is not reported: the dialog closes either way.
-    m_roads.WritePrinter(tq::link::HexString2AnsiString(tq::link::JoinInstructionText(text)));
+    Write(tq::link::JoinInstructionText(text));
     accept();
 }
 
 void TfrmInvoiceType_SetGruop::btnCancelClick()
 {
     reject();
+}
+
+void TfrmInvoiceType_SetGruop::reject()
+{
+    if (!m_bBusy)
+        QDialog::reject();
+}
+
+bool TfrmInvoiceType_SetGruop::Write(const QString& text)
+{
+    tq::dialogs::ExchangeGuard guard(m_bBusy, {pnl1, btnSet, btnCancel});
+    return m_roads.WritePrinter(tq::link::HexString2AnsiString(text));
+}
+
+bool TfrmInvoiceType_SetGruop::WriteAndRead(const QString& text, QByteArray& reply)
+{
+    tq::dialogs::ExchangeGuard guard(m_bBusy, {pnl1, btnSet, btnCancel});
+    return m_roads.WriteAndReadPrinter(tq::link::HexString2AnsiString(text), reply);
 }
 
 bool TfrmInvoiceType_SetGruop::medt1KeyPress(QChar key)

@@ -4,6 +4,7 @@
 // space and copy mode. Its items, codes and value tables are the program's own.
 #include "dialogs/GroupDialogParts.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -64,6 +65,8 @@ public slots:
     void btnDetectClick();
     void btnSetClick();
     void btnCancelClick();
+    // Refused while the printer works.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,7 +78,11 @@ private:
     void LayoutLower();
     void FillLists();
     bool BookletShown() const;
+    // The menu model's write roads for instruction text, with the controls locked meanwhile.
+    bool Write(const QString& text);
+    bool WriteAndRead(const QString& text, QByteArray& reply);
 
     tq::dialogs::GroupRoads& m_roads;
     tq::dialogs::NoteAndButtons m_parts;
+    bool m_bBusy = false;
 };

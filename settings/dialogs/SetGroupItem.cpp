@@ -189,7 +189,11 @@ void TFormSetGroupItem::MarkGroupValues()
     if (!online || !port.contains(QLatin1String("USB")))
         return;
     // A failed read leaves the values held before, which the lists then show.
-    m_roads.GetPrinterValues_ForPage(m_roads.FindUSBPrinterIndex(port), m_pm);
+    const int index = m_roads.FindUSBPrinterIndex(port);
+    if (index >= 0) {
+        tq::dialogs::ExchangeGuard guard(m_bBusy, {pnl3, btnSet, btnCancel});
+        m_roads.GetPrinterValues_ForPage(index, m_pm);
+    }
     tq::menu::TSettingItem item;
     for (int k = 0; k < std::min(m_iItems, int(kPanels)); ++k) {
         tq::g_SchemeOptions->GetItem(m_pm, k, item);
@@ -258,4 +262,10 @@ void TFormSetGroupItem::btnSetClick()
 void TFormSetGroupItem::btnCancelClick()
 {
     reject();
+}
+
+void TFormSetGroupItem::reject()
+{
+    if (!m_bBusy)
+        QDialog::reject();
 }

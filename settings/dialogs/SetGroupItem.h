@@ -55,6 +55,8 @@ public slots:
     void FormShow();
     void btnSetClick();
     void btnCancelClick();
+    // Refused while the printer works.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,4 +70,5 @@ private:
 
     tq::dialogs::GroupRoads& m_roads;
     tq::dialogs::NoteAndButtons m_parts;
+    bool m_bBusy = false;
 };

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <ostream>
 
 // Readable QString values in failure messages.
@@ -28,6 +29,7 @@ struct GroupFakeRoads : tq::dialogs::GroupRoads {
     QList<QByteArray> replies;    // one per WriteAndReadPrinter, in order
     QStringList calls;
     int waitingCloseMs = 0;       // the close time of the last waiting window shown
+    std::function<void()> during; // runs inside every exchange that processes messages
 
     bool QueryPrinterPort(const QString&, QString& p, bool& on) override
     {
@@ -44,6 +46,8 @@ struct GroupFakeRoads : tq::dialogs::GroupRoads {
     bool GetPrinterValues_ForPage(int index, quint8 page) override
     {
         calls << QStringLiteral("page %1 %2").arg(index).arg(page);
+        if (during)
+            during();
         if (!pageReadOk)
             return false;
         for (auto it = pageValues.cbegin(); it != pageValues.cend(); ++it)
@@ -53,11 +57,15 @@ struct GroupFakeRoads : tq::dialogs::GroupRoads {
     bool WritePrinter(const QByteArray& bytes) override
     {
         calls << QStringLiteral("write ") + QString::fromLatin1(bytes.toHex(' '));
+        if (during)
+            during();
         return writeOk;
     }
     bool WriteAndReadPrinter(const QByteArray& bytes, QByteArray& reply) override
     {
         calls << QStringLiteral("read ") + QString::fromLatin1(bytes.toHex(' '));
+        if (during)
+            during();
         reply = replies.isEmpty() ? QByteArray() : replies.takeFirst();
         return !reply.isEmpty();
     }

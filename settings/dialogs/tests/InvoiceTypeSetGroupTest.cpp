@@ -286,4 +286,29 @@ TEST_F(InvoiceTypeDialog, HeightFieldTakesOnlyDigitsPointAndBackspace)
     EXPECT_EQ(w.medt1->text(), "912.");
 }
 
+TEST_F(InvoiceTypeDialog, ControlsAreLockedWhileThePrinterWorks)
+{
+    GroupFakeRoads roads;
+    TfrmInvoiceType_SetGruop w(nullptr, &roads);
+    QList<bool> enabled;
+    roads.during = [&] {
+        enabled << (w.btnSet->isEnabled() || w.btnCancel->isEnabled() || w.btnDetect->isEnabled() || w.lst1->isEnabled());
+        w.btnSet->click();
+        w.reject();
+    };
+    tq::ui::RecordingMessageBoxService boxes;
+    tq::ui::ScopedMessageBoxService scope(&boxes);
+    w.ArrangeForValueIndex(4);
+    w.show();
+    EXPECT_EQ(roads.calls, QStringList{kReadWithBooklet});
+    EXPECT_TRUE(w.isVisible());
+    w.btnDetect->click(); // start, then the read of the length
+    EXPECT_EQ(enabled, (QList<bool>{false, false, false}));
+    EXPECT_EQ(roads.calls.size(), 4);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.btnSet->isEnabled() && w.btnCancel->isEnabled() && w.btnDetect->isEnabled());
+    w.btnCancel->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
 } // namespace

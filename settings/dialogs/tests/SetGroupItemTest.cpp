@@ -262,4 +262,29 @@ TEST_F(GroupItemDialog, FailedOrImpossibleWritesKeepTheDialogOpen)
     }
 }
 
+// The page read keeps processing window messages: meanwhile nothing can start a second
+// exchange or close the dialog.
+TEST_F(GroupItemDialog, ControlsAreLockedWhileThePageIsRead)
+{
+    GroupFakeRoads roads;
+    TFormSetGroupItem w(nullptr, &roads);
+    bool setEnabled = true, listsEnabled = true;
+    roads.during = [&] {
+        setEnabled = w.btnSet->isEnabled() || w.btnCancel->isEnabled();
+        listsEnabled = w.lst[0]->isEnabled();
+        w.btnSet->click();
+        w.reject();
+    };
+    w.SetParameters("Chosen", 1);
+    w.show();
+    EXPECT_FALSE(setEnabled);
+    EXPECT_FALSE(listsEnabled);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(roads.calls, QStringList{"page 0 128"});
+    EXPECT_TRUE(w.btnSet->isEnabled());
+    EXPECT_TRUE(w.lst[0]->isEnabled());
+    w.btnCancel->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
 } // namespace
