@@ -25,7 +25,12 @@ target_link_libraries(tq_gfx_core PUBLIC ${CMAKE_DL_LIBS})
 add_library(tqinkgfx SHARED ModuleMain.cpp)
 target_link_libraries(tqinkgfx PRIVATE tq_gfx_core)
 set_target_properties(tqinkgfx PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_options(tqinkgfx PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+target_link_options(tqinkgfx PRIVATE -Wl,--exclude-libs,ALL)
+# Every symbol resolved at link time, except under clang's sanitizers, whose runtime only the
+# host executable carries.
+if(NOT TQ_FUZZ)
+  target_link_options(tqinkgfx PRIVATE -Wl,--no-undefined)
+endif()
 
 tq_add_gtest(gfx_core_tests
   SOURCES tests/core/OptionsTest.cpp tests/core/DeviceTest.cpp tests/core/PageOrderTest.cpp
