@@ -14,8 +14,32 @@ namespace {
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
 constexpr int kSignBit = 0x8000;
+constexpr int kListWidth = 154;
+constexpr int kListHeight = 116;
+constexpr int kInset = 8;
+constexpr int kNameHeight = 20;
 
 } // namespace
+
+ItemPanel MakeItemPanel(QWidget* parent, int k, int left, int top, bool withList)
+{
+    ItemPanel parts;
+    const QString n = QString::number(k);
+    parts.pnlItem = new QWidget(parent);
+    parts.pnlItem->setObjectName(QStringLiteral("pnlItem") + n);
+    parts.pnlItem->setGeometry(left, top, kItemPanelWidth, kItemPanelHeight);
+    parts.lblName = new QLabel(parts.pnlItem);
+    parts.lblName->setObjectName(QStringLiteral("lblName") + n);
+    parts.lblName->setTextFormat(Qt::PlainText);
+    parts.lblName->setGeometry(kInset, 4, kListWidth, kNameHeight);
+    if (withList) {
+        parts.lst = new QListWidget(parts.pnlItem);
+        parts.lst->setObjectName(QStringLiteral("lst") + n);
+        parts.lst->setGeometry(kInset, kItemPanelHeight - kListHeight - 4, kListWidth, kListHeight);
+        parts.lst->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    return parts;
+}
 
 NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog)
 {
@@ -27,6 +51,7 @@ NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog)
     parts.grp1->setFont(bold);
     parts.lblInfo = new QLabel(parts.grp1);
     parts.lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    parts.lblInfo->setTextFormat(Qt::PlainText); // menu notes are shown as written
     parts.lblInfo->setWordWrap(true);
     parts.lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     parts.lblInfo->setFont(dialog->font());

@@ -13,6 +13,17 @@ class QPushButton;
 
 namespace tq::dialogs {
 
+// Item panel k (from 1) of a group dialog: pnlItem<k> with the label lblName<k> and, when
+// asked for, the single-selection list lst<k> below it.
+struct ItemPanel {
+    QWidget* pnlItem = nullptr;
+    QLabel* lblName = nullptr;
+    QListWidget* lst = nullptr;
+};
+inline constexpr int kItemPanelWidth = 170;
+inline constexpr int kItemPanelHeight = 143;
+ItemPanel MakeItemPanel(QWidget* parent, int k, int left, int top, bool withList);
+
 // The note group box grp1 (bold) with the word-wrapping label lblInfo, and the bottom panel
 // pnlBottom with btnSet and btnCancel; placed by LayoutNoteAndButtons.
 struct NoteAndButtons {

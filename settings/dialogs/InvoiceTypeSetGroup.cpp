@@ -31,10 +31,9 @@ constexpr int kWidth = 704;
 constexpr int kHeight = 282;
 constexpr int kWidthWithBooklet = 710; // the caller's width for the arrangement with panel 2
 constexpr int kPanelGap = 5;
-constexpr int kPanelWidth = 170;
-constexpr int kPanelHeight = 143;
-constexpr int kListWidth = 154;
-constexpr int kListHeight = 116;
+constexpr int kPanelWidth = tq::dialogs::kItemPanelWidth;
+constexpr int kPanelHeight = tq::dialogs::kItemPanelHeight;
+constexpr int kButtonWidth = 154;
 constexpr int kNoteTop = kPanelHeight + 12;
 constexpr int kNoteHeight = 70;
 constexpr int kBottomHeight = 44;
@@ -105,29 +104,9 @@ int signedWordAt(const QByteArray& reply, int at)
     return byteAt(reply, at + 1) == kNegativeHighByte ? -int(byteAt(reply, at)) : unsignedWordAt(reply, at);
 }
 
-QWidget* itemPanel(QWidget* parent, int k)
+tq::dialogs::ItemPanel itemPanel(QWidget* parent, int k, bool withList)
 {
-    QWidget* panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("pnlItem%1").arg(k));
-    panel->setGeometry(kPanelGap + (k - 1) * (kPanelWidth + kPanelGap), 4, kPanelWidth, kPanelHeight);
-    return panel;
-}
-
-QLabel* nameLabel(QWidget* panel, int k)
-{
-    QLabel* label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("lblName%1").arg(k));
-    label->setGeometry(8, 4, kListWidth, 20);
-    return label;
-}
-
-QListWidget* valueList(QWidget* panel, int k)
-{
-    QListWidget* list = new QListWidget(panel);
-    list->setObjectName(QStringLiteral("lst%1").arg(k));
-    list->setGeometry(8, kPanelHeight - kListHeight - 4, kListWidth, kListHeight);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    return list;
+    return tq::dialogs::MakeItemPanel(parent, k, kPanelGap + (k - 1) * (kPanelWidth + kPanelGap), 4, withList);
 }
 
 void placeRightOf(QWidget* panel, const QWidget* left)
@@ -146,12 +125,14 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
     pnl1 = new QWidget(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));
     pnl1->setGeometry(0, 0, kWidthWithBooklet, kPanelHeight + 8);
-    pnlItem1 = itemPanel(pnl1, 1);
-    lblName1 = nameLabel(pnlItem1, 1);
-    lst1 = valueList(pnlItem1, 1);
+    const tq::dialogs::ItemPanel item1 = itemPanel(pnl1, 1, true);
+    pnlItem1 = item1.pnlItem;
+    lblName1 = item1.lblName;
+    lst1 = item1.lst;
 
-    pnlItem2 = itemPanel(pnl1, 2);
-    lblName2 = nameLabel(pnlItem2, 2);
+    const tq::dialogs::ItemPanel item2 = itemPanel(pnl1, 2, false);
+    pnlItem2 = item2.pnlItem;
+    lblName2 = item2.lblName;
     medt1 = new QLineEdit(pnlItem2);
     medt1->setObjectName(QStringLiteral("medt1"));
     medt1->setGeometry(8, 40, 100, 24);
@@ -161,15 +142,17 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
     lbl1->setGeometry(112, 40, 40, 24);
     btnDetect = new QPushButton(pnlItem2);
     btnDetect->setObjectName(QStringLiteral("btnDetect"));
-    btnDetect->setGeometry(8, 80, kListWidth, 28);
+    btnDetect->setGeometry(8, 80, kButtonWidth, 28);
     connect(btnDetect, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnDetectClick);
 
-    pnlItem3 = itemPanel(pnl1, 3);
-    lblName3 = nameLabel(pnlItem3, 3);
-    lst3 = valueList(pnlItem3, 3);
-    pnlItem4 = itemPanel(pnl1, 4);
-    lblName4 = nameLabel(pnlItem4, 4);
-    lst4 = valueList(pnlItem4, 4);
+    const tq::dialogs::ItemPanel item3 = itemPanel(pnl1, 3, true);
+    pnlItem3 = item3.pnlItem;
+    lblName3 = item3.lblName;
+    lst3 = item3.lst;
+    const tq::dialogs::ItemPanel item4 = itemPanel(pnl1, 4, true);
+    pnlItem4 = item4.pnlItem;
+    lblName4 = item4.lblName;
+    lst4 = item4.lst;
 
     m_parts = tq::dialogs::MakeNoteAndButtons(this, this);
     grp1 = m_parts.grp1;

@@ -26,13 +26,9 @@ constexpr int kWidth = 695;
 constexpr int kHeight = 440;
 constexpr int kHeightTwoRows = 468;
 constexpr int kHeightOneRow = 300;
-constexpr int kPanelWidth = 170;
-constexpr int kPanelHeight = 143;
 constexpr int kPanelLefts[] = {3, 174, 345, 519};
 constexpr int kPanelTops[] = {8, 167};
 constexpr int kPanelsPerRow = 4;
-constexpr int kListWidth = 154;
-constexpr int kListHeight = 116;
 constexpr int kRightMargin = 10; // dialog width := last shown panel's right + this
 constexpr int kNoteHeight = 70;
 constexpr int kBottomHeight = 44;
@@ -74,23 +70,14 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
     setFixedSize(kWidth, kHeight);
     pnl3 = new QWidget(this);
     pnl3->setObjectName(QStringLiteral("pnl3"));
-    pnl3->setGeometry(0, 0, kWidth, kPanelTops[1] + kPanelHeight + 8);
+    pnl3->setGeometry(0, 0, kWidth, kPanelTops[1] + tq::dialogs::kItemPanelHeight + 8);
     for (int k = 0; k < kPanels; ++k) {
-        const QString n = QString::number(k + 1);
-        QWidget* panel = new QWidget(pnl3);
-        panel->setObjectName(QStringLiteral("pnlItem") + n);
-        panel->setGeometry(kPanelLefts[k % kPanelsPerRow], kPanelTops[k / kPanelsPerRow], kPanelWidth, kPanelHeight);
-        panel->hide();
-        QLabel* name = new QLabel(panel);
-        name->setObjectName(QStringLiteral("lblName") + n);
-        name->setGeometry(8, 4, kListWidth, 20);
-        QListWidget* list = new QListWidget(panel);
-        list->setObjectName(QStringLiteral("lst") + n);
-        list->setGeometry(8, kPanelHeight - kListHeight - 4, kListWidth, kListHeight);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        pnlItem[k] = panel;
-        lblName[k] = name;
-        lst[k] = list;
+        const tq::dialogs::ItemPanel panel = tq::dialogs::MakeItemPanel(
+            pnl3, k + 1, kPanelLefts[k % kPanelsPerRow], kPanelTops[k / kPanelsPerRow], true);
+        panel.pnlItem->hide();
+        pnlItem[k] = panel.pnlItem;
+        lblName[k] = panel.lblName;
+        lst[k] = panel.lst;
     }
 
     pnl4 = new QWidget(this);
