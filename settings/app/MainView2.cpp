@@ -374,7 +374,8 @@ void TfrmMainView2::LoadLocalScheme()
 void TfrmMainView2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_bShownOnce) {
+    // A window whose creation ended the program has no printer to prepare.
+    if (!m_bShownOnce && m_bCreated) {
         m_bShownOnce = true;
         CentreOnScreen();
         FormShow();

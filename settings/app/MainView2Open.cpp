@@ -13,6 +13,11 @@ QWidget* OpenMainWindow()
     auto* warning = new TfrmWarning;
     auto* form = new TfrmMainView2(warning);
     warning->setParent(form, warning->windowFlags());
+    if (!form->Created()) {
+        // The program ends (no printer, or jobs waiting): nothing is shown.
+        delete form;
+        return nullptr;
+    }
     form->setAttribute(Qt::WA_QuitOnClose);
     return form;
 }

@@ -42,6 +42,10 @@ int main(int argc, char** argv)
 
     tq::InstallWaitingWindow();
     QWidget* form = tq::OpenMainWindow();
+    if (!form) {
+        std::fprintf(stderr, "the main window did not open on printer %s\n", argv[1]);
+        return 1;
+    }
     form->show();
     tq::ui::Application::processMessages();
     const bool saved = form->grab().save(QString::fromLocal8Bit(argv[2]), "PNG");

@@ -235,6 +235,8 @@ TEST_F(MainWindow, CreationEndsForAMissingPrinterOrWaitingJobs)
         if (c.debugLine) {
             EXPECT_TRUE(debug.contains(c.debugLine));
         }
+        w.show();
+        EXPECT_TRUE(printer.timeDataWrites.isEmpty());
     }
 }
 
