@@ -341,8 +341,9 @@ TEST_F(PrintDcRaster, NoisyPagesGoOutInFullRecordsAndOneRemainder)
     EXPECT_LT(lengths.back(), 32768u);
     const auto sheet = job.pages[0].sheet();
     ASSERT_EQ(sheet.width, 300u);
-    EXPECT_TRUE(std::equal(noise.rgb.begin(), noise.rgb.begin() + 300 * 3, sheet.pixels.begin()));
-    EXPECT_TRUE(std::equal(noise.rgb.end() - 300 * 3, noise.rgb.end(), sheet.pixels.end() - 300 * 3));
+    // Several deflate blocks, joined into one stream, read back pixel for pixel.
+    ASSERT_EQ(sheet.pixels.size(), noise.rgb.size());
+    EXPECT_TRUE(sheet.pixels == noise.rgb);
 }
 
 TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
