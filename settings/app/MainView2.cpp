@@ -410,11 +410,11 @@ void TfrmMainView2::FormShow()
 }
 
 // The mode group stands beside the lone item of the last row. A window started on the advanced
-// page shows it there too; with an even number of items that row is full and the group
-// takes a row of its own instead of covering the last item.
+// page shows it there too; with an even number of items that row is full (or there is none)
+// and the group takes a row of its own instead of covering the last item.
 bool TfrmMainView2::ModeGroupNeedsOwnRow(int n) const
 {
-    return !grp2->isHidden() && n > 0 && n % 2 == 0;
+    return !grp2->isHidden() && n % 2 == 0;
 }
 
 bool TfrmMainView2::IsInkPage() const

@@ -461,6 +461,7 @@ TEST_F(MainWindow, TheModeGroupOfTheAdvancedPageCoversNoItem)
         {"started there, full last row", 4, true, 3},
         {"started there, lone last item", 5, true, 3},
         {"reached by the mode button", 4, false, 2},
+        {"started there, no items", 0, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,8 +476,17 @@ TEST_F(MainWindow, TheModeGroupOfTheAdvancedPageCoversNoItem)
         ASSERT_EQ(tq::g_iMenuPage, 0);
         EXPECT_EQ(w.height(), kPitch * c.rows + 110);
         EXPECT_EQ(w.grp2->isHidden(), !c.startedThere);
-        const QRect last = w.btn[size_t(c.items - 1)]->geometry();
-        EXPECT_FALSE(w.grp2->geometry().intersects(last.united(w.lblValue[size_t(c.items - 1)]->geometry())));
+        if (c.startedThere) {
+            EXPECT_TRUE(w.grp1->rect().contains(w.grp2->geometry()));
+        }
+        for (int i = 0; i < 15; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(w.btn[size_t(i)]->isHidden(), i >= c.items);
+            if (i < c.items) {
+                const QRect item = w.btn[size_t(i)]->geometry().united(w.lblValue[size_t(i)]->geometry());
+                EXPECT_FALSE(w.grp2->geometry().intersects(item));
+            }
+        }
     }
 }
 
