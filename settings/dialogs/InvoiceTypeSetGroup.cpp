@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -223,7 +224,9 @@ bool TfrmInvoiceType_SetGruop::BookletShown() const
 void TfrmInvoiceType_SetGruop::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is not a new opening: the user's choices stay.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmInvoiceType_SetGruop::FillLists()

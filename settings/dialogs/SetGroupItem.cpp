@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 using tq::ui::MsgIcon;
 using tq::ui::messageBox;
@@ -125,7 +126,9 @@ void TFormSetGroupItem::SetParameters(const QString& strCaption, int iSubGroup)
 void TFormSetGroupItem::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the task bar is not a new opening: the user's choices stay.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TFormSetGroupItem::FormShow()
