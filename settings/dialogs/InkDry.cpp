@@ -2,6 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "dialogs/InkSetRoads.h"
+#include "dialogs/InkSetScale.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
 #include "link/ProgramValues.h"
@@ -60,10 +61,12 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     trckbrTime->setPageStep(1);
     trckbrTime->setTickPosition(QSlider::TicksBelow);
     trckbrTime->setTickInterval(1);
-    lblTime = new QLabel(QStringLiteral("0s          0.5s          1s          1.5s          2s"), this);
+    lblTime = new QLabel(this);
     lblTime->setObjectName(QStringLiteral("lblTime"));
-    lblTime->setAlignment(Qt::AlignCenter);
     lblTime->setGeometry(8, 86, kWidth - 16, 20);
+    tq::dialogs::PlaceScaleMarks(lblTime, trckbrTime,
+                                 {QStringLiteral("0s"), QStringLiteral("0.5s"), QStringLiteral("1s"),
+                                  QStringLiteral("1.5s"), QStringLiteral("2s")});
 
     grpInfo = new QGroupBox(this);
     grpInfo->setObjectName(QStringLiteral("grpInfo"));

@@ -2,6 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "dialogs/InkSetRoads.h"
+#include "dialogs/InkSetScale.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
 #include "link/ProgramValues.h"
@@ -33,9 +34,9 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 330;
-constexpr int kQualityDraft = 1;
-constexpr int kQualityNormal = 2;
-constexpr int kQualityBest = 3;
+constexpr int kAdjustDraft = 1;
+constexpr int kAdjustNormal = 2;
+constexpr int kAdjustBest = 3;
 // An alignment value byte at or above this stands for a negative value (byte - 256).
 constexpr int kFirstNegativeByte = 192;
 
@@ -44,12 +45,12 @@ void hint(const QString& text, MsgIcon icon)
     messageBox(text, g_GlobalString.HintTitle, icon);
 }
 
-QString scaleMarks()
+QStringList scaleMarks()
 {
     QStringList marks;
     for (int v = TfrmInkSet::kValueMin; v <= TfrmInkSet::kValueMax; ++v)
         marks << QString::number(v);
-    return marks.join(QLatin1Char(' '));
+    return marks;
 }
 
 } // namespace
@@ -85,10 +86,10 @@ TfrmInkSet::TfrmInkSet(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     trckbrAdjust->setTickPosition(QSlider::TicksBelow);
     trckbrAdjust->setTickInterval(1);
     trckbrAdjust->setValue(kSliderOffset);
-    lblAdjust = new QLabel(scaleMarks(), this);
+    lblAdjust = new QLabel(this);
     lblAdjust->setObjectName(QStringLiteral("lblAdjust"));
-    lblAdjust->setAlignment(Qt::AlignCenter);
     lblAdjust->setGeometry(8, 102, kWidth - 16, 20);
+    tq::dialogs::PlaceScaleMarks(lblAdjust, trckbrAdjust, scaleMarks());
 
     grp1 = new QGroupBox(this);
     grp1->setObjectName(QStringLiteral("grp1"));
@@ -143,9 +144,9 @@ TfrmInkSet::~TfrmInkSet() = default;
 
 QString TfrmInkSet::QualityByte(const QString& strItemName, int iQuality)
 {
-    if (strItemName == QLatin1String("Ink_Adjust600") || iQuality == kQualityNormal)
+    if (strItemName == QLatin1String("Ink_Adjust600") || iQuality == kAdjustNormal)
         return QString::fromLatin1(instr::kQualityNormal);
-    if (strItemName == QLatin1String("Ink_Adjust1200") || iQuality == kQualityBest)
+    if (strItemName == QLatin1String("Ink_Adjust1200") || iQuality == kAdjustBest)
         return QString::fromLatin1(instr::kQualityBest);
     return QString::fromLatin1(instr::kQualityDraft);
 }
@@ -153,9 +154,9 @@ QString TfrmInkSet::QualityByte(const QString& strItemName, int iQuality)
 QString TfrmInkSet::QualityText(int iQuality)
 {
     switch (iQuality) {
-    case kQualityDraft:
+    case kAdjustDraft:
         return QString::fromLatin1(instr::kQualityDraft);
-    case kQualityNormal:
+    case kAdjustNormal:
         return QString::fromLatin1(instr::kQualityNormal);
     default:
         return QString::fromLatin1(instr::kQualityBest);
@@ -181,7 +182,7 @@ void TfrmInkSet::FormShow()
     lblInfo->setText(m_item.Explain);
     setWindowTitle(m_item.Title);
     lblAdjust->raise();
-    tq::g_iAdjustQuality = kQualityNormal;
+    tq::g_iAdjustQuality = kAdjustNormal;
     if (!ink::QueryOnlinePrinter(m_roads, tq::g_strCurrentPort))
         return;
     ReadWithWaitingWindow();
@@ -194,9 +195,9 @@ void TfrmInkSet::ReadWithWaitingWindow()
         ink::SettleAfterRead(m_roads);
 }
 
-void TfrmInkSet::chkDraftClick() { QualityClick(chkDraft, kQualityDraft); }
-void TfrmInkSet::chkNormalClick() { QualityClick(chkNormal, kQualityNormal); }
-void TfrmInkSet::chkQualityClick() { QualityClick(chkQuality, kQualityBest); }
+void TfrmInkSet::chkDraftClick() { QualityClick(chkDraft, kAdjustDraft); }
+void TfrmInkSet::chkNormalClick() { QualityClick(chkNormal, kAdjustNormal); }
+void TfrmInkSet::chkQualityClick() { QualityClick(chkQuality, kAdjustBest); }
 
 void TfrmInkSet::QualityClick(QCheckBox* box, int iQuality)
 {

@@ -1,6 +1,7 @@
 # The ink dialogs: print-head alignment, ink drying time, page count and ink.
 target_sources(tq_settings_dialogs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/InkSetRoads.cpp ${CMAKE_CURRENT_LIST_DIR}/InkSetRoads.h
+  ${CMAKE_CURRENT_LIST_DIR}/InkSetScale.cpp ${CMAKE_CURRENT_LIST_DIR}/InkSetScale.h
   ${CMAKE_CURRENT_LIST_DIR}/InkSet.cpp ${CMAKE_CURRENT_LIST_DIR}/InkSet.h
   ${CMAKE_CURRENT_LIST_DIR}/InkDry.cpp ${CMAKE_CURRENT_LIST_DIR}/InkDry.h
   ${CMAKE_CURRENT_LIST_DIR}/Inquiry.cpp ${CMAKE_CURRENT_LIST_DIR}/Inquiry.h)
