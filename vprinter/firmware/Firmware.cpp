@@ -107,8 +107,11 @@ void Firmware::buildTable()
     m_table.add({kClassSetting, {kSettingRead}, ParamShape::Counted, 0, 0,
                  [this](const Instruction& i) { readValues(i); }});
     addFixed(kClassSet, {kIdentify, kChallengeLength}, kChallengeLength, &Firmware::identify);
+    // The alignment set is the menu item's own head (class and every byte after it), then the
+    // quality and the value.
     if (const MenuItem* adjust = m_menu.alignmentItem())
-        addFixed(adjust->setHead[3], {adjust->setHead[4]}, 2, &Firmware::setAlignment);
+        addFixed(adjust->setHead[3], {adjust->setHead.begin() + 4, adjust->setHead.end()}, 2,
+                 &Firmware::setAlignment);
     // 04 code v (one to three value bytes)
     m_table.add({kClassSet, {}, ParamShape::Range, 2, 4, [this](const Instruction& i) { setItem(i); }});
     addFixed(kClassDirectSet, {kDirectMeasure, 0x00, 0x00}, 0, &Firmware::startMeasurement);
@@ -258,8 +261,9 @@ void Firmware::directSet(const Instruction& i)
 
 void Firmware::setAlignment(const Instruction& i)
 {
-    std::uint8_t quality = i.params[1];
-    std::uint8_t value = i.params[2];
+    // Quality and value are the two bytes after the head, whatever its length.
+    const std::uint8_t quality = i.params[i.params.size() - 2];
+    const std::uint8_t value = i.params[i.params.size() - 1];
     if (quality >= kQualityCount)
         return;
     if (m_pending) {

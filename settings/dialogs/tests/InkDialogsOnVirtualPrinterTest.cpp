@@ -38,7 +38,8 @@ protected:
     void SetUp() override
     {
         InkDialogTest::SetUp();
-        const std::string settings = AlignmentMenu();
+        const std::string settings =
+            tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
         printer = std::make_unique<VirtualPrinterProcess>(
             folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
         ASSERT_TRUE(printer->running());
@@ -56,24 +57,6 @@ protected:
     {
         printer.reset();
         InkDialogTest::TearDown();
-    }
-
-    // The ZT-408 menu with an alignment item whose set head is class and code only, the form
-    // the virtual printer knows; the dialog sends quality and value after whatever head it has.
-    std::string AlignmentMenu() const
-    {
-        QFile shipped(QString::fromStdString(tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat"));
-        EXPECT_TRUE(shipped.open(QIODevice::ReadOnly));
-        const QByteArray utf16 = shipped.readAll();
-        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
-        const QString head = QStringLiteral("SetInstruction=1B 1D 1E 11 02 01\r\n");
-        EXPECT_EQ(text.count(head), 1);
-        text.replace(head, QStringLiteral("SetInstruction=1B 1D 1E 11 02\r\n"));
-        const std::string path = folder.dir.file("ZT-408_Settings.Dat");
-        QFile menu(QString::fromStdString(path));
-        EXPECT_TRUE(menu.open(QIODevice::WriteOnly));
-        menu.write(text.toUtf8());
-        return path;
     }
 
     // Readiness, not a measurement: the printer is busy while it prints.
