@@ -200,7 +200,8 @@ long runRender(std::vector<std::string> args) {
 // The whole job in its own process: image file in, stream file out. The peak resident size
 // was taken before the bench loaded its pages (a spawned child starts with its parent's size).
 void renderJob(benchmark::State& state, const std::string& page, int kind, long peakRssKB) {
-    const std::string out = (std::filesystem::temp_directory_path() / "gfx-pass-bench.prn").string();
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("gfx-pass-bench-" + std::to_string(getpid()) + ".prn")).string();
     for (auto _ : state)
         if (runRender(renderArguments(page, kind, out)) < 0) {
             state.SkipWithError("tqink-render failed");
@@ -234,7 +235,8 @@ int main(int argc, char** argv) {
     tq::gfx::log::LogCapture quiet;
     const std::string folder = pagesFolder(argc, argv);
     static std::vector<std::unique_ptr<BenchPage>> pages;
-    const std::string scratch = (std::filesystem::temp_directory_path() / "gfx-pass-bench-rss.prn").string();
+    const std::string scratch = (std::filesystem::temp_directory_path() /
+                                ("gfx-pass-bench-rss-" + std::to_string(getpid()) + ".prn")).string();
     for (const char* name : {"invoice", "receipt"}) {
         const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
         if (!folder.empty() && std::filesystem::exists(path))
