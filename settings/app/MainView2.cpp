@@ -4,6 +4,9 @@
 #include "app/IniOptions.h"
 #include "app/LanguageTable.h"
 #include "app/MainView2Printer.h"
+#include "dialogs/InkDry.h"
+#include "dialogs/InkSet.h"
+#include "dialogs/Inquiry.h"
 #include "dialogs/NormalSet.h"
 #include "dialogs/Placeholder.h"
 #include "dialogs/Warning.h"
@@ -547,9 +550,9 @@ int TfrmMainView2::OpenItemDialog(const TSettingItem& item)
     std::unique_ptr<QDialog> dialog;
     switch (DialogFor(item)) {
     case TItemDialog::NormalSet: dialog = std::make_unique<TNormalSet>(); break;
-    case TItemDialog::InkSet: dialog = std::make_unique<TfrmPlaceholder>(item, QStringLiteral("TfrmInkSet")); break;
-    case TItemDialog::Inquiry: dialog = std::make_unique<TfrmPlaceholder>(item, QStringLiteral("TInquiry")); break;
-    case TItemDialog::InkDry: dialog = std::make_unique<TfrmPlaceholder>(item, QStringLiteral("TInkDry")); break;
+    case TItemDialog::InkSet: dialog = std::make_unique<TfrmInkSet>(); break;
+    case TItemDialog::Inquiry: dialog = std::make_unique<TInquiry>(); break;
+    case TItemDialog::InkDry: dialog = std::make_unique<TInkDry>(); break;
     case TItemDialog::SetItem: dialog = std::make_unique<TfrmPlaceholder>(item, QStringLiteral("TfrmSetItem")); break;
     }
     return dialog->exec();

@@ -661,6 +661,37 @@ TEST_F(PortListWindow, NothingElseReachesThePrinterDuringTheValueRead)
     EXPECT_EQ(tq::g_iMenuPage, 99);
 }
 
+// A click on an item opens its own dialog, modal over the hidden main window, which comes
+// back when the dialog closes.
+TEST_F(MainWindow, AnItemClickOpensItsDialog)
+{
+    load(Menu{});
+    tq::g_iMenuPage = 99;
+    TfrmMainView2 w(nullptr, &m_printer);
+    w.show();
+    const struct {
+        int button;
+        const char* dialog;
+    } cases[] = {{2, "TInquiry"}, {3, "TInkDry"}};
+    for (const auto& c : cases) {
+        QString opened;
+        bool mainHidden = false;
+        QTimer::singleShot(0, &w, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            mainHidden = w.isHidden();
+            if (modal) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        w.btn[c.button]->click();
+        EXPECT_EQ(opened, QLatin1String(c.dialog));
+        EXPECT_TRUE(mainHidden) << c.dialog;
+        EXPECT_TRUE(w.isVisible()) << c.dialog;
+        EXPECT_EQ(tq::g_iItemIndex, c.button);
+    }
+}
+
 TEST(MainWindowDialogs, TheFirstMatchChoosesTheDialog)
 {
     using D = TfrmMainView2::TItemDialog;
