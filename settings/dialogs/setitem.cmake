@@ -40,3 +40,20 @@ tq_add_gtest(settings_setitem_tests QT
   SOURCES ${tq_setitem_dir}/tests/SetItemTest.cpp ${tq_setitem_dir}/tests/InkGuideTest.cpp
   LIBS tq_settings_dialogs tq_platform_spooler
   LOCKS session_block)
+
+# The dialog on the program's own roads against a virtual printer; the printer and the port
+# library are built after the settings program, so the link is made at the end.
+function(tq_setitem_virtual_printer_tests)
+  if(TARGET tq-vprinter AND TARGET TQP_RW)
+    tq_add_gtest(settings_setitem_vprinter_tests QT
+      SOURCES ${CMAKE_SOURCE_DIR}/settings/dialogs/tests/SetItemOnVirtualPrinterTest.cpp
+      LIBS tq_settings_dialogs tq_platform_spooler tq_fake_printer
+      LOCKS session_block)
+    target_include_directories(settings_setitem_vprinter_tests PRIVATE
+      ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/settings/link/tests ${CMAKE_SOURCE_DIR}/settings/dialogs/tests)
+    add_dependencies(settings_setitem_vprinter_tests TQP_RW tq-vprinter)
+  endif()
+endfunction()
+if(TQ_BUILD_TESTS)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tq_setitem_virtual_printer_tests)
+endif()

@@ -1,0 +1,171 @@
+// The item setting dialog on the program's own roads: a local spool folder with a ZT-560 on a
+// virtual printer's USB port. A value set and read back through the session channel, a head
+// cleaning that the printer carries out and TimeData counts, a busy printer that gets no task,
+// and a nozzle check that arrives as the printer's print job.
+#include "QtApp.h"
+
+#include "LocalSpoolFolder.h"
+#include "app/GlobalString.h"
+#include "dialogs/SetItem.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
+#include "link/ProgramValues.h"
+#include "link/SessionChannel.h"
+#include "menu/MenuPages.h"
+#include "menu/SchemeOptions2.h"
+#include "ui/MessageBoxService.h"
+#include "usb_VirtualPrinter.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tq::test::LocalSpoolFolder;
+using tq::test::VirtualPrinterProcess;
+
+constexpr char kPrinter[] = "ZT-560";
+constexpr int kPageLength = 0;   // base item, id 41, 3 ... 22 inch, default 11
+constexpr int kHeadClean = 0;    // maintenance items
+constexpr int kNozzleCheck = 2;  // Ink_Holecheck1082
+
+class SetItemOnVirtualPrinter : public ::testing::Test {
+protected:
+    LocalSpoolFolder folder;
+
+    void SetUp() override
+    {
+        ensureQtApp();
+        m_saved = g_GlobalString;
+        g_GlobalString.HintTitle = "Hint";
+        g_GlobalString.SetPrinterSuccessI = "SetPrinterSuccessI";
+        g_GlobalString.CleanFinish = "CleanFinish";
+        folder.writePrinters(std::string("[") + kPrinter + "]\nDriver=Ostravel ZT-560\nPort=" +
+                             LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\n");
+        // Menu defaults, but a head cleaning that the dialog waits for only briefly.
+        const std::string settings = folder.dir.file("settings.ini");
+        std::ofstream(settings) << "[GlobalSettings]\nCleanSleeptime=1\n";
+        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
+        tq::g_SchemeOptions->SetLanguageSuffix(".EN");
+        tq::g_SchemeOptions->LoadFromFile(QString::fromStdString(settings));
+        tq::g_SchemeOptions->LoadPrinterMenu(QString::fromStdString(
+            tq::test::sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat"));
+        tq::g_strPrinterName = kPrinter;
+        tq::g_iStartMode = tq::menu::kPageBase;
+    }
+    void TearDown() override
+    {
+        g_GlobalString = m_saved;
+        tq::g_SchemeOptions.reset();
+        tq::g_strPrinterName.clear();
+        tq::g_iStartMode = 0;
+    }
+
+    // One query frame through the session channel; the reply byte at offset.
+    static int queryByte(const char* instruction, int offset)
+    {
+        QByteArray bytes = tq::link::HexString2Bytes(QString::fromLatin1(instruction));
+        bytes.resize(64);
+        quint32 reply = 64;
+        if (!tq::link::SessionWriteAndRead(kPrinter, bytes.constData(), 9, reply, bytes.data()) ||
+            int(reply) <= offset)
+            return -1;
+        return quint8(bytes[offset]);
+    }
+
+    tq::ui::RecordingMessageBoxService boxes;
+    tq::ui::ScopedMessageBoxService scope{&boxes};
+    TGlobalString m_saved;
+};
+
+TEST_F(SetItemOnVirtualPrinter, ValueIsSetAndReadBack)
+{
+    VirtualPrinterProcess printer(folder.sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    tq::g_iMenuPage = tq::menu::kPageBase;
+    tq::g_iItemIndex = kPageLength;
+    TfrmSetItem w;
+    w.show();
+    ASSERT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_EQ(w.m_iPrinterItemValue, 11);
+    EXPECT_EQ(w.lst2ItemIndex(), 8); // 3, 4, ... 11
+
+    w.lst2->setCurrentRow(9); // 12 inch
+    w.btnSet->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"SetPrinterSuccessI"}));
+    EXPECT_EQ(w.m_iPrinterItemValue, 12);
+    EXPECT_FALSE(w.isVisible());
+    qint32 value = 0;
+    ASSERT_TRUE(tq::g_SchemeOptions->GetItemValueFromPrinter(value));
+    EXPECT_EQ(value, 12);
+}
+
+TEST_F(SetItemOnVirtualPrinter, HeadCleaningRunsOnThePrinterAndIsCounted)
+{
+    VirtualPrinterProcess printer(folder.sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    const QString before = QStringLiteral("2017/08/09 10:10:33 4");
+    ASSERT_TRUE(tq::link::WriteTimeData(kPrinter, before, quint32(before.size()) * 2));
+    ASSERT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 100);
+
+    tq::g_iMenuPage = tq::menu::kPageMaintenance;
+    tq::g_iItemIndex = kHeadClean;
+    TfrmSetItem w;
+    w.show();
+    w.btnInkset->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"CleanFinish"}));
+    EXPECT_FALSE(w.isVisible());
+
+    QString after;
+    ASSERT_TRUE(tq::link::ReadTimeData(kPrinter, after));
+    EXPECT_EQ(after, "2017/08/09 10:10:33 5");
+    // A cleaning uses 1 % of the ink.
+    EXPECT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 99);
+}
+
+// The dialog's own port object learns the printers first, so a working printer is seen.
+TEST_F(SetItemOnVirtualPrinter, BusyPrinterGetsNoTask)
+{
+    VirtualPrinterProcess printer(folder.sockets, "a.sock", {"--busy"});
+    ASSERT_TRUE(printer.running());
+    g_GlobalString.WaitingForPrinterWork = "WaitingForPrinterWork";
+    tq::g_iMenuPage = tq::menu::kPageMaintenance;
+    tq::g_iItemIndex = kHeadClean;
+    TfrmSetItem w;
+    w.show();
+    w.btnInkset->click();
+    EXPECT_EQ(boxes.texts(), QStringList({"WaitingForPrinterWork"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 100);
+}
+
+TEST_F(SetItemOnVirtualPrinter, NozzleCheckArrivesAsThePrintersJob)
+{
+    VirtualPrinterProcess printer(folder.sockets, "a.sock");
+    ASSERT_TRUE(printer.running());
+    tq::g_iMenuPage = tq::menu::kPageMaintenance;
+    tq::g_iItemIndex = kNozzleCheck;
+    TfrmSetItem w;
+    w.show();
+    w.btnInkset->click();
+    EXPECT_FALSE(w.isVisible());
+
+    QFile data(":/rcdata/HoleCheck1082");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const std::string expected = data.readAll().toStdString();
+    // The printer files the job once the link closes; wait for it, not for a time.
+    const std::string job = printer.outFolder() + "/job-0001.prn";
+    for (int i = 0; i < 500 && LocalSpoolFolder::readFile(job).size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(LocalSpoolFolder::readFile(job), expected);
+}
+
+} // namespace
