@@ -38,6 +38,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tq_setitem_dir}
 
 tq_add_gtest(settings_setitem_tests QT
   SOURCES ${tq_setitem_dir}/tests/SetItemTest.cpp ${tq_setitem_dir}/tests/InkGuideTest.cpp
+          ${tq_setitem_dir}/tests/SetItemHandOverTest.cpp
   LIBS tq_settings_dialogs tq_platform_spooler
   LOCKS session_block)
 

@@ -181,6 +181,9 @@ protected:
             g.*field = QString::fromLatin1(name);
 
         ASSERT_TRUE(m_dir.isValid());
+        // An empty spool folder: no road of the program's own finds a printer.
+        qputenv("TQ_SPOOL_DIR", m_dir.filePath("spool").toUtf8());
+        qunsetenv("TQ_SPOOLER");
         const QString menu = m_dir.filePath("menu.ini");
         QFile f(menu);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -206,6 +209,7 @@ protected:
         tq::g_SchemeOptions.reset();
         tq::g_strPrinterName.clear();
         tq::g_iStartMode = 0;
+        qunsetenv("TQ_SPOOL_DIR");
     }
 
     static void use(quint8 page, int item)
