@@ -376,15 +376,20 @@ void TfrmSetItem::ShowPicture(const QString& name)
     tsb3->setGeometry(0, 0, kWidth, picture.isNull() ? kGuidePictureHeight : picture.height());
 }
 
+bool TfrmSetItem::PrinterOnline(QString& port)
+{
+    bool online = false;
+    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
+    if (!online)
+        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+    return online;
+}
+
 bool TfrmSetItem::ReadItemValue()
 {
     QString port;
-    bool online = false;
-    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
-    if (!online) {
-        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+    if (!PrinterOnline(port))
         return false;
-    }
     if (m_roads.GetItemValueFromPrinter(m_iPrinterItemValue)) {
         tq::debug::line(QStringLiteral("【%1】返回值 = %2").arg(m_item.Title).arg(m_iPrinterItemValue).toStdString());
         ShowValue(m_iPrinterItemValue);
@@ -515,12 +520,8 @@ QString TfrmSetItem::SetInstructionText(int sel, bool& ok) const
 void TfrmSetItem::btnSetClick()
 {
     QString port;
-    bool online = false;
-    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
-    if (!online) {
-        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+    if (!PrinterOnline(port))
         return;
-    }
     if (m_iValueIndex < 0) {
         hint(g_GlobalString.HaveToSelectAnItem, MsgIcon::Error);
         return;

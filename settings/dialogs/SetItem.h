@@ -115,6 +115,8 @@ private:
     bool ReadItemValue();
     void ShowValue(qint32 value);
     void FormClose();
+    // Queries the printer's port; an offline printer gets the PrinterNotFound box.
+    bool PrinterOnline(QString& port);
 
     // Layout helpers.
     void ShowPresentation(QFrame* shown);
@@ -134,6 +136,10 @@ private:
     void FailedDelivery();
     void WaitTenths(qint32 tenths);
     void RunWaited(qint32 tenths);
+    // Sends a task, waits its working time and says it is done; false, after the failed
+    // delivery, when the printer did not take it.
+    bool RunTask(const char* instructionText, qint32 tenths, const QString& finish);
+    void SendAndClose(const char* instructionText, int result);
     bool ReadCleanCounter(QString& timeData, int& counter);
     void StoreCleanCounter(const QString& datePart, int counter);
     void InkClean();

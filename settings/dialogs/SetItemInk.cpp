@@ -50,10 +50,7 @@ QString TfrmSetItem::GuideVariant() const
 bool TfrmSetItem::PrinterChecks(bool closeWhenOffline)
 {
     QString port;
-    bool online = false;
-    m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
-    if (!online) {
-        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+    if (!PrinterOnline(port)) {
         if (closeWhenOffline)
             done(QDialog::Rejected);
         return false;
@@ -129,18 +126,33 @@ void TfrmSetItem::btnInksetClick()
         InkHoleCheck();
 }
 
+bool TfrmSetItem::RunTask(const char* instructionText, qint32 tenths, const QString& finish)
+{
+    if (!Send(instructionText)) {
+        FailedDelivery();
+        return false;
+    }
+    RunWaited(tenths);
+    hint(finish, MsgIcon::Information);
+    return true;
+}
+
+void TfrmSetItem::SendAndClose(const char* instructionText, int result)
+{
+    if (Send(instructionText))
+        done(result);
+    else
+        FailedDelivery();
+}
+
 void TfrmSetItem::InkClean()
 {
     QString timeData;
     int counter = 0;
     if (!ReadCleanCounter(timeData, counter))
         return;
-    if (!Send(instr::kHeadClean)) {
-        FailedDelivery();
+    if (!RunTask(instr::kHeadClean, qint32(sections().CleanSleeptime), g_GlobalString.CleanFinish))
         return;
-    }
-    RunWaited(qint32(sections().CleanSleeptime));
-    hint(g_GlobalString.CleanFinish, MsgIcon::Information);
     StoreCleanCounter(timeData, counter + 1);
     done(QDialog::Accepted);
 }
@@ -150,46 +162,26 @@ void TfrmSetItem::InkDeepClean()
     const QString now = tq::dialogs::TimeDataStamp(m_roads.Now());
     QString timeData;
     int counter = 0;
-    if (!ReadCleanCounter(timeData, counter))
+    if (!ReadCleanCounter(timeData, counter) || !confirmed(g_GlobalString.DeepClean))
         return;
-    if (!confirmed(g_GlobalString.DeepClean))
+    if (!RunTask(instr::kDeepClean, qint32(sections().DeepcleanSleeptime), g_GlobalString.DeepCleanFinish))
         return;
-    if (!Send(instr::kDeepClean)) {
-        FailedDelivery();
-        return;
-    }
-    RunWaited(qint32(sections().DeepcleanSleeptime));
-    hint(g_GlobalString.DeepCleanFinish, MsgIcon::Information);
     StoreCleanCounter(now, counter + 2);
     done(QDialog::Accepted);
 }
 
 void TfrmSetItem::InkBearingClean()
 {
-    if (!confirmed(g_GlobalString.BearingClean))
-        return;
-    if (Send(instr::kRollerClean))
-        done(QDialog::Accepted);
-    else
-        FailedDelivery();
+    if (confirmed(g_GlobalString.BearingClean))
+        SendAndClose(instr::kRollerClean, QDialog::Accepted); // no wait, no message
 }
 
 void TfrmSetItem::InkChangeHead()
 {
-    if (!confirmed(g_GlobalString.StarorCancel)) {
-        if (Send(instr::kHeadChangeAbort)) // code 08, then mode frame 01
-            done(QDialog::Rejected);
-        else
-            FailedDelivery();
-        return;
-    }
-    if (!Send(instr::kChangeFinished)) {
-        FailedDelivery();
-        return;
-    }
-    RunWaited(qint32(sections().ChangeHeadTime));
-    hint(g_GlobalString.InkFinish, MsgIcon::Information);
-    done(QDialog::Accepted);
+    if (!confirmed(g_GlobalString.StarorCancel))
+        SendAndClose(instr::kHeadChangeAbort, QDialog::Rejected); // code 08, then mode frame 01
+    else if (RunTask(instr::kChangeFinished, qint32(sections().ChangeHeadTime), g_GlobalString.InkFinish))
+        done(QDialog::Accepted);
 }
 
 void TfrmSetItem::InkChangeBox()
@@ -197,21 +189,14 @@ void TfrmSetItem::InkChangeBox()
     const bool kindA = GuideVariant() == QLatin1String("ChangeboxA");
     if (!confirmed(g_GlobalString.StarorCancel)) {
         // The plain box change told the printer nothing yet, so there is nothing to abort.
-        if (!kindA)
-            done(QDialog::Rejected);
-        else if (Send(instr::kChangeAbort))
-            done(QDialog::Rejected);
+        if (kindA)
+            SendAndClose(instr::kChangeAbort, QDialog::Rejected);
         else
-            FailedDelivery();
-        return;
+            done(QDialog::Rejected);
+    } else if (RunTask(kindA ? instr::kChangeFinished : instr::kInkBoxChange, qint32(sections().ChangeBoxTime),
+                       g_GlobalString.InkFinish)) {
+        done(QDialog::Accepted);
     }
-    if (!Send(kindA ? instr::kChangeFinished : instr::kInkBoxChange)) {
-        FailedDelivery();
-        return;
-    }
-    RunWaited(qint32(sections().ChangeBoxTime));
-    hint(g_GlobalString.InkFinish, MsgIcon::Information);
-    done(QDialog::Accepted);
 }
 
 QString TfrmSetItem::HoleCheckFileOfItem() const

@@ -81,6 +81,16 @@ protected:
         return quint8(bytes[offset]);
     }
 
+    // A shown dialog on the item.
+    static std::unique_ptr<TfrmSetItem> open(quint8 page, int item)
+    {
+        tq::g_iMenuPage = page;
+        tq::g_iItemIndex = item;
+        auto w = std::make_unique<TfrmSetItem>();
+        w->show();
+        return w;
+    }
+
     tq::ui::RecordingMessageBoxService boxes;
     tq::ui::ScopedMessageBoxService scope{&boxes};
     TGlobalString m_saved;
@@ -90,19 +100,16 @@ TEST_F(SetItemOnVirtualPrinter, ValueIsSetAndReadBack)
 {
     VirtualPrinterProcess printer(folder.sockets, "a.sock");
     ASSERT_TRUE(printer.running());
-    tq::g_iMenuPage = tq::menu::kPageBase;
-    tq::g_iItemIndex = kPageLength;
-    TfrmSetItem w;
-    w.show();
+    auto w = open(tq::menu::kPageBase, kPageLength);
     ASSERT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
-    EXPECT_EQ(w.m_iPrinterItemValue, 11);
-    EXPECT_EQ(w.lst2ItemIndex(), 8); // 3, 4, ... 11
+    EXPECT_EQ(w->m_iPrinterItemValue, 11);
+    EXPECT_EQ(w->lst2ItemIndex(), 8); // 3, 4, ... 11
 
-    w.lst2->setCurrentRow(9); // 12 inch
-    w.btnSet->click();
+    w->lst2->setCurrentRow(9); // 12 inch
+    w->btnSet->click();
     EXPECT_EQ(boxes.texts(), QStringList({"SetPrinterSuccessI"}));
-    EXPECT_EQ(w.m_iPrinterItemValue, 12);
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w->m_iPrinterItemValue, 12);
+    EXPECT_FALSE(w->isVisible());
     qint32 value = 0;
     ASSERT_TRUE(tq::g_SchemeOptions->GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 12);
@@ -116,13 +123,10 @@ TEST_F(SetItemOnVirtualPrinter, HeadCleaningRunsOnThePrinterAndIsCounted)
     ASSERT_TRUE(tq::link::WriteTimeData(kPrinter, before, quint32(before.size()) * 2));
     ASSERT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 100);
 
-    tq::g_iMenuPage = tq::menu::kPageMaintenance;
-    tq::g_iItemIndex = kHeadClean;
-    TfrmSetItem w;
-    w.show();
-    w.btnInkset->click();
+    auto w = open(tq::menu::kPageMaintenance, kHeadClean);
+    w->btnInkset->click();
     EXPECT_EQ(boxes.texts(), QStringList({"CleanFinish"}));
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w->isVisible());
 
     QString after;
     ASSERT_TRUE(tq::link::ReadTimeData(kPrinter, after));
@@ -137,13 +141,10 @@ TEST_F(SetItemOnVirtualPrinter, BusyPrinterGetsNoTask)
     VirtualPrinterProcess printer(folder.sockets, "a.sock", {"--busy"});
     ASSERT_TRUE(printer.running());
     g_GlobalString.WaitingForPrinterWork = "WaitingForPrinterWork";
-    tq::g_iMenuPage = tq::menu::kPageMaintenance;
-    tq::g_iItemIndex = kHeadClean;
-    TfrmSetItem w;
-    w.show();
-    w.btnInkset->click();
+    auto w = open(tq::menu::kPageMaintenance, kHeadClean);
+    w->btnInkset->click();
     EXPECT_EQ(boxes.texts(), QStringList({"WaitingForPrinterWork"}));
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 100);
 }
 
@@ -151,12 +152,9 @@ TEST_F(SetItemOnVirtualPrinter, NozzleCheckArrivesAsThePrintersJob)
 {
     VirtualPrinterProcess printer(folder.sockets, "a.sock");
     ASSERT_TRUE(printer.running());
-    tq::g_iMenuPage = tq::menu::kPageMaintenance;
-    tq::g_iItemIndex = kNozzleCheck;
-    TfrmSetItem w;
-    w.show();
-    w.btnInkset->click();
-    EXPECT_FALSE(w.isVisible());
+    auto w = open(tq::menu::kPageMaintenance, kNozzleCheck);
+    w->btnInkset->click();
+    EXPECT_FALSE(w->isVisible());
 
     QFile data(":/rcdata/HoleCheck1082");
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
