@@ -80,6 +80,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left)
     auto* b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
+    // Enter must not press a button that talks to the printer.
+    b->setAutoDefault(false);
     return b;
 }
 
