@@ -15,7 +15,8 @@ struct Channel {
 
 Channel& channel()
 {
-    static Channel c;
+    // Never destroyed: detached threads may still write a line while the program ends.
+    static Channel& c = *new Channel;
     return c;
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -103,9 +105,16 @@ bool openWebAddress(const std::string& url)
         debug::line("openWebAddress: cannot start " + prog);
         return false;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Some openers run the browser in the foreground until it closes; the caller is the
+    // user-interface thread, so the opener is reaped on a thread of its own.
+    std::thread([pid, prog] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            debug::line("openWebAddress: " + prog + " failed to open the address");
+    }).detach();
+    return true;
 }
 
 } // namespace tq::sys

@@ -22,8 +22,9 @@ int ansiCodePage(std::uint16_t langId);
 // iconv name of an ANSI code page.
 const char* iconvNameOfCodePage(int codePage);
 
-// Opens an http or https address with the system's handler (xdg-open). Any other scheme
-// is refused with a debug line and false, since addresses can come from files or printers.
+// Opens an http or https address with the system's handler (xdg-open) without waiting for
+// it; true when the handler was started. Any other scheme is refused with a debug line and
+// false, since addresses can come from files or printers.
 bool openWebAddress(const std::string& url);
 
 } // namespace tq::sys

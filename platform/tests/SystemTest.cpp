@@ -1,8 +1,14 @@
 #include "debug/Debug.h"
 #include "system/System.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +63,36 @@ TEST(System, OpensOnlyWebAddresses)
         EXPECT_FALSE(tq::sys::openWebAddress(bad)) << bad;
     EXPECT_TRUE(capture.contains("refused"));
     unsetenv("TQ_URL_OPENER");
+}
+
+// An opener that keeps running until the browser closes must not hold up the caller: this one
+// records its argument and ends only once the caller has got its answer (or gives up).
+TEST(System, WebAddressOpenerRunsWithoutBlockingTheCaller)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("tqopen-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string opener = (dir / "opener").string();
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\n"
+               << "printf '%s' \"$1\" > '" << (dir / "url").string() << "'\n"
+               << "i=0\n"
+               << "while [ ! -e '" << (dir / "answered").string() << "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+               << "[ -e '" << (dir / "answered").string() << "' ] && touch '" << (dir / "released").string() << "'\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    setenv("TQ_URL_OPENER", opener.c_str(), 1);
+
+    const std::string url = "https://example.org/help?a=1&b=two words;x";
+    EXPECT_TRUE(tq::sys::openWebAddress(url));
+    std::ofstream(dir / "answered").put('\n');
+    for (int i = 0; i < 400 && !std::filesystem::exists(dir / "released"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(dir / "released"));
+    std::ifstream in(dir / "url");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), url); // one argument, unchanged
+    unsetenv("TQ_URL_OPENER");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
