@@ -6,10 +6,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace tq::dialogs {
 
 namespace {
+
+// Value titles carry a tab before their millimetres, meant for list tab stops a few pixels
+// apart; at the default stops the millimetres would be pushed out of the narrow list.
+class NarrowTabDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    }
+};
 
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
@@ -37,6 +52,7 @@ ItemPanel MakeItemPanel(QWidget* parent, int k, int left, int top, bool withList
         parts.lst->setObjectName(QStringLiteral("lst") + n);
         parts.lst->setGeometry(kInset, kItemPanelHeight - kListHeight - 4, kListWidth, kListHeight);
         parts.lst->setSelectionMode(QAbstractItemView::SingleSelection);
+        parts.lst->setItemDelegate(new NarrowTabDelegate(parts.lst));
     }
     return parts;
 }
@@ -44,7 +60,7 @@ ItemPanel MakeItemPanel(QWidget* parent, int k, int left, int top, bool withList
 NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog)
 {
     NoteAndButtons parts;
-    QFont bold = dialog->font();
+    QFont bold; // only the weight is set: face and size stay the dialog's
     bold.setBold(true);
     parts.grp1 = new QGroupBox(noteParent);
     parts.grp1->setObjectName(QStringLiteral("grp1"));
@@ -54,7 +70,10 @@ NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog)
     parts.lblInfo->setTextFormat(Qt::PlainText); // menu notes are shown as written
     parts.lblInfo->setWordWrap(true);
     parts.lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    parts.lblInfo->setFont(dialog->font());
+    // The note itself is plain; only the group's title is bold.
+    QFont plain;
+    plain.setBold(false);
+    parts.lblInfo->setFont(plain);
 
     parts.pnlBottom = new QWidget(dialog);
     parts.pnlBottom->setObjectName(QStringLiteral("pnlBottom"));

@@ -1,6 +1,7 @@
 #include "dialogs/InkDry.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/FormFont.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/InkSetScale.h"
 #include "link/InstructionText.h"
@@ -47,6 +48,7 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
 {
     setObjectName(QStringLiteral("InkDry"));
+    setFont(tq::dialogs::FormFont());
     setWindowTitle(QStringLiteral("墨水晾干等待时间"));
     setFixedSize(kWidth, kHeight);
 

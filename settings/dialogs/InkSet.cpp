@@ -1,6 +1,7 @@
 #include "dialogs/InkSet.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/FormFont.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/InkSetScale.h"
 #include "link/InstructionText.h"
@@ -61,6 +62,7 @@ TfrmInkSet::TfrmInkSet(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
 {
     setObjectName(QStringLiteral("frmInkSet"));
+    setFont(tq::dialogs::FormFont());
     setWindowTitle(QStringLiteral("成列度调整"));
     setFixedSize(kWidth, kHeight);
 

@@ -1,6 +1,7 @@
 #include "dialogs/Inquiry.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/FormFont.h"
 #include "dialogs/InkSetRoads.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
@@ -64,6 +65,7 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
 {
     setObjectName(QStringLiteral("Inquiry"));
+    setFont(tq::dialogs::FormFont());
     setWindowTitle(QStringLiteral("打印量"));
     setFixedSize(kWidth, kHeight);
     QFont big = font();

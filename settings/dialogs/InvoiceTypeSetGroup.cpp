@@ -1,6 +1,7 @@
 #include "dialogs/InvoiceTypeSetGroup.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/FormFont.h"
 #include "dialogs/GroupDialogParts.h"
 #include "dialogs/GroupRoads.h"
 #include "dialogs/Waiting.h"
@@ -122,6 +123,7 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
     , m_roads(roads ? *roads : tq::dialogs::DefaultGroupRoads())
 {
     setObjectName(QStringLiteral("frmInvoiceType_SetGruop"));
+    setFont(tq::dialogs::FormFont());
     setFixedSize(kWidth, kHeight);
     pnl1 = new QWidget(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));

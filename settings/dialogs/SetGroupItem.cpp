@@ -1,6 +1,7 @@
 #include "dialogs/SetGroupItem.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/FormFont.h"
 #include "dialogs/GroupRoads.h"
 #include "dialogs/GroupDialogParts.h"
 #include "link/InstructionText.h"
@@ -68,6 +69,7 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
     , m_roads(roads ? *roads : tq::dialogs::DefaultGroupRoads())
 {
     setObjectName(QStringLiteral("FormSetGroupItem"));
+    setFont(tq::dialogs::FormFont());
     setFixedSize(kWidth, kHeight);
     pnl3 = new QWidget(this);
     pnl3->setObjectName(QStringLiteral("pnl3"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using tq::ui::MsgIcon;
 namespace {
 
 // Sub group 1: five items (a two-byte item, a one-byte item, three more); sub group 2: four
-// items; sub group 64: one item whose parameter count adds no value bytes.
+// items, the first with titles in inches and millimetres; sub group 64: one item whose parameter count adds no value bytes.
 const char kMenu[] =
     "[GlobalSettings]\nMenuVersion=0\n"
     "[SubGroup01]\nItemCount=5\n"
@@ -32,7 +33,8 @@ const char kMenu[] =
     "[SubGroup01Item04]\nTitle.EN=D\nGetInstruction=34\nSetInstruction=1B 1D 1E 04 34\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup01Item05]\nTitle.EN=E\nGetInstruction=35\nSetInstruction=1B 1D 1E 04 35\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup02]\nItemCount=4\n"
-    "[SubGroup02Item01]\nTitle.EN=P\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
+    "[SubGroup02Item01]\nTitle.EN=P\nRuleType=SERIAL\n"
+    "Rule.EN=Min=-60,Max=60,Step=1,DisplayAdd=0,mmMultiply=0.4233,Title=/60^inch\n"
     "[SubGroup02Item02]\nTitle.EN=Q\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup02Item03]\nTitle.EN=R\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup02Item04]\nTitle.EN=S\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
@@ -145,6 +147,28 @@ TEST_F(GroupItemDialog, SubGroupSizesTheDialogAndFillsItsPanels)
     EXPECT_EQ(w.btnSet->text(), "Set");
     EXPECT_EQ(w.btnCancel->text(), "Cancel");
     EXPECT_EQ(w.grp1->title(), "Note");
+    EXPECT_TRUE(w.grp1->font().bold());
+    EXPECT_FALSE(w.lblInfo->font().bold());
+}
+
+TEST_F(GroupItemDialog, ValueTitlesFitTheirLists)
+{
+    // The tab before the millimetres must not push them out of the narrow list.
+    GroupFakeRoads roads;
+    TFormSetGroupItem w(nullptr, &roads);
+    w.SetParameters("Chosen", 2);
+    w.show();
+    const QListWidget* list = w.lst[0];
+    ASSERT_EQ(list->count(), 121);
+    ASSERT_TRUE(list->item(0)->text().contains(QLatin1Char('\t')));
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    for (int row : {0, 60, 120}) {
+        SCOPED_TRACE(list->item(row)->text().toStdString());
+        const QModelIndex index = list->model()->index(row, 0);
+        EXPECT_LE(list->itemDelegate()->sizeHint(option, index).width(), list->viewport()->width());
+    }
 }
 
 TEST_F(GroupItemDialog, SubGroupWithoutAPageIsRefused)
