@@ -1,0 +1,139 @@
+#pragma once
+// The office of the end-to-end tests: a local spool folder with the printer "Front" of driver
+// "Ostravel ZT-408" on the USB port of a virtual ZT-408, the settings program's own roads in
+// this process (English texts, the driver settings file found through the spooler), and the
+// program and the tools run as child processes on the same folders.
+#include "program_start_support.h"
+
+#include "LocalSpoolFolder.h"
+#include "QtApp.h"
+
+#include "app/DriverSettingsFile.h"
+#include "app/GlobalString.h"
+#include "app/LanguageTable.h"
+#include "dialogs/SetItem.h"
+#include "link/ProgramValues.h"
+#include "menu/MenuPages.h"
+#include "menu/SchemeOptions2.h"
+#include "profile/Profile.h"
+#include "ui/MessageBoxService.h"
+
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tq::test {
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class OfficeTest : public ProgramStartTest {
+protected:
+    static constexpr char kPrinter[] = "Front";
+    static constexpr std::uint16_t kEnglish = 0x0409;
+
+    void SetUp() override
+    {
+        ProgramStartTest::SetUp();
+        ensureQtApp();
+        // The roads of this process reach the same spooler and printers as the programs it runs.
+        ::setenv("TQ_SPOOL_DIR", root.file("spool").c_str(), 1);
+        ::setenv("TQ_VPRINTER_DIR", root.file("vp").c_str(), 1);
+        ::unsetenv("TQ_SPOOLER");
+        ::unsetenv("TQ_TQPRW_LIBRARY");
+        writePrinters({std::string(kPrinter) + "|Ostravel ZT-408|" + usbPort()});
+
+        m_savedTexts = g_GlobalString;
+        ASSERT_TRUE(LoadGlobalStrings(QStringLiteral("RESSTRING"), kEnglish, g_GlobalString));
+        tq::g_strPrinterName = QString::fromLatin1(kPrinter);
+        tq::g_iStartMode = 0; // the main window of a plain start
+        tq::g_iMenuPage = menu::kPageBase;
+        tq::g_SchemeOptions = std::make_unique<menu::TSchemeOptions2>();
+        tq::g_SchemeOptions->SetLanguageSuffix(LanguageSuffix(QStringLiteral("."), plEN));
+        tq::g_SchemeOptions->SetNoText(g_GlobalString.NO);
+        ASSERT_TRUE(GetDriverSettingsFile(tq::g_strPrinterName, tq::g_strSchemeFile));
+        tq::g_SchemeOptions->LoadFromFile(tq::g_strSchemeFile);
+        tq::g_SchemeOptions->LoadPrinterMenu(tq::g_strSchemeFile);
+    }
+
+    void TearDown() override
+    {
+        g_GlobalString = m_savedTexts;
+        tq::g_SchemeOptions.reset();
+        tq::g_strPrinterName.clear();
+        tq::g_strSchemeFile.clear();
+        tq::g_iItemIndex = 0;
+        ::unsetenv("TQ_SPOOL_DIR");
+        ::unsetenv("TQ_VPRINTER_DIR");
+    }
+
+    static std::string usbPort() { return LocalSpoolFolder::usbPortOfSocket(0).toStdString(); }
+
+    // The virtual ZT-408; its state folder outlives the process, so a new one is a restart.
+    std::unique_ptr<VirtualPrinterProcess> powerOn(const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> args{"--model", "ZT-408", "--settings", modelFile("ZT-408_Settings.Dat")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto printer = std::make_unique<VirtualPrinterProcess>(root.file("vp"), "a.sock", args);
+        EXPECT_TRUE(printer->running());
+        return printer;
+    }
+
+    // The printer's state file, laid out by the virtual printer beside its socket.
+    std::string stateFile() const { return root.file("vp/a.sock.d/state/printer.ini"); }
+    std::string stateValue(const char* section, const char* key) const
+    {
+        return profile::readProfileString(stateFile(), section, key, "<none>");
+    }
+
+    // Readiness, not a measurement: a job is filed once the printer saw its link close.
+    bool waitForJobs(int jobs) const
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (std::atoi(stateValue("Counter", "Jobs").c_str()) >= jobs)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // What the clerk does in the item dialog of a base page item: the choice at row (radio
+    // button or list row), then Set. The dialog reads the printer's value when it opens.
+    void setThroughItemDialog(int item, int row)
+    {
+        tq::g_iMenuPage = menu::kPageBase;
+        tq::g_iItemIndex = item;
+        TfrmSetItem dialog;
+        dialog.show();
+        if (dialog.m_iShowMode == TfrmSetItem::smRadio) {
+            ASSERT_NE(dialog.rg1Buttons->button(row), nullptr);
+            dialog.rg1Buttons->button(row)->click();
+        } else {
+            ASSERT_LT(row, dialog.lst2->count());
+            dialog.lst2->setCurrentRow(row);
+        }
+        dialog.btnSet->click();
+        EXPECT_EQ(boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
+        EXPECT_FALSE(dialog.isVisible());
+        boxes.clear();
+    }
+
+    ui::RecordingMessageBoxService boxes;
+    ui::ScopedMessageBoxService boxScope{&boxes};
+
+private:
+    TGlobalString m_savedTexts;
+};
+
+} // namespace tq::test
