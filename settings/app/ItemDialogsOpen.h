@@ -1,8 +1,6 @@
 #pragma once
 // The hand-over from the program start to the windows of start mode 1: the item setting dialog
-// (the main form) and the dialogs it opens. The dialogs' file, ItemDialogsOpen.cpp in
-// settings/dialogs, defines OpenItemDialogs; while that file does not exist,
-// ItemDialogsPlaceholder.cpp stands in with a plain window (see start.cmake).
+// (the main form) and the dialogs it opens, defined in settings/dialogs/ItemDialogsOpen.cpp.
 class QWidget;
 
 namespace tq {

@@ -8,7 +8,7 @@
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"
 #include "dialogs/NormalSet.h"
-#include "dialogs/Placeholder.h"
+#include "dialogs/SetItem.h"
 #include "dialogs/Warning.h"
 #include "link/ProgramValues.h"
 #include "link/WaitingIndicator.h"
@@ -553,7 +553,7 @@ int TfrmMainView2::OpenItemDialog(const TSettingItem& item)
     case TItemDialog::InkSet: dialog = std::make_unique<TfrmInkSet>(); break;
     case TItemDialog::Inquiry: dialog = std::make_unique<TInquiry>(); break;
     case TItemDialog::InkDry: dialog = std::make_unique<TInkDry>(); break;
-    case TItemDialog::SetItem: dialog = std::make_unique<TfrmPlaceholder>(item, QStringLiteral("TfrmSetItem")); break;
+    case TItemDialog::SetItem: dialog = std::make_unique<TfrmSetItem>(); break;
     }
     return dialog->exec();
 }

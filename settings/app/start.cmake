@@ -16,15 +16,7 @@ target_link_libraries(tq_settings_program PUBLIC
 target_sources(TQPrinterSettings PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.h
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp ${CMAKE_CURRENT_LIST_DIR}/AboutBox.h
-  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/PlaceholderWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowOpen.h ${CMAKE_CURRENT_LIST_DIR}/ItemDialogsOpen.h)
-# Plain windows stand in for the forms whose files do not exist yet.
-if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/MainView2Open.cpp)
-  target_sources(TQPrinterSettings PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindowPlaceholder.cpp)
-endif()
-if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/../dialogs/ItemDialogsOpen.cpp)
-  target_sources(TQPrinterSettings PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ItemDialogsPlaceholder.cpp)
-endif()
 target_link_libraries(TQPrinterSettings PRIVATE tq_settings_program tq_settings_menu)
 if(TARGET tq_settings_exchange)
   target_link_libraries(TQPrinterSettings PRIVATE tq_settings_exchange)

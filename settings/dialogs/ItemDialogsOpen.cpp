@@ -4,15 +4,11 @@
 #include "app/ItemDialogsOpen.h"
 
 #include "dialogs/SetItem.h"
-#if TQ_HAVE_GROUP_DIALOGS
-#include "dialogs/InvoiceTypeSetGroup.h"
-#include "dialogs/SetGroupItem.h"
-#endif
-#if TQ_HAVE_INK_DIALOGS
 #include "dialogs/InkDry.h"
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"
-#endif
+#include "dialogs/InvoiceTypeSetGroup.h"
+#include "dialogs/SetGroupItem.h"
 
 #include <QCoreApplication>
 
@@ -27,14 +23,10 @@ QWidget* OpenItemDialogs()
     QObject::connect(form, &QDialog::finished, form, [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
-#if TQ_HAVE_INK_DIALOGS
     new TfrmInkSet(form);
     new TInquiry(form);
     new TInkDry(form);
-#endif
-#if TQ_HAVE_GROUP_DIALOGS
     form->SetGroupDialogs(new TFormSetGroupItem(form), new TfrmInvoiceType_SetGruop(form));
-#endif
     return form;
 }
 

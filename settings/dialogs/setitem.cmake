@@ -12,29 +12,7 @@ if(TARGET tq_resources_nozzle)
   target_link_libraries(tq_settings_dialogs PUBLIC tq_resources_nozzle)
 endif()
 
-# The other dialogs of start mode 1 and the group dialogs join once their forms are built.
-set(tq_group_forms ${tq_setitem_dir}/SetGroupItem.cpp ${tq_setitem_dir}/InvoiceTypeSetGroup.cpp)
-set(tq_ink_forms ${tq_setitem_dir}/InkSet.cpp ${tq_setitem_dir}/InkDry.cpp ${tq_setitem_dir}/Inquiry.cpp)
-set(tq_have_group 1)
-foreach(form IN LISTS tq_group_forms)
-  if(NOT EXISTS ${form})
-    set(tq_have_group 0)
-  endif()
-endforeach()
-set(tq_have_ink 1)
-foreach(form IN LISTS tq_ink_forms)
-  if(NOT EXISTS ${form})
-    set(tq_have_ink 0)
-  endif()
-endforeach()
-if(tq_have_group)
-  target_sources(tq_settings_dialogs PRIVATE ${tq_setitem_dir}/SetItemGroupDialogs.cpp)
-else()
-  target_sources(tq_settings_dialogs PRIVATE ${tq_setitem_dir}/SetItemGroupPlaceholder.cpp)
-endif()
-set_source_files_properties(${tq_setitem_dir}/ItemDialogsOpen.cpp PROPERTIES COMPILE_DEFINITIONS
-  "TQ_HAVE_GROUP_DIALOGS=${tq_have_group};TQ_HAVE_INK_DIALOGS=${tq_have_ink}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tq_setitem_dir})
+target_sources(tq_settings_dialogs PRIVATE ${tq_setitem_dir}/SetItemGroupDialogs.cpp)
 
 tq_add_gtest(settings_setitem_tests QT
   SOURCES ${tq_setitem_dir}/tests/SetItemTest.cpp ${tq_setitem_dir}/tests/InkGuideTest.cpp

@@ -672,7 +672,7 @@ TEST_F(MainWindow, AnItemClickOpensItsDialog)
     const struct {
         int button;
         const char* dialog;
-    } cases[] = {{2, "TInquiry"}, {3, "TInkDry"}};
+    } cases[] = {{0, "TfrmSetItem"}, {2, "TInquiry"}, {3, "TInkDry"}};
     for (const auto& c : cases) {
         QString opened;
         bool mainHidden = false;
