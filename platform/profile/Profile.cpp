@@ -117,6 +117,15 @@ std::string iconvConvert(std::string_view in, const char* from, const char* to, 
     return out;
 }
 
+// A name or value holds no line break: one from outside (a model name from the printer) would
+// otherwise start lines of its own in the file, new keys or sections among them.
+std::string singleLine(std::string_view text)
+{
+    std::string out(text);
+    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return out;
+}
+
 std::tm localTm(std::time_t t)
 {
     std::tm tm{};
@@ -289,8 +298,10 @@ std::optional<std::chrono::system_clock::time_point> parseDateTime(std::string_v
         const char* end = strptime(s.c_str(), f, &tm);
         if (end && *end == '\0') {
             tm.tm_isdst = -1;
+            const std::tm asWritten = tm;
             std::time_t tt = std::mktime(&tm);
-            if (tt == std::time_t(-1))
+            // mktime moves a day that the month lacks ("2026/02/31") into the next month.
+            if (tt == std::time_t(-1) || tm.tm_mday != asWritten.tm_mday || tm.tm_mon != asWritten.tm_mon)
                 return std::nullopt;
             return std::chrono::system_clock::from_time_t(tt);
         }
@@ -303,6 +314,7 @@ ProfileFile ProfileFile::parse(std::string_view bytes, int codePage)
     ProfileFile f;
     f.m_codePage = codePage ? codePage : sys::ansiCodePage(sys::systemDefaultLangId());
     std::string text = decodeText(bytes, f.m_encoding, f.m_codePage).value_or(std::string());
+    f.m_utf8Bom = f.m_encoding == Encoding::Utf8 && bytes.substr(0, 3) == kUtf8Bom;
     f.m_crlf = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -431,8 +443,12 @@ ProfileFile::readDateTime(std::string_view section, std::string_view key) const
     return v ? parseDateTime(*v) : std::nullopt;
 }
 
-void ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+void ProfileFile::writeString(std::string_view sectionName, std::string_view keyName,
+                              std::string_view valueText)
 {
+    const std::string section = singleLine(sectionName);
+    const std::string key = singleLine(keyName);
+    const std::string value = singleLine(valueText);
     std::ptrdiff_t s = findSection(section);
     if (s < 0) {
         if (!m_lines.empty() && !trim(m_lines.back().text).empty())
@@ -447,12 +463,12 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
     Line entry;
     entry.kind = Line::Entry;
     entry.key = std::string(key);
-    entry.value = std::string(value);
-    entry.text = entry.key + "=" + entry.value;
+    entry.value = std::string(trim(value)); // as a reader of the saved file will see it
+    entry.text = entry.key + "=" + value;
     std::ptrdiff_t k = findKey(s, key);
     if (k >= 0) {
         entry.key = m_lines[std::size_t(k)].key; // keep the spelling already in the file
-        entry.text = entry.key + "=" + entry.value;
+        entry.text = entry.key + "=" + value;
         m_lines[std::size_t(k)] = entry;
         return;
     }
@@ -506,7 +522,7 @@ std::string ProfileFile::serialize() const
         text += l.text;
         text += eol;
     }
-    return encodeText(text, m_encoding, m_codePage);
+    return (m_utf8Bom ? std::string(kUtf8Bom) : std::string()) + encodeText(text, m_encoding, m_codePage);
 }
 
 bool ProfileFile::save(const std::string& path) const

@@ -76,6 +76,7 @@ private:
     Encoding m_encoding = Encoding::Utf8;
     int m_codePage = 1252;
     bool m_crlf = true;
+    bool m_utf8Bom = false; // kept on writing, like the rest of the file's encoding
 };
 
 // Integer syntax of the private-profile readers.

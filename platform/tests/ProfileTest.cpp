@@ -97,11 +97,12 @@ TEST(ProfileFile, IntegerAndBooleanReaders)
 
 TEST(ProfileFile, DateTimeReader)
 {
-    ProfileFile f = ProfileFile::parse("[D]\nok=2026/03/04 05:06:07\nbad=tomorrow\n");
+    ProfileFile f = ProfileFile::parse("[D]\nok=2026/03/04 05:06:07\nbad=tomorrow\nnoday=2026/02/31 10:00:00\n");
     auto t = f.readDateTime("D", "ok");
     ASSERT_TRUE(t);
     EXPECT_EQ(tq::profile::formatDateTime(*t), "2026/03/04 05:06:07");
     EXPECT_FALSE(f.readDateTime("D", "bad"));
+    EXPECT_FALSE(f.readDateTime("D", "noday")) << "a day the month lacks is no date";
 }
 
 TEST(ProfileFile, MalformedInputNeverCrashes)
@@ -151,6 +152,48 @@ TEST(ProfileFile, WriteKeepsEncodingAndReplacesAtomically)
     EXPECT_EQ(ProfileFile::load(fresh).encoding(), Encoding::Utf8);
     EXPECT_EQ(tq::profile::readProfileString(fresh, "s", "K"), "é");
     std::filesystem::remove_all(dir);
+}
+
+// Each kind of file is written back in its own encoding; the bytes are checked, not only what
+// the reader makes of them.
+TEST(ProfileFile, WriteKeepsEveryEncoding)
+{
+    const std::string gbkPrinter = "\xB4\xF2\xD3\xA1\xBB\xFA"; // "打印机"
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string expectedStart;
+        std::string expectedValue; // "打印机" as the encoding writes it
+    } cases[] = {
+        {"Utf16", utf16("[A]\r\nk=1\r\n"), std::string("\xFF\xFE[\0", 4), tq::profile::utf8ToUtf16le("打印机")},
+        {"Utf8WithBom", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "\xEF\xBB\xBF[A]", "打印机"},
+        {"Utf8", "[A]\r\nk=1\r\n", "[A]", "打印机"},
+        {"Gbk", "[A]\r\nk=\xB4\xF2\r\n", "[A]", gbkPrinter},
+        {"NewFile", "", "[A]", "打印机"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFile f = ProfileFile::parse(c.file, 936);
+        f.writeString("A", "name", "打印机");
+        const std::string bytes = f.serialize();
+        EXPECT_EQ(bytes.substr(0, c.expectedStart.size()), c.expectedStart);
+        EXPECT_NE(bytes.find(c.expectedValue), std::string::npos);
+        EXPECT_EQ(ProfileFile::parse(bytes, 936).readString("A", "name"), "打印机");
+    }
+}
+
+// A value from outside (a model name the printer reports) stays the value of its own key.
+TEST(ProfileFile, WrittenTextsStayOnTheirLine)
+{
+    ProfileFile f = ProfileFile::parse("[PrinterInfo]\r\n[ReadPrinter]\r\nCount=1\r\n");
+    f.writeString("PrinterInfo", "PrinterName", "ZT\r\n[ReadPrinter]\r\nCount=99\nLast=5");
+    f.writeString("ReadPrinter", "Note", "  padded  ");
+    for (const ProfileFile& g : {f, ProfileFile::parse(f.serialize())}) {
+        EXPECT_EQ(g.readInteger("ReadPrinter", "Count", 0), 1);
+        EXPECT_FALSE(g.value("ReadPrinter", "Last"));
+        EXPECT_EQ(g.readString("PrinterInfo", "PrinterName"), "ZT  [ReadPrinter]  Count=99 Last=5");
+        EXPECT_EQ(g.readString("ReadPrinter", "Note"), "padded"); // the same before and after saving
+    }
 }
 
 } // namespace
