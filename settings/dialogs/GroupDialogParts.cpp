@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace tq::dialogs {
 
 namespace {
@@ -28,6 +30,7 @@ protected:
 
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 10; // each button's distance from the middle
 constexpr int kSignBit = 0x8000;
 constexpr int kListWidth = 154;
 constexpr int kListHeight = 116;
@@ -91,8 +94,10 @@ void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, i
     parts.lblInfo->setGeometry(10, 20, parts.grp1->width() - 20, parts.grp1->height() - 24);
     parts.pnlBottom->setGeometry(0, bottomTop, width, bottomHeight);
     const int top = (bottomHeight - kButtonHeight) / 2;
-    parts.btnSet->setGeometry(width / 2 - kButtonWidth - 10, top, kButtonWidth, kButtonHeight);
-    parts.btnCancel->setGeometry(width / 2 + 10, top, kButtonWidth, kButtonHeight);
+    // A dialog of one item is narrower than the two buttons' design width: they shrink to fit.
+    const int button = std::min(kButtonWidth, (width - 2 * kButtonGap - 2 * kInset) / 2);
+    parts.btnSet->setGeometry(width / 2 - kButtonGap - button, top, button, kButtonHeight);
+    parts.btnCancel->setGeometry(width / 2 + kButtonGap, top, button, kButtonHeight);
 }
 
 ExchangeGuard::ExchangeGuard(bool& busy, std::initializer_list<QWidget*> controls)

@@ -136,6 +136,9 @@ TEST_F(GroupItemDialog, SubGroupSizesTheDialogAndFillsItsPanels)
         EXPECT_EQ(w.m_iItems, c.panels.size());
         EXPECT_EQ(w.size(), c.size);
         EXPECT_EQ(shownPanels(w), c.panels);
+        for (const QWidget* button : {w.btnSet, w.btnCancel})
+            EXPECT_TRUE(w.rect().contains(QRect(button->mapTo(&w, QPoint()), button->size())))
+                << button->objectName().toStdString();
     }
     w.SetParameters("Cut sheet", 1);
     w.FormShow();
