@@ -185,6 +185,11 @@ void TfrmInkSet::FormShow()
     setWindowTitle(m_item.Title);
     lblAdjust->raise();
     tq::g_iAdjustQuality = kAdjustNormal;
+    // A dialog kept for the run may come back with another box checked: the boxes show the
+    // quality that is read and set.
+    chkDraft->setChecked(false);
+    chkNormal->setChecked(true);
+    chkQuality->setChecked(false);
     if (!ink::QueryOnlinePrinter(m_roads, tq::g_strCurrentPort))
         return;
     ReadWithWaitingWindow();

@@ -165,6 +165,14 @@ TEST_F(InkSetDialog, QualityBoxesAreExclusiveAndReadTheirQuality)
     EXPECT_EQ(tq::g_iAdjustQuality, 1);
     EXPECT_TRUE(roads.calls.isEmpty());
     EXPECT_EQ(m_waitingShown, 2);
+
+    // The next showing reads the normal quality, and its box is the checked one.
+    w.chkQuality->click();
+    roads.calls.clear();
+    w.FormShow();
+    EXPECT_EQ(roads.sends(), QStringList{kReadNormal});
+    EXPECT_EQ(QList<bool>({w.chkDraft->isChecked(), w.chkNormal->isChecked(), w.chkQuality->isChecked()}),
+              QList<bool>({false, true, false}));
 }
 
 TEST_F(InkSetDialog, PrintingThePatternAsksFirst)
