@@ -46,7 +46,8 @@ public:
     std::optional<std::chrono::system_clock::time_point>
     readDateTime(std::string_view section, std::string_view key) const;
 
-    // Changes in memory; save() writes them. Setting a key keeps its place in the file.
+    // Changes in memory; save() writes them. Setting a key keeps its place in the file; a line
+    // break in a name or value is written as a blank.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, std::int64_t value);
     void writeBool(std::string_view section, std::string_view key, bool value);
