@@ -77,7 +77,8 @@ QString millimetres(double mm)
 QString wholeMillimetresText(int sixtieths)
 {
     const double mm = std::nearbyint(sixtieths / kSixtieths * kMmPerInch);
-    QString text = QString::asprintf("%04.1f", mm);
+    // Two integer digits at least, the sign in front of them: "-05.0".
+    QString text = QString::asprintf("%s%04.1f", mm < 0 ? "-" : "", std::abs(mm));
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 

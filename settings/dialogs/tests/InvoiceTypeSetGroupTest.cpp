@@ -129,6 +129,7 @@ TEST_F(InvoiceTypeDialog, ReadMarksThePrinterValues)
         {"with booklet: 480/60 inch is 203 mm, one layer", 4, paperReply("4600", "05", "00", "e001"),
          kReadWithBooklet, 89, 5, 1, "203.0"},
         {"booklet height below 10 mm", 4, paperReply("0000", "00", "06", "0c00"), kReadWithBooklet, 19, 0, 7, "05.0"},
+        {"negative booklet height", 4, paperReply("0000", "00", "06", "0c80"), kReadWithBooklet, 19, 0, 7, "-05.0"},
         {"reply shorter than 12 bytes", 4, full.left(11), kReadWithBooklet, -1, -1, -1, ""},
         {"12 bytes carry only the top of form", 4, full.left(12), kReadWithBooklet, 14, -1, -1, ""},
         {"no reply", 4, QByteArray(), kReadWithBooklet, -1, -1, -1, ""},
