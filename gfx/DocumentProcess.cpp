@@ -2,6 +2,7 @@
 
 #include "DumpPattern.h"
 #include "GfxLog.h"
+#include "PrivateFile.h"
 
 #include <FreeImage.h>
 
@@ -101,6 +102,11 @@ void DocumentProcess::DumpPage(const PageImage& page) {
         log::Write("dump name %s is not a pattern of one page number, no dump\n", dumpName.c_str());
         return;
     }
+    // The name comes with the job's options: it names a file in the TMP folder, not a path.
+    if (name->find('/') != std::string::npos) {
+        log::Write("dump name %s leaves the TMP folder, no dump\n", name->c_str());
+        return;
+    }
     const std::string path = log::TempFolder() + "/" + *name;
     if (path.size() > 1023) return;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.c_str());
@@ -130,7 +136,7 @@ void DocumentProcess::DumpPage(const PageImage& page) {
     FreeImage_SetDotsPerMeterX(image, unsigned(std::floor(page.xdpi * 1000.0 / 25.4)));
     FreeImage_SetDotsPerMeterY(image, unsigned(std::floor(page.ydpi * 1000.0 / 25.4)));
     log::Write("dumping image to %s\n", path.c_str());
-    if (!FreeImage_Save(format, image, path.c_str(), format == FIF_PNG ? PNG_Z_BEST_SPEED : 0))
+    if (!SaveImagePrivately(format, image, path, format == FIF_PNG ? PNG_Z_BEST_SPEED : 0))
         log::Write("failed to dump image to %s\n", path.c_str());
     FreeImage_Unload(image);
 }

@@ -1,10 +1,13 @@
 #include "GfxLog.h"
 
+#include "PrivateFile.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <unistd.h>
 
 namespace tq::gfx::log {
 namespace {
@@ -24,7 +27,11 @@ void put(const char* text, std::size_t length) {
 bool Open(const std::string& path) {
     std::lock_guard lock(g_mutex);
     if (g_file) std::fclose(g_file);
-    g_file = std::fopen(path.c_str(), "w");
+    g_file = nullptr;
+    const int fd = OpenPrivateOutput(path);
+    if (fd < 0) return false;
+    g_file = ::fdopen(fd, "w");
+    if (!g_file) ::close(fd);
     return g_file != nullptr;
 }
 

@@ -6,7 +6,7 @@ find_path(TQ_FREEIMAGE_INCLUDE FreeImage.h REQUIRED)
 add_library(tq_gfx_core STATIC
   JobParams.h JobParams.cpp PageImage.h PageImage.cpp
   OptionMap.h OptionMap.cpp JobOptions.h JobOptions.cpp
-  GfxLog.h GfxLog.cpp DumpPattern.h DumpPattern.cpp
+  GfxLog.h GfxLog.cpp PrivateFile.h PrivateFile.cpp DumpPattern.h DumpPattern.cpp
   StoredPage.h StoredPage.cpp
   DocumentProcess.h DocumentProcess.cpp
   DocumentProcessInk1.h DocumentProcessInk1.cpp DocumentProcessInk1Render.cpp
@@ -34,7 +34,7 @@ endif()
 
 tq_add_gtest(gfx_core_tests
   SOURCES tests/core/OptionsTest.cpp tests/core/DeviceTest.cpp tests/core/PageOrderTest.cpp
-          tests/core/HostTest.cpp tests/core/TraceTest.cpp
+          tests/core/HostTest.cpp tests/core/TraceTest.cpp tests/core/TempFilesTest.cpp
   LIBS tq_gfx_core tq_platform_engine_host)
 if(TARGET gfx_core_tests)
   add_dependencies(gfx_core_tests tqinkgfx)

@@ -1,6 +1,7 @@
 #include "pass/MonoImage.h"
 
 #include "GfxLog.h"
+#include "PrivateFile.h"
 
 #include <FreeImage.h>
 
@@ -53,7 +54,7 @@ void SaveTempImage(FIBITMAP* mono) {
     pal[0].rgbRed = pal[0].rgbGreen = pal[0].rgbBlue = 255;
     pal[1].rgbRed = pal[1].rgbGreen = pal[1].rgbBlue = 0;
     FreeImage_FlipVertical(copy.get());
-    FreeImage_Save(FIF_PNG, copy.get(), path.c_str(), PNG_DEFAULT);
+    SaveImagePrivately(FIF_PNG, copy.get(), path, PNG_DEFAULT);
 }
 
 } // namespace
