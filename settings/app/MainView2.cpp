@@ -4,6 +4,7 @@
 #include "app/IniOptions.h"
 #include "app/LanguageTable.h"
 #include "app/MainView2Printer.h"
+#include "dialogs/FormFont.h"
 #include "dialogs/InkDry.h"
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"
@@ -120,17 +121,6 @@ void setButtonPicture(QPushButton* button, const QPixmap& picture)
     button->setIconSize(picture.size());
 }
 
-// Tahoma where it is installed; elsewhere a face of about its width (the wide default faces
-// push the titles into the next column).
-QFont tahoma8()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("FreeSans")});
-    font.setPointSize(8);
-    return font;
-}
-
 // The width a title of the column starting at left may take: up to the right column, or up to
 // the group's edge once the window has its laid-out width.
 int titleRoom(int buttonLeft, int titleLeft)
@@ -215,7 +205,7 @@ TfrmMainView2::~TfrmMainView2()
 void TfrmMainView2::BuildControls()
 {
     setObjectName(QStringLiteral("frmMainView2"));
-    setFont(tahoma8());
+    setFont(tq::dialogs::FormFont());
     QFont bold = font();
     bold.setBold(true);
 

@@ -1,7 +1,6 @@
 # The group dialogs: the items of a sub group side by side, and the invoice type dialog with
 # the page-length measurement.
 target_sources(tq_settings_dialogs PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/FormFont.cpp ${CMAKE_CURRENT_LIST_DIR}/FormFont.h
   ${CMAKE_CURRENT_LIST_DIR}/GroupRoads.cpp ${CMAKE_CURRENT_LIST_DIR}/GroupRoads.h
   ${CMAKE_CURRENT_LIST_DIR}/GroupDialogParts.cpp ${CMAKE_CURRENT_LIST_DIR}/GroupDialogParts.h
   ${CMAKE_CURRENT_LIST_DIR}/SetGroupItem.cpp ${CMAKE_CURRENT_LIST_DIR}/SetGroupItem.h
