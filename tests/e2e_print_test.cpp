@@ -147,5 +147,34 @@ TEST_F(Integrator, RenderedJobsArePrintedWithTheImagesInk)
     EXPECT_EQ(stateValue("Counter", "Pages"), "2");
 }
 
+// Printed while the printer is off, the job waits whole in the printer's queue, and the
+// settings program then tells the clerk so instead of talking to the printer.
+TEST_F(Integrator, AJobForAPrinterThatIsOffWaitsAndHoldsBackTheSettingsProgram)
+{
+    const std::string image = root.file("blocks.png");
+    ASSERT_TRUE(blocks().save(image));
+    ASSERT_EQ(print_headpass::run(binFolder() + "/tqink-render",
+                                  {"--printer", kPrinter, "--kind", "101", "--dpi", "600x600", "--paper", "20x10mm",
+                                   image},
+                                  root.file("tmp")),
+              0);
+    const std::string queue = root.file("spool/queue/Front");
+    std::vector<std::string> waiting;
+    for (const auto& entry : std::filesystem::directory_iterator(queue))
+        waiting.push_back(entry.path().string());
+    ASSERT_EQ(waiting.size(), 1u);
+    ASSERT_EQ(print_headpass::run(binFolder() + "/tq-prnview", {waiting[0], "-o", root.file("view")}, root.file("tmp"),
+                                  root.file("view.txt")),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(root.file("view/page-001.png"))) << "the waiting job is not a whole stream";
+
+    auto printer = powerOn();
+    const ProgramRun r = run({kPrinter, "101"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, (g_GlobalString.HintTitle + ": " + g_GlobalString.mPrintQueue + "\n").toStdString());
+    EXPECT_FALSE(std::filesystem::exists(printerFile(kPrinter)));
+    EXPECT_EQ(stateValue("Counter", "Jobs"), "0") << "the printer got a job";
+}
+
 } // namespace
 } // namespace tq::test
