@@ -109,10 +109,22 @@ std::vector<PrinterEntry> usblpPrinters(const ListFolders& folders)
     return printers;
 }
 
+// Only the user may add sockets to the folder: a folder that another user owns or may write
+// into (the default one lies in the shared /tmp) could hold a socket that poses as a printer,
+// takes the user's jobs and settings and answers with whatever it likes.
+bool isUsersOwnFolder(const std::string& folder)
+{
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & S_IWOTH) == 0;
+}
+
 std::vector<PrinterEntry> virtualPrinters(const ListFolders& folders)
 {
     std::vector<fs::path> sockets;
     std::error_code ec;
+    if (!isUsersOwnFolder(folders.virtualPrinters))
+        return {};
     for (const auto& entry : fs::directory_iterator(folders.virtualPrinters, ec)) {
         if (isSocket(entry.path()))
             sockets.push_back(entry.path());

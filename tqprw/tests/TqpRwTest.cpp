@@ -223,3 +223,38 @@ TEST_F(TqpRwLibrary, WriteToAGonePrinterFails)
     EXPECT_EQ(tq::device::lastError(), tq::device::kErrorInvalidAccess);
     lib.close(port);
 }
+
+TEST(PrinterList, SocketsOnlyFromAFolderNoOtherUserCanWriteInto)
+{
+    struct Case {
+        const char* what;
+        fs::perms mode;
+        uid_t owner; // 0: the test's own user
+        std::size_t listed;
+    };
+    const Case cases[] = {
+        {"owner only", fs::perms(0700), 0, 1},
+        {"readable by all", fs::perms(0755), 0, 1},
+        {"writable by all", fs::perms(0777), 0, 0},
+        {"writable by all, sticky like /tmp", fs::perms(01777), 0, 0},
+        {"another user's", fs::perms(0755), 54321, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.owner != 0 && ::geteuid() != 0)
+            continue; // only root can give a folder to another user
+        TempDir dir;
+        const fs::path root = dir.path();
+        const fs::path sockets = root / "vp";
+        fs::create_directories(sockets);
+        FakePrinter printer((sockets / "a.sock").string());
+        printer.setDeviceId("MFG:Ostravel;MDL:ZT-408;");
+        fs::permissions(sockets, c.mode);
+        if (c.owner != 0) {
+            ASSERT_EQ(::chown(sockets.c_str(), c.owner, c.owner), 0);
+        }
+        const auto printers = tqprw::listPrinters(
+            {(root / "nodev").string(), (root / "noclass").string(), sockets.string()});
+        EXPECT_EQ(printers.size(), c.listed);
+    }
+}

@@ -54,8 +54,9 @@ bool Endpoint::open()
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        ::chmod(folder.c_str(), 0700);
+        // Made owner-only from the start: the hosts list only sockets of a folder of their own.
+        std::filesystem::create_directories(folder.parent_path(), ec);
+        ::mkdir(folder.c_str(), 0700);
     }
     struct stat st{};
     if (::lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
