@@ -4,7 +4,6 @@
 // the printer at work and show in the counters.
 #include "e2e_support.h"
 
-#include "app/MainView2.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/Inquiry.h"
 #include "dialogs/SetItemRoads.h"
@@ -69,9 +68,12 @@ TEST_F(Clerk, SetValuesOutlastAPrinterRestartAndShowInTheMainWindow)
         << window.lblValue[kPageLength]->text().toStdString();
     EXPECT_EQ(window.lblValue[kPrintDensity]->text(), current() + "Light");
 
+    // Each set is shown at once by the re-layout that follows the dialog.
     for (const ValueSet& s : kSets) {
         SCOPED_TRACE(s.shown);
-        setThroughItemDialog(s.item, s.row);
+        setThroughMainWindow(window, s.item, s.row);
+        const QString shown = window.lblValue[std::size_t(s.item)]->text();
+        EXPECT_TRUE(shown.startsWith(current() + s.shown)) << shown.toStdString();
     }
 
     printer.reset();

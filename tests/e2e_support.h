@@ -11,17 +11,21 @@
 #include "app/DriverSettingsFile.h"
 #include "app/GlobalString.h"
 #include "app/LanguageTable.h"
+#include "app/MainView2.h"
 #include "dialogs/SetItem.h"
 #include "link/ProgramValues.h"
+#include "link/WaitingIndicator.h"
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
 #include "profile/Profile.h"
 #include "ui/MessageBoxService.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -108,14 +112,9 @@ protected:
         return false;
     }
 
-    // What the clerk does in the item dialog of a base page item: the choice at row (radio
-    // button or list row), then Set. The dialog reads the printer's value when it opens.
-    void setThroughItemDialog(int item, int row)
+    // The clerk's choice in an item dialog: the radio button or the list row.
+    static void choose(TfrmSetItem& dialog, int row)
     {
-        tq::g_iMenuPage = menu::kPageBase;
-        tq::g_iItemIndex = item;
-        TfrmSetItem dialog;
-        dialog.show();
         if (dialog.m_iShowMode == TfrmSetItem::smRadio) {
             ASSERT_NE(dialog.rg1Buttons->button(row), nullptr);
             dialog.rg1Buttons->button(row)->click();
@@ -123,14 +122,64 @@ protected:
             ASSERT_LT(row, dialog.lst2->count());
             dialog.lst2->setCurrentRow(row);
         }
+    }
+
+    // The item dialog of a base page item, opened by hand: the choice, then Set. The dialog
+    // reads the printer's value when it opens.
+    void setThroughItemDialog(int item, int row)
+    {
+        tq::g_iMenuPage = menu::kPageBase;
+        tq::g_iItemIndex = item;
+        TfrmSetItem dialog;
+        dialog.show();
+        choose(dialog, row);
         dialog.btnSet->click();
         EXPECT_EQ(boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
         EXPECT_FALSE(dialog.isVisible());
         boxes.clear();
     }
 
+    // The same through the main window: its item button opens the dialog modally; once the
+    // dialog has read the printer's value (its waiting window is gone) the clerk chooses and
+    // sets. A dialog still open after that is closed, so a failed set cannot hang the test.
+    void setThroughMainWindow(TfrmMainView2& window, int item, int row)
+    {
+        bool chosen = false, leftOpen = false;
+        QTimer clerk;
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<TfrmSetItem*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || m_waitingUp > 0)
+                return;
+            if (chosen) {
+                leftOpen = true;
+                dialog->reject();
+                return;
+            }
+            chosen = true;
+            choose(*dialog, row);
+            dialog->btnSet->click();
+        });
+        clerk.start(10);
+        window.btn[std::size_t(item)]->click();
+        EXPECT_TRUE(chosen) << "no item dialog opened";
+        EXPECT_FALSE(leftOpen) << "the item dialog stayed open after Set";
+        EXPECT_EQ(boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
+        EXPECT_TRUE(window.isVisible());
+        boxes.clear();
+    }
+
     ui::RecordingMessageBoxService boxes;
     ui::ScopedMessageBoxService boxScope{&boxes};
+
+    // Waiting windows still up.
+    int m_waitingUp = 0;
+    struct CountedWaiting : link::WaitingIndicator {
+        int& up;
+        explicit CountedWaiting(int& n) : up(n) { ++up; }
+        ~CountedWaiting() override { --up; }
+    };
+    link::ScopedWaitingIndicatorFactory m_waitingScope{
+        [this](int) { return std::make_unique<CountedWaiting>(m_waitingUp); }};
 
 private:
     TGlobalString m_savedTexts;
