@@ -69,7 +69,8 @@ DriverInfo2 driverInfoOf(const std::string& driverName, const std::string& drive
     info.name = driverName;
     info.environment = "Linux x86_64";
     info.driverPath = driverDirectory + "/3/libtqinkgfx.so";
-    info.dataFile = driverDirectory + "/3/" + model + "_Settings.Dat";
+    // The model may come from a print server on the network: it names a file, not a path.
+    info.dataFile = driverDirectory + "/3/" + fileNameOf(model) + "_Settings.Dat";
     return info;
 }
 

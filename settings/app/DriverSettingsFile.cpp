@@ -1,5 +1,6 @@
 #include "app/DriverSettingsFile.h"
 
+#include "spooler/SpoolFolder.h"
 #include "spooler/Spooler.h"
 
 namespace tq {
@@ -23,8 +24,11 @@ bool GetDriverSettingsFile(const QString& strPrinterName, QString& strPath)
     // A spooler without a driver directory still counts as found; the path then names no file.
     const QString directory =
         QString::fromStdString(spooler::getPrinterDriverDirectory().value_or(std::string()));
-    strPath = directory + QStringLiteral("/3/") + ModelOfDriverName(QString::fromStdString(info->driverName))
-              + QStringLiteral("_Settings.Dat");
+    // A CUPS driver name can come from a print server on the network: the model names a file
+    // in the driver directory and never climbs out of it.
+    const QString model = ModelOfDriverName(QString::fromStdString(info->driverName));
+    strPath = directory + QStringLiteral("/3/")
+              + QString::fromStdString(spooler::fileNameOf(model.toStdString())) + QStringLiteral("_Settings.Dat");
     return true;
 }
 

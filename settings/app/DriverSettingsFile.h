@@ -6,7 +6,8 @@
 namespace tq {
 
 // Driver directory + "/3/" + model + "_Settings.Dat", where the model is the driver name after
-// its first blank (a name without a blank is taken whole). False, with the path untouched, for
+// its first blank (a name without a blank is taken whole), written as a file name (a "/" as
+// "%2F", as the spool folder writes printer names). False, with the path untouched, for
 // an empty name, a printer the spooler cannot open, or one without level-2 information.
 bool GetDriverSettingsFile(const QString& strPrinterName, QString& strPath);
 

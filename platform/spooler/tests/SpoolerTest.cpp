@@ -104,6 +104,15 @@ TEST_F(Spooler, DriverDirectoryAndDriverInfoPointAtTheModelsSettingsFile)
     }
 }
 
+TEST_F(Spooler, DriverInfoOfAModelWithSlashesStaysInTheDriverDirectory)
+{
+    writePrinters("[Climber]\nDriver=Ostravel ../../../tmp/planted\nPort=USB001\n");
+    ScopedPrinter p("Climber", PRINTER_ACCESS_USE);
+    DriverInfo2 info;
+    ASSERT_TRUE(getPrinterDriver(p.get(), info));
+    EXPECT_EQ(info.dataFile, (m_dir / "drivers/3" / "%2E.%2F..%2F..%2Ftmp%2Fplanted_Settings.Dat").string());
+}
+
 TEST_F(Spooler, JobsAreListedInQueueOrderAndSlicedByFirstAndCount)
 {
     writeFile("queue/ZT-408 Office/12-Print test.job", "b");

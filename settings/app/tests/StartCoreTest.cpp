@@ -170,12 +170,14 @@ TEST_F(StartFolder, DriverSettingsFileNamesTheModelAfterTheDriversFirstBlank)
     writeFile(QStringLiteral("spool/printers.ini"),
               "[Office]\r\nDriver=Ostravel ZT-408\r\nPort=USB001\r\n"
               "[Bare]\r\nDriver=ZT-408\r\nPort=LPT1:\r\n"
-              "[Two Blanks]\r\nDriver=Ostravel ZT 560\r\nPort=USB002\r\n");
+              "[Two Blanks]\r\nDriver=Ostravel ZT 560\r\nPort=USB002\r\n"
+              "[Climber]\r\nDriver=Ostravel ../../../tmp/planted\r\nPort=USB003\r\n");
     struct Case { const char* printer; const char* file; };
     const Case cases[] = {
         {"Office", "ZT-408_Settings.Dat"},
         {"Bare", "ZT-408_Settings.Dat"},
         {"Two Blanks", "ZT 560_Settings.Dat"},
+        {"Climber", "%2E.%2F..%2F..%2Ftmp%2Fplanted_Settings.Dat"},
     };
     for (const Case& c : cases) {
         QString file;
