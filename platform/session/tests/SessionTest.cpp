@@ -75,6 +75,25 @@ TEST(NamedBlock, ObjectReadableByOthersIsRefused)
     shm_unlink(object.c_str());
 }
 
+// A private block planted by another user under the name: its owner could read and rewrite
+// every instruction and reply, so neither side takes it.
+TEST(NamedBlock, ObjectOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give an object to another user";
+    constexpr uid_t kOtherUser = 54321;
+    auto name = uniqueName("foreign");
+    std::string object = tq::session::sharedMemoryName(name);
+    int fd = shm_open(object.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 65536), 0);
+    ASSERT_EQ(fchown(fd, kOtherUser, kOtherUser), 0);
+    close(fd);
+    EXPECT_FALSE(NamedBlock::open(name));
+    EXPECT_FALSE(NamedBlock::create(name, 65536));
+    shm_unlink(object.c_str());
+}
+
 TEST(SessionId, AuditSessionTextIsParsedAndTheUnsetValueFallsBack)
 {
     struct Case { const char* text; std::optional<std::uint32_t> id; };
