@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +165,25 @@ TEST_F(StartFolder, MainWindowLockIsFoundByASecondStartUntilReleased)
         EXPECT_TRUE(MainWindowExists()); // a failed attempt leaves the holder alone
     }
     EXPECT_FALSE(MainWindowExists());
+}
+
+TEST_F(StartFolder, LockHeldByAnotherUserIsNoRunningCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a lock of another user needs root to make";
+    // No runtime folder: the lock lies in the temporary folder, where another user got first.
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString lockFile = MainWindowLockFile();
+    ASSERT_TRUE(lockFile.startsWith(path("tmp")));
+    writeFile(QDir(m_dir.path()).relativeFilePath(lockFile), "");
+    const QByteArray native = QFile::encodeName(lockFile);
+    ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(lockFile).path()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    const int held = ::open(native.constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_FALSE(MainWindowExists());
+    ::close(held);
 }
 
 TEST_F(StartFolder, DriverSettingsFileNamesTheModelAfterTheDriversFirstBlank)
