@@ -9,7 +9,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace tq::dialogs {
+
+namespace {
+
+// A real folder (no link) of this user that nobody else may write to.
+bool OwnFolder(const QString& folder)
+{
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == uint(::getuid()) &&
+           !(info.permissions() & (QFile::WriteGroup | QFile::WriteOther));
+}
+
+} // namespace
 
 QString NozzleCheckFolder()
 {
@@ -20,11 +37,17 @@ QString NozzleCheckFolder()
 QString WriteNozzleCheckFile(const QString& folder, const char* resourceName)
 {
     const QString name = QString::fromLatin1(resourceName);
-    // The folder lies in a shared temporary folder: only its owner may enter it.
+    // The folder lies in a shared temporary folder: only its owner may enter it, and one that
+    // someone else made or may write to is not used, so nobody can swap the file before it
+    // is printed.
     QDir dir(folder);
     if (!dir.exists() && (!QDir().mkpath(folder) ||
                           !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
         tq::debug::line(QStringLiteral("Nozzle check folder %1 cannot be made").arg(folder).toStdString());
+        return {};
+    }
+    if (!OwnFolder(folder)) {
+        tq::debug::line(QStringLiteral("Nozzle check folder %1 is not the user's own").arg(folder).toStdString());
         return {};
     }
     QFile resource(QStringLiteral(":/rcdata/") + name);

@@ -5,6 +5,7 @@
 #include "dialogs/InkGuide.h"
 #include "dialogs/NozzleCheckFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -302,6 +303,16 @@ TEST(NozzleCheckFiles, TextLineCheckIsTheTestLineBetweenFrames)
     EXPECT_EQ(tq::dialogs::WriteNozzleCheckFile(folder, tq::dialogs::kHoleCheck1000), path);
     EXPECT_EQ(QFileInfo(path).size(), 106);
     EXPECT_EQ(tq::dialogs::WriteNozzleCheckFile(folder, "NoSuchData"), QString());
+
+    // A folder of that name that others may write to, or a link, is not written into.
+    const QString open = dir.filePath("Open/");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::WriteOther | QFile::ExeOther));
+    EXPECT_EQ(tq::dialogs::WriteNozzleCheckFile(open, tq::dialogs::kHoleCheck1000), QString());
+    EXPECT_FALSE(QFile::exists(open + "HoleCheck1000.prn"));
+    ASSERT_TRUE(QFile::link(dir.filePath("Program"), dir.filePath("Link")));
+    EXPECT_EQ(tq::dialogs::WriteNozzleCheckFile(dir.filePath("Link/"), tq::dialogs::kHoleCheck1000), QString());
 }
 
 } // namespace
