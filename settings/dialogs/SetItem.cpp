@@ -1,6 +1,8 @@
 #include "dialogs/SetItem.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/FormFont.h"
+#include "dialogs/GroupDialogParts.h"
 #include "dialogs/NozzleCheckFiles.h"
 #include "dialogs/SetItemRoads.h"
 #include "link/InstructionText.h"
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -46,7 +49,7 @@ constexpr int kLongListHeight = 330;
 constexpr int kLongListTitles = 10;
 constexpr int kBitSetHeight = 320;
 constexpr int kGuidePictureHeight = 194; // the size of the guide's pictures, when one is missing
-constexpr int kButtonWidth = 75;
+constexpr int kButtonWidth = 74; // the nozzle check's three buttons fit side by side
 constexpr int kButtonHeight = 25;
 constexpr int kButtonTop = 8;
 constexpr quint32 kBitSetBytes = 3;
@@ -63,7 +66,7 @@ constexpr int kLeftInksetAdjust = 28;
 constexpr int kLeftGuideBack = 20;
 constexpr int kLeftGuideNext = 100;
 constexpr int kLeftGuideInkset = 180;
-constexpr int kLeftClean = 180;
+constexpr int kLeftClean = 184; // between the action button at 108 and cancel at 260
 
 const QLatin1String kInkPrefix("Ink");
 const QLatin1String kIconAdjust("Ink_Adjust");
@@ -106,6 +109,7 @@ TfrmSetItem::TfrmSetItem(QWidget* parent, tq::dialogs::SetItemRoads* roads)
 {
     setObjectName(QStringLiteral("frmSetItem"));
     setWindowTitle(QStringLiteral("选项设置"));
+    setFont(tq::dialogs::FormFont());
     CreateControls();
     if (tq::g_SchemeOptions)
         tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
@@ -124,6 +128,9 @@ void TfrmSetItem::CreateControls()
 {
     QFont bold = font();
     bold.setBold(true);
+    // Texts inside the bold group box are plain; only its title is bold.
+    QFont plain = font();
+    plain.setBold(false);
 
     pnlTop = makePanel(this, "pnlTop");
     pnlType1 = makePanel(pnlTop, "pnlType1");
@@ -161,13 +168,15 @@ void TfrmSetItem::CreateControls()
     lblInfo = new QLabel(grp1);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
-    lblInfo->setFont(font());
+    lblInfo->setFont(plain);
+    lblInfo->setTextFormat(Qt::PlainText); // notes come from the menu, never markup
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWeb = new QLabel(grp1);
     lblWeb->setObjectName(QStringLiteral("lblWeb"));
-    QFont link = font();
+    QFont link = plain;
     link.setUnderline(true);
     lblWeb->setFont(link);
+    lblWeb->setTextFormat(Qt::PlainText);
     lblWeb->setStyleSheet(QStringLiteral("color: blue"));
     lblWeb->setCursor(Qt::PointingHandCursor);
     lblWeb->installEventFilter(this);
@@ -240,6 +249,7 @@ void TfrmSetItem::FormShow()
     if (icon.startsWith(kInkPrefix) && icon != kIconAdjust) {
         LayoutItem(); // maintenance actions have no value to read
     } else {
+        const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
         auto waiting = tq::link::showWaitingIndicator();
         m_bHasSetPrinter = false;
         LayoutItem();
@@ -324,6 +334,8 @@ void TfrmSetItem::LayoutItem()
     }
 
     if (m_item.Icon == kIconAdjust) {
+        // The print button takes the place of the default button instead of covering half of it.
+        btnDefault->hide();
         btnInkset->move(kLeftInksetAdjust, kButtonTop);
         btnInkset->setText(g_GlobalString.btnInkPrn);
         btnInkset->show();
@@ -372,7 +384,12 @@ void TfrmSetItem::ShowPicture(const QString& name)
         tq::debug::line(QStringLiteral("No picture %1").arg(name).toStdString());
         palette.setBrush(QPalette::Window, QBrush());
     } else {
-        palette.setBrush(QPalette::Window, QBrush(picture));
+        // A brush repeats its picture; one copy in the middle of a strip of the form's width
+        // keeps a sliver of the next copy off the picture's right edge.
+        QPixmap strip(kWidth, picture.height());
+        strip.fill(palette.color(QPalette::Window));
+        QPainter(&strip).drawPixmap((kWidth - picture.width()) / 2, 0, picture);
+        palette.setBrush(QPalette::Window, QBrush(strip));
     }
     tsb3->viewport()->setPalette(palette);
     tsb3->setGeometry(0, 0, kWidth, picture.isNull() ? kGuidePictureHeight : picture.height());
@@ -559,6 +576,7 @@ void TfrmSetItem::btnSetClick()
 void TfrmSetItem::RunSet(int sel, const QByteArray& bytes)
 {
     // No second instruction can start from this dialog while this one runs.
+    const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
     for (QWidget* w : {static_cast<QWidget*>(pnlTop), static_cast<QWidget*>(btnSet),
                        static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(btnDefault)})
         w->setEnabled(false);
@@ -651,6 +669,12 @@ void TfrmSetItem::done(int r)
     if (isVisible())
         FormClose();
     QDialog::done(r);
+}
+
+void TfrmSetItem::reject()
+{
+    if (!m_bPrinterWork)
+        QDialog::reject();
 }
 
 void TfrmSetItem::FormClose()

@@ -107,6 +107,8 @@ protected:
 
 public:
     void done(int r) override;
+    // Refused while the printer works, so the dialog cannot vanish under a running exchange.
+    void reject() override;
 
 private:
     void FormCreate();
@@ -158,4 +160,5 @@ private:
     TFormSetGroupItem* m_FormSetGroupItem = nullptr;
     TfrmInvoiceType_SetGruop* m_frmInvoiceType_SetGruop = nullptr;
     QString m_strPictureName;
+    bool m_bPrinterWork = false; // an exchange or a task's wait runs; the buttons are locked
 };

@@ -3,6 +3,7 @@
 #include "dialogs/SetItem.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/GroupDialogParts.h"
 #include "dialogs/InkGuide.h"
 #include "dialogs/SetItemRoads.h"
 #include "link/InstructionText.h"
@@ -65,6 +66,9 @@ bool TfrmSetItem::PrinterChecks(bool closeWhenOffline)
 
 bool TfrmSetItem::Send(const char* instructionText)
 {
+    // The buttons stay locked while the printer takes the task, so no second task or abort
+    // can start from this dialog.
+    const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
     return m_roads.SendInstruction(tq::g_strPrinterName,
                                    tq::link::HexString2Bytes(QString::fromLatin1(instructionText)));
 }
@@ -83,6 +87,7 @@ void TfrmSetItem::WaitTenths(qint32 tenths)
 
 void TfrmSetItem::RunWaited(qint32 tenths)
 {
+    const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
     auto waiting = tq::link::showWaitingIndicator();
     WaitTenths(tenths);
 }
@@ -220,7 +225,12 @@ void TfrmSetItem::InkHoleCheck()
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         job = file.readAll();
-    if (m_roads.PrintTestJob(tq::g_strPrinterName, job))
+    bool printed = false;
+    {
+        const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
+        printed = m_roads.PrintTestJob(tq::g_strPrinterName, job);
+    }
+    if (printed)
         done(QDialog::Accepted);
     else
         FailedDelivery();

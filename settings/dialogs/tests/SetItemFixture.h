@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -126,7 +127,13 @@ struct FakeRoads : tq::dialogs::SetItemRoads {
     void CreatePrinterValuesIni_ForPage(quint8 page) override { calls << QStringLiteral("values %1").arg(page); }
     void OpenWebAddress(const QString& a) override { calls << "web " + a; }
     QDateTime Now() override { return now; }
-    void Pause(int rounds, int ms) override { calls << QStringLiteral("pause %1x%2").arg(rounds).arg(ms); }
+    std::function<void()> onPause; // runs inside each wait, as the window's messages would
+    void Pause(int rounds, int ms) override
+    {
+        calls << QStringLiteral("pause %1x%2").arg(rounds).arg(ms);
+        if (onPause)
+            onPause();
+    }
     void ShowInvoiceTypeGroup(TfrmSetItem&, int sel, const QString& caption) override
     {
         calls << QStringLiteral("invoice %1 %2").arg(sel).arg(caption);

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,8 +46,8 @@ TEST_F(SetItemTest, PresentationFollowsTheNumberOfTitles)
         {kPageMaintenance, kPattern, TfrmSetItem::smPicture, 390, "pnlType3", {"btnInkset", "btnClean", "btnCancel"}},
         {kPageMaintenance, kHead, TfrmSetItem::smPicture, 390, "pnlType3",
          {"btnBack", "btnNext", "btnInkset", "btnCancel"}},
-        {kPageMaintenance, kAdjust, TfrmSetItem::smList, 330, "pnlType2",
-         {"btnDefault", "btnInkset", "btnSet", "btnCancel"}},
+        // The print button stands where the default button would be half covered by it.
+        {kPageMaintenance, kAdjust, TfrmSetItem::smList, 330, "pnlType2", {"btnInkset", "btnSet", "btnCancel"}},
     };
     for (const Case& c : cases) {
         auto w = open(c.page, c.item);
@@ -66,6 +67,15 @@ TEST_F(SetItemTest, PresentationFollowsTheNumberOfTitles)
         for (QPushButton* b : shown)
             names << b->objectName();
         EXPECT_EQ(names, c.buttons);
+        // Side by side on the form, none covering another.
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QRect r = shown[i]->geometry();
+            EXPECT_GE(r.left(), 0) << names[i].toStdString();
+            EXPECT_LE(r.right(), w->width() - 1) << names[i].toStdString();
+            if (i + 1 < shown.size()) {
+                EXPECT_LT(r.right(), shown[i + 1]->x()) << names[i].toStdString();
+            }
+        }
         EXPECT_TRUE(w->pnlInfo->isVisible());
     }
 }
@@ -271,6 +281,64 @@ TEST_F(SetItemTest, SetOutcomes)
         if (c.sent) {
             EXPECT_FALSE(w->btnSet->isEnabled());
         }
+    }
+}
+
+TEST_F(SetItemTest, WhileThePrinterWorksTheButtonsAreLockedAndTheDialogStays)
+{
+    struct Case {
+        const char* name;
+        quint8 page;
+        int item;
+        std::function<void(TfrmSetItem&)> act; // nullptr: the read on showing
+        int sends;
+    };
+    const Case cases[] = {
+        {"read on showing", kPageBase, kInvoice, nullptr, 0},
+        {"set", kPageBase, kRadio, [](TfrmSetItem& w) { choose(w, radio(1)); w.btnSet->click(); }, 1},
+        {"head change finishing", kPageMaintenance, kHead,
+         [](TfrmSetItem& w) { w.btnInkset->setEnabled(true); w.btnInkset->click(); }, 1},
+        {"head cleaning", kPageMaintenance, kClean, [](TfrmSetItem& w) { w.btnInkset->click(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int waits = 0;
+        bool unlocked = false;
+        bool closed = false;
+        roads = FakeRoads();
+        roads.onPause = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<TfrmSetItem*>(top);
+                if (!d || !d->isVisible())
+                    continue;
+                ++waits;
+                unlocked = unlocked || d->btnCancel->isEnabled() || d->btnSet->isEnabled() ||
+                           d->btnInkset->isEnabled();
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(d, &escape);
+                d->close();
+                closed = closed || !d->isVisible();
+            }
+        };
+        use(c.page, c.item);
+        TfrmSetItem w(nullptr, &roads);
+        w.show();
+        if (c.act) {
+            waits = 0;
+            c.act(w);
+        }
+        EXPECT_GT(waits, 0);
+        EXPECT_FALSE(unlocked);
+        EXPECT_FALSE(closed);
+        int sends = 0;
+        for (const QString& call : roads.calls)
+            sends += call.startsWith("send");
+        EXPECT_EQ(sends, c.sends); // no abort from the refused cancel
+        if (w.isVisible()) {
+            EXPECT_TRUE(w.btnCancel->isEnabled());
+        }
+        roads.onPause = nullptr;
+        boxes.clear();
     }
 }
 
