@@ -31,7 +31,10 @@ int OpenPrivateOutput(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
     if (fd < 0) return -1;
     struct stat st {};
-    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    // A second name (a hard link planted where links are not guarded) would make the user's
+    // own file elsewhere the one emptied.
+    const bool ours =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
     if (!ours || ::ftruncate(fd, 0) != 0 || ::fchmod(fd, kPrivateMode) != 0) {
         ::close(fd);
         return -1;

@@ -8,8 +8,8 @@
 
 namespace tq::gfx {
 
-// Opens path for writing, emptied, mode 0600 when new; -1 when the name is a link, not a
-// regular file, or another user's file.
+// Opens path for writing, emptied, mode 0600; -1 when the name is a link, not a regular file,
+// another user's file, or a file with a second name.
 int OpenPrivateOutput(const std::string& path);
 
 // FreeImage_Save through OpenPrivateOutput.

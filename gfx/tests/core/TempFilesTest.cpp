@@ -84,6 +84,8 @@ TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
              ASSERT_EQ(::chown(p.c_str(), kOtherUser, kOtherUser), 0);
          },
          false, true},
+        {"second name of another file", [](const fs::path& p, const fs::path& v) { fs::create_hard_link(v, p); },
+         false},
         {"folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }, false},
     };
     for (const Case& c : cases) {
