@@ -11,17 +11,19 @@ struct NamedForm {
     FormSize size;
 };
 
-// Thousandths of a millimetre.
+// Thousandths of a millimetre. The names are the spooler's built-in forms, so that a job
+// printed to a file and one printed to a spooler printer find the same sizes.
 constexpr NamedForm kForms[] = {
     {"A4", {210000, 297000}},
     {"A5", {148000, 210000}},
-    {"B5", {182000, 257000}},  // JIS B5
+    {"B5 (JIS)", {182000, 257000}},
+    {"B5", {182000, 257000}}, // the JIS size by its short name
     {"Letter", {215900, 279400}},
     {"Legal", {215900, 355600}},
-    {"Invoice 241x93", {241000, 93100}},
-    {"Invoice 241x140", {241000, 139700}},
-    {"Invoice 241x280", {241000, 279400}},
-    {"Receipt 80x200", {80000, 200000}},
+    {"Invoice 241 x 93.1 mm", {241000, 93100}},
+    {"Invoice 241 x 139.7 mm", {241000, 139700}},
+    {"Invoice 241 x 279.4 mm", {241000, 279400}},
+    {"Invoice 210 x 140 mm", {210000, 140000}},
 };
 
 } // namespace

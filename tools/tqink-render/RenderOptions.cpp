@@ -2,6 +2,7 @@
 
 #include <DriverHost.h>
 #include <EngServices.h>
+#include <PrinterChannel.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -101,7 +102,10 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
         } else if (a == "--paper") {
             if (!value(v)) return std::nullopt;
             const auto sep = v.find('x');
-            if (v.size() > 2 && v.compare(v.size() - 2, 2, "mm") == 0 && sep != std::string::npos) {
+            // A form's name wins over the size syntax: "Invoice 241 x 93.1 mm" is a name.
+            const bool size = v.size() > 2 && v.compare(v.size() - 2, 2, "mm") == 0 &&
+                              sep != std::string::npos && !engine::standardForm(v);
+            if (size) {
                 if (!toMillimetres(v.substr(0, sep), o.paperWidthMm) ||
                     !toMillimetres(v.substr(sep + 1, v.size() - 2 - sep - 1), o.paperLengthMm))
                     return error = "bad --paper size", std::nullopt;

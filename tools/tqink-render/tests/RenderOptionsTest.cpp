@@ -32,7 +32,7 @@ TEST(RenderOptionsTest, EveryOptionReachesItsField) {
              EXPECT_EQ(o.headXRes, 600); EXPECT_EQ(o.headYRes, 300); EXPECT_EQ(o.pins, 128); EXPECT_EQ(o.passMode, 3); }},
         {with({"--paper", "50.8x25.4mm"}), [](auto& o) {
              EXPECT_DOUBLE_EQ(o.paperWidthMm, 50.8); EXPECT_DOUBLE_EQ(o.paperLengthMm, 25.4); }},
-        {with({"--paper", "Invoice 241x93"}), [](auto& o) { EXPECT_EQ(o.paperName, "Invoice 241x93"); EXPECT_EQ(o.paperWidthMm, 0); }},
+        {with({"--paper", "Invoice 241 x 93.1 mm"}), [](auto& o) { EXPECT_EQ(o.paperName, "Invoice 241 x 93.1 mm"); EXPECT_EQ(o.paperWidthMm, 0); }},
         {with({"--landscape", "--copies", "3", "--collate", "--duplex", "long"}), [](auto& o) {
              EXPECT_TRUE(o.landscape); EXPECT_EQ(o.copies, 3); EXPECT_TRUE(o.collate); EXPECT_EQ(o.duplex, DMDUP_VERTICAL); }},
         {with({"--duplex", "short"}), [](auto& o) { EXPECT_EQ(o.duplex, DMDUP_HORIZONTAL); }},
