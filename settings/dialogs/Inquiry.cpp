@@ -251,7 +251,10 @@ void TInquiry::ReadInk()
     m_roads.ReadTimeData(tq::g_strPrinterName, timeData, kTimeDataRoom / 2);
     const QChar count = timeData.size() > kCleaningCountPos ? timeData[kCleaningCountPos] : QChar();
     if (count < QLatin1Char('0') || count > QLatin1Char('9'))
-        throw tq::EConvertError(QStringLiteral("'%1' is not a valid integer").arg(count).toStdString());
+        // A missing character reads as the empty text, never as a NUL inside the message.
+        throw tq::EConvertError(QStringLiteral("'%1' is not a valid integer")
+                                    .arg(count.isNull() ? QString() : QString(count))
+                                    .toStdString());
     const int nCleanings = count.unicode() - '0';
 
     m_roads.Sleep(sleepBeforeRead());

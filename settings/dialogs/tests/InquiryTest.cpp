@@ -163,12 +163,21 @@ TEST_F(InquiryDialog, FailedReads)
 
 TEST_F(InquiryDialog, CleaningCountMustBeADigit)
 {
-    for (const QString& stored : {QString(), QStringLiteral("2017/08/09 10:10:33 x"), QStringLiteral("2017/08/09")}) {
+    // The message names the character; a missing one reads as the empty text.
+    const std::pair<QString, std::string> cases[] = {{QString(), "''"},
+                                                     {QStringLiteral("2017/08/09 10:10:33 x"), "'x'"},
+                                                     {QStringLiteral("2017/08/09"), "''"}};
+    for (const auto& [stored, named] : cases) {
         SCOPED_TRACE(stored.toStdString());
         InkFakeRoads r;
         r.timeData = stored;
         TInquiry w(nullptr, &r);
-        EXPECT_THROW(w.btnInkClick(), tq::EConvertError);
+        try {
+            w.btnInkClick();
+            ADD_FAILURE() << "no conversion error";
+        } catch (const tq::EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), named + " is not a valid integer");
+        }
         EXPECT_TRUE(r.sends().isEmpty());
     }
 }
