@@ -11,6 +11,14 @@
 #include <QRadioButton>
 #include <QScrollArea>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps what it parsed from its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace {
 
 using namespace setitem_test;
