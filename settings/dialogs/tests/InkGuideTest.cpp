@@ -234,6 +234,7 @@ TEST_F(SetItemTest, FailedGuideStartGoesOn)
     auto w = open(kPageMaintenance, kHead);
     w->btnNext->click();
     EXPECT_EQ(boxTexts(), QStringList({"Hint: SetPrinterFail"}));
+    EXPECT_EQ(boxIcons(), QList<tq::ui::MsgIcon>({tq::ui::MsgIcon::Warning})); // a task's failure warns
     EXPECT_EQ(w->m_count, 1);
     EXPECT_TRUE(w->isVisible());
 }

@@ -242,6 +242,14 @@ protected:
         return out;
     }
 
+    QList<tq::ui::MsgIcon> boxIcons() const
+    {
+        QList<tq::ui::MsgIcon> out;
+        for (const auto& b : boxes.boxes())
+            out << b.icon;
+        return out;
+    }
+
     FakeRoads roads;
     tq::ui::RecordingMessageBoxService boxes;
     tq::ui::ScopedMessageBoxService scope{&boxes};

@@ -168,11 +168,12 @@ TEST_F(SetItemTest, FailedReadsSayWhy)
         bool affirmReadDisable;
         QStringList boxes;
         QStringList calls;
+        QList<MsgIcon> icons;
     };
     const Case cases[] = {
-        {"offline", false, false, {"Hint: PrinterNotFound"}, {}},
-        {"no answer", true, false, {"ErrorTitle: PrinterStatusError"}, {"read"}},
-        {"no answer in the no-read-back mode", true, true, {}, {"read"}},
+        {"offline", false, false, {"Hint: PrinterNotFound"}, {}, {MsgIcon::Error}},
+        {"no answer", true, false, {"ErrorTitle: PrinterStatusError"}, {"read"}, {MsgIcon::Warning}},
+        {"no answer in the no-read-back mode", true, true, {}, {"read"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +184,7 @@ TEST_F(SetItemTest, FailedReadsSayWhy)
         tq::g_SchemeOptions->SetAffirmReadDisableStatus(c.affirmReadDisable);
         auto w = open(kPageBase, kRadio);
         EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(boxIcons(), c.icons);
         EXPECT_EQ(roads.calls, c.calls);
         EXPECT_EQ(w->rg1ItemIndex(), -1);
         EXPECT_FALSE(w->btnSet->isEnabled());
@@ -279,6 +281,7 @@ TEST_F(SetItemTest, SetOutcomes)
             EXPECT_EQ(boxes.boxes()[0].caption, "Error"); // the general error report
         } else {
             EXPECT_EQ(boxTexts(), c.boxes);
+            EXPECT_EQ(boxIcons(), QList<MsgIcon>({MsgIcon::Error})); // every refused or failed set
         }
         EXPECT_EQ(roads.sent().size(), c.sent ? 1 : 0);
         EXPECT_EQ(w->isVisible(), c.open);
