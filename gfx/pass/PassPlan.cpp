@@ -111,107 +111,78 @@ private:
         }
     }
 
-    void TwoPhaseOverContent() {
+    // One interlaced sweep: passes start in rows [from, to) and print no lower than bottom.
+    struct Sweep {
+        std::uint32_t from, to, bottom;
+        unsigned maskEntries;    // rows of the mask cycle
+        std::uint32_t feedAbove; // full bands step on while more rows than this remain to bottom
+        bool hints;
+        bool feedRest;           // feed to bottom after the last pass: a section follows
+    };
+
+    // Phases - 1 opening passes at the first row, each a step taller, then full bands a step
+    // apart, the step being band / Phases; each pass takes the next phase's mask.
+    template <std::size_t Phases, std::size_t Entries>
+    void Interlace(const std::uint8_t (&masks)[Phases][Entries], const Sweep& s) {
         Unidir(true);
-        std::uint32_t y = range.first;
+        const std::uint32_t step = Step(band / Phases);
+        std::uint32_t y = s.from;
         unsigned phase = 0;
         bool opening = true;
-        while (y < range.last) {
-            const std::uint32_t rows = opening ? band / 2 : std::min<std::uint32_t>(band, page.height - y);
-            log::Write("<1>%u-%u[%u],odd=%u\n", y, y + rows, rows, phase);
-            MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
-            phase = 1 - phase;
+        while (y < s.to) {
+            const std::uint32_t rows =
+                opening ? (phase + 1) * (band / Phases) : std::min<std::uint32_t>(band, s.bottom - y);
+            log::Write("<1>%u-%u[%u],%s=%u\n", y, y + rows, rows, Phases == 2 ? "odd" : "phase", phase);
+            if (s.hints)
+                Hint(rows);
+            MaskedPass(y, rows, masks, phase, s.maskEntries);
+            phase = (phase + 1) % Phases;
             if (opening) {
-                opening = false;
-            } else if (page.height - y > band / 2) {
-                w.FeedRows(Step(band / 2));
-                y += Step(band / 2);
+                opening = phase != Phases - 1;
+            } else if (s.bottom - y > s.feedAbove) {
+                w.FeedRows(step);
+                y += step;
             } else {
-                y = page.height;
+                if (s.feedRest)
+                    w.FeedRows(s.bottom - y);
+                y = s.bottom;
             }
         }
+    }
+
+    // A section no taller than a band needs no interlace: one pass, in both directions.
+    bool PrintedWhole(std::size_t i, bool hints) {
+        if (sections[i].Height() > band)
+            return false;
+        Unidir(false);
+        SinglePassSection(i, hints);
+        return true;
+    }
+
+    void TwoPhaseOverContent() {
+        Interlace(kTwoPhaseMasks, {.from = range.first, .to = range.last, .bottom = page.height,
+                                   .maskEntries = 2, .feedAbove = band / 2, .hints = false, .feedRest = false});
     }
 
     void TwoPhaseSection(std::size_t i) {
         const Section& s = sections[i];
-        if (s.Height() <= band) {
-            Unidir(false);
-            SinglePassSection(i, true);
-            return;
-        }
-        Unidir(true);
-        std::uint32_t y = s.start;
-        unsigned phase = 0;
-        bool opening = true;
-        while (y < s.end) {
-            const std::uint32_t rows = opening ? band / 2 : std::min<std::uint32_t>(band, s.end - y);
-            log::Write("<1>%u-%u[%u],odd=%u\n", y, y + rows, rows, phase);
-            Hint(rows);
-            MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
-            phase = 1 - phase;
-            if (opening) {
-                opening = false;
-            } else if (s.end - y > band / 2) {
-                w.FeedRows(Step(band / 2));
-                y += Step(band / 2);
-            } else {
-                if (HasNext(i))
-                    w.FeedRows(s.end - y);
-                y = s.end;
-            }
-        }
+        if (!PrintedWhole(i, true))
+            Interlace(kTwoPhaseMasks, {.from = s.start, .to = s.end, .bottom = s.end, .maskEntries = 2,
+                                       .feedAbove = band / 2, .hints = true, .feedRest = HasNext(i)});
     }
 
+    // Over the content the four-phase masks cycle every two rows, and a band steps on while a
+    // quarter band remains; over a section they cycle every four rows and half a band must remain.
     void FourPhaseOverContent() {
-        Unidir(true);
-        std::uint32_t y = range.first;
-        unsigned phase = 0;
-        bool opening = true;
-        while (y < range.last) {
-            const std::uint32_t rows =
-                opening ? (phase + 1) * (band / 4) : std::min<std::uint32_t>(band, page.height - y);
-            log::Write("<1>%u-%u[%u],phase=%u\n", y, y + rows, rows, phase);
-            MaskedPass(y, rows, kFourPhaseMasks, phase, 2);
-            phase = (phase + 1) % 4;
-            if (opening) {
-                opening = phase != 3;
-            } else if (page.height - y > band / 4) {
-                w.FeedRows(Step(band / 4));
-                y += Step(band / 4);
-            } else {
-                y = page.height;
-            }
-        }
+        Interlace(kFourPhaseMasks, {.from = range.first, .to = range.last, .bottom = page.height,
+                                    .maskEntries = 2, .feedAbove = band / 4, .hints = false, .feedRest = false});
     }
 
     void FourPhaseSection(std::size_t i) {
         const Section& s = sections[i];
-        if (s.Height() <= band) {
-            Unidir(false);
-            SinglePassSection(i, false);
-            return;
-        }
-        Unidir(true);
-        std::uint32_t y = s.start;
-        unsigned phase = 0;
-        bool opening = true;
-        while (y < s.end) {
-            const std::uint32_t rows =
-                opening ? (phase + 1) * (band / 4) : std::min<std::uint32_t>(band, s.end - y);
-            log::Write("<1>%u-%u[%u],phase=%u\n", y, y + rows, rows, phase);
-            MaskedPass(y, rows, kFourPhaseMasks, phase, 4);
-            phase = (phase + 1) % 4;
-            if (opening) {
-                opening = phase != 3;
-            } else if (s.end - y > band / 2) {
-                w.FeedRows(Step(band / 4));
-                y += Step(band / 4);
-            } else {
-                if (HasNext(i))
-                    w.FeedRows(s.end - y);
-                y = s.end;
-            }
-        }
+        if (!PrintedWhole(i, false))
+            Interlace(kFourPhaseMasks, {.from = s.start, .to = s.end, .bottom = s.end, .maskEntries = 4,
+                                        .feedAbove = band / 2, .hints = false, .feedRest = HasNext(i)});
     }
 
     PassWriter& w;
