@@ -165,7 +165,8 @@ void TRWPrinter::ReadReply(std::intptr_t port)
     ticks.start();
     tq::device::setLastError(tq::device::kErrorSuccess);
     m_iLastRead = lib.ReadPort(port, buf, roomFrom(0), m_iTimeOut);
-    m_nRet = m_iLastRead;
+    // A read may deliver no more than it was given room for.
+    m_nRet = std::min(m_iLastRead, roomFrom(0));
     const std::uint32_t error = tq::device::lastError();
     const qint64 elapsed = ticks.elapsed();
 
