@@ -5,6 +5,8 @@
 // the image file read and the stream written, in a tqink-render process of its own, is
 // TqinkRender in gfx_pass_bench. Pages come from shared/pages/make-pages (PPM), found through
 // --pages=DIR or the environment variable TQ_BENCH_PAGES; without them nothing is measured.
+#include "BenchPages.h"
+
 #include <DocumentProcessInk1.h>
 #include <DriverEntry.h>
 #include <DriverHost.h>
@@ -14,13 +16,9 @@
 #include <PrinterDevice.h>
 #include <StoredPage.h>
 
-#include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,32 +27,7 @@ namespace {
 using namespace tq::gfx;
 using namespace tq::engine;
 
-// A page in the surface's layout: 24-bit rows, top first, stride rounded to 4 bytes.
-struct BenchPage {
-    std::vector<std::uint8_t> pixels;
-    PageImage image;
-};
-
-bool loadPage(const std::string& path, BenchPage& page) {
-    FIBITMAP* bitmap = FreeImage_Load(FIF_PPMRAW, path.c_str(), 0);
-    if (!bitmap) return false;
-    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(bitmap);
-    FreeImage_Unload(bitmap);
-    if (!rgb) return false;
-    const unsigned width = FreeImage_GetWidth(rgb), height = FreeImage_GetHeight(rgb);
-    const unsigned pitch = (width * 3 + 3) & ~3u;
-    page.pixels.assign(std::size_t(pitch) * height, 0);
-    for (unsigned y = 0; y < height; ++y)
-        std::memcpy(&page.pixels[std::size_t(y) * pitch], FreeImage_GetScanLine(rgb, int(height - 1 - y)), width * 3);
-    FreeImage_Unload(rgb);
-    page.image.bits = page.pixels.data();
-    page.image.width = width;
-    page.image.height = height;
-    page.image.pitch = std::int32_t(pitch);
-    page.image.xdpi = page.image.ydpi = 600;
-    page.image.bitsPerPixel = 24;
-    return true;
-}
+using BenchPage = tq::bench::RgbPage;
 
 // Takes the handed-over page and does nothing with it, so only the hand-over is measured.
 class NullProcessor : public DocumentProcessInk1 {
@@ -181,34 +154,17 @@ void wholeJob(benchmark::State& state, const BenchPage* page, int kind) {
     state.counters["stream_MB"] = double(streamBytes) / 1e6;
 }
 
-std::string pagesFolder(int& argc, char** argv) {
-    std::string folder;
-    if (const char* env = std::getenv("TQ_BENCH_PAGES")) folder = env;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pages=", 8) == 0) {
-            folder = argv[i] + 8;
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    }
-    return folder;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     // The module's log lines would go nowhere useful; the bench keeps them in memory.
     tq::gfx::log::LogCapture quiet;
-    const std::string folder = pagesFolder(argc, argv);
+    const std::string folder = tq::bench::PagesFolder(argc, argv);
     static std::vector<std::unique_ptr<BenchPage>> pages;
-    for (const char* name : {"invoice", "receipt"}) {
-        const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
+    for (const char* name : tq::bench::kPageNames) {
         auto page = std::make_unique<BenchPage>();
-        if (folder.empty() || !loadPage(path, *page)) {
-            std::printf("skipping %s: no page at %s (give --pages=DIR or TQ_BENCH_PAGES)\n", name, path.c_str());
+        if (!tq::bench::LoadPage(folder, name, *page))
             continue;
-        }
         const BenchPage* p = page.get();
         const std::string n = name;
         benchmark::RegisterBenchmark(("HandOver/portrait/" + n).c_str(), handOver, p, false)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 //
 // The pages come from shared/pages/make-pages: the folder is given by --pages=DIR or the
 // environment variable TQ_BENCH_PAGES; without them nothing is measured.
+#include "BenchPages.h"
 #include "GfxLog.h"
 #include "PageImage.h"
 #include "dcraster/ParallelDeflateSink.h"
@@ -12,10 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -59,55 +58,9 @@ namespace {
 
 using tq::gfx::JobParams;
 using tq::gfx::ParallelDeflateSink;
-using tq::gfx::PageImage;
 using tq::gfx::RasterObjectWriter;
 
-struct Page {
-    std::vector<std::uint8_t> bits; // 24-bit blue, green, red rows, 4-byte aligned
-    PageImage image;
-};
-
-// Reads a binary PPM (P6, maxval 255) into a 24-bit page at 600 dpi.
-bool LoadPpm(const std::string& path, Page& page)
-{
-    std::ifstream in(path, std::ios::binary);
-    // Header fields may be separated by comment lines.
-    auto field = [&in](std::string& out) {
-        while (in >> std::ws && in.peek() == '#') {
-            std::string comment;
-            std::getline(in, comment);
-        }
-        return static_cast<bool>(in >> out);
-    };
-    std::string magic, ws, hs, ms;
-    if (!field(magic) || !field(ws) || !field(hs) || !field(ms) || magic != "P6" || ms != "255")
-        return false;
-    const unsigned w = static_cast<unsigned>(std::strtoul(ws.c_str(), nullptr, 10));
-    const unsigned h = static_cast<unsigned>(std::strtoul(hs.c_str(), nullptr, 10));
-    if (w == 0 || h == 0 || w > 100000 || h > 100000)
-        return false;
-    in.get();
-    const std::size_t pitch = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
-    page.bits.assign(pitch * h, 0);
-    std::vector<std::uint8_t> rgb(std::size_t(w) * 3);
-    for (unsigned y = 0; y < h; ++y) {
-        if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
-            return false;
-        std::uint8_t* row = page.bits.data() + y * pitch;
-        for (unsigned x = 0; x < w; ++x) {
-            row[x * 3] = rgb[x * 3 + 2];
-            row[x * 3 + 1] = rgb[x * 3 + 1];
-            row[x * 3 + 2] = rgb[x * 3];
-        }
-    }
-    page.image.bits = page.bits.data();
-    page.image.width = w;
-    page.image.height = h;
-    page.image.pitch = static_cast<std::int32_t>(pitch);
-    page.image.xdpi = page.image.ydpi = 600;
-    page.image.bitsPerPixel = 24;
-    return true;
-}
+using Page = tq::bench::RgbPage;
 
 struct Counter {
     std::uint64_t bytes = 0;
@@ -146,7 +99,7 @@ void EncodePage(benchmark::State& state, const Page* page, bool grey, unsigned t
         }
         peakExtra = g_peak.load() - base;
     }
-    const double pageBytes = double(page->bits.size());
+    const double pageBytes = double(page->pixels.size());
     state.counters["page_MB"] = pageBytes / 1e6;
     state.counters["peak_extra_heap_KB"] = double(peakExtra) / 1e3;
     state.counters["peak_pending_KB"] = double(peakPending) / 1e3;
@@ -154,36 +107,16 @@ void EncodePage(benchmark::State& state, const Page* page, bool grey, unsigned t
     state.counters["writes"] = double(counter.writes);
 }
 
-std::string PagesFolder(int& argc, char** argv)
-{
-    std::string folder;
-    if (const char* env = std::getenv("TQ_BENCH_PAGES"))
-        folder = env;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pages=", 8) == 0) {
-            folder = argv[i] + 8;
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    }
-    return folder;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string folder = PagesFolder(argc, argv);
+    const std::string folder = tq::bench::PagesFolder(argc, argv);
     static std::vector<std::unique_ptr<Page>> pages;
-    for (const char* name : {"invoice", "receipt"}) {
+    for (const char* name : tq::bench::kPageNames) {
         auto page = std::make_unique<Page>();
-        const std::string path = folder + "/" + name + ".ppm";
-        if (folder.empty() || !LoadPpm(path, *page)) {
-            std::printf("skipping %s: no page at %s (give --pages=DIR or TQ_BENCH_PAGES)\n", name, path.c_str());
+        if (!tq::bench::LoadPage(folder, name, *page))
             continue;
-        }
         for (bool grey : {true, false})
             for (unsigned threads : {0u, 2u, 4u, 8u}) {
                 const std::string sink = threads == 0 ? "/zlib" : "/parallel" + std::to_string(threads);

@@ -6,13 +6,14 @@
 // Peak heap: malloc and free are counted for the whole program (FreeImage allocates with
 // malloc, the module with new), and each step reports the most it held above what was live
 // before it. The tqink-render job reports the peak resident size of its process.
+#include "BenchPages.h"
+
 #include <GfxLog.h>
 #include <JobParams.h>
 #include <PageImage.h>
 #include <pass/MonoImage.h>
 #include <pass/PassPage.h>
 
-#include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -24,7 +25,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,32 +89,13 @@ private:
     std::size_t base_;
 };
 
-struct BenchPage {
-    std::vector<std::uint8_t> pixels;
-    PageImage image;
+struct BenchPage : tq::bench::RgbPage {
     OwnedPage mono;       // dithered, as the default options print
     OwnedPage split;      // black/red halves
     OwnedPage splitMono;  // the split page reduced
 };
 
-bool loadPage(const std::string& path, BenchPage& page) {
-    FIBITMAP* bitmap = FreeImage_Load(FIF_PPMRAW, path.c_str(), 0);
-    if (!bitmap) return false;
-    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(bitmap);
-    FreeImage_Unload(bitmap);
-    if (!rgb) return false;
-    const unsigned width = FreeImage_GetWidth(rgb), height = FreeImage_GetHeight(rgb);
-    const unsigned pitch = (width * 3 + 3) & ~3u;
-    page.pixels.assign(std::size_t(pitch) * height, 0);
-    for (unsigned y = 0; y < height; ++y)
-        std::memcpy(&page.pixels[std::size_t(y) * pitch], FreeImage_GetScanLine(rgb, int(height - 1 - y)), width * 3);
-    FreeImage_Unload(rgb);
-    page.image.bits = page.pixels.data();
-    page.image.width = width;
-    page.image.height = height;
-    page.image.pitch = std::int32_t(pitch);
-    page.image.xdpi = page.image.ydpi = 600;
-    page.image.bitsPerPixel = 24;
+bool convertPage(BenchPage& page) {
     const MonoSettings dither;
     page.split = SplitBlackRed(page.image);
     return ConvertToMono(page.image, dither, page.mono) && ConvertToMono(page.split.page, dither, page.splitMono);
@@ -214,31 +195,17 @@ void renderJob(benchmark::State& state, const std::string& page, int kind, long 
     std::filesystem::remove(out);
 }
 
-std::string pagesFolder(int& argc, char** argv) {
-    std::string folder;
-    if (const char* env = std::getenv("TQ_BENCH_PAGES")) folder = env;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pages=", 8) == 0) {
-            folder = argv[i] + 8;
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    }
-    return folder;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     // The module's log lines would go to a file in TMP; the bench keeps them in memory.
     tq::gfx::log::LogCapture quiet;
-    const std::string folder = pagesFolder(argc, argv);
+    const std::string folder = tq::bench::PagesFolder(argc, argv);
     static std::vector<std::unique_ptr<BenchPage>> pages;
     const std::string scratch = (std::filesystem::temp_directory_path() /
                                 ("gfx-pass-bench-rss-" + std::to_string(getpid()) + ".prn")).string();
-    for (const char* name : {"invoice", "receipt"}) {
-        const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
+    for (const char* name : tq::bench::kPageNames) {
+        const std::string path = tq::bench::PagePath(folder, name);
         if (!folder.empty() && std::filesystem::exists(path))
             for (const int kind : {100, 103}) {
                 const long rss = runRender(renderArguments(path, kind, scratch));
@@ -248,11 +215,12 @@ int main(int argc, char** argv) {
                     ->Iterations(2);
             }
     }
-    for (const char* name : {"invoice", "receipt"}) {
-        const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
+    for (const char* name : tq::bench::kPageNames) {
         auto page = std::make_unique<BenchPage>();
-        if (folder.empty() || !loadPage(path, *page)) {
-            std::printf("skipping %s: no page at %s (give --pages=DIR or TQ_BENCH_PAGES)\n", name, path.c_str());
+        if (!tq::bench::LoadPage(folder, name, *page))
+            continue;
+        if (!convertPage(*page)) {
+            std::printf("skipping %s: its one-bit forms could not be made\n", name);
             continue;
         }
         const BenchPage* p = page.get();
