@@ -1,7 +1,6 @@
 #include "spooler/CupsSpooler.h"
 
 #include "debug/Debug.h"
-#include "spooler/PrinterDataStore.h"
 #include "spooler/SpoolFolder.h"
 
 #include <cups/cups.h>
@@ -20,11 +19,11 @@ std::string optionOf(const cups_dest_t* dest, const char* name)
     return value ? value : "";
 }
 
-class CupsPrinterConnection : public PrinterConnection {
+class CupsPrinterConnection : public PrinterDataConnection {
 public:
     CupsPrinterConnection(std::string folder, PrinterInfo2 info, std::string openedAs, std::uint32_t access)
-        : m_folder(std::move(folder)), m_info(std::move(info)), m_openedAs(std::move(openedAs)),
-          m_access(access), m_data(dataFileOf(m_folder, m_info.printerName))
+        : PrinterDataConnection(dataFileOf(folder, info.printerName), access), m_folder(std::move(folder)),
+          m_info(std::move(info)), m_openedAs(std::move(openedAs))
     {
     }
 
@@ -63,19 +62,6 @@ public:
         }
         cupsFreeJobs(n, list);
         return true;
-    }
-
-    std::uint32_t getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
-                          std::uint32_t* needed) override
-    {
-        return m_data.get(name, type, data, needed);
-    }
-
-    std::uint32_t setData(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
-    {
-        if (!(m_access & PRINTER_ACCESS_ADMINISTER))
-            return ERROR_ACCESS_DENIED;
-        return m_data.set(name, type, data);
     }
 
     std::uint32_t startDoc(const DocInfo1& doc) override
@@ -121,8 +107,6 @@ private:
     std::string m_folder;
     PrinterInfo2 m_info;
     std::string m_openedAs;
-    std::uint32_t m_access;
-    PrinterDataStore m_data;
     int m_jobId = 0;
 };
 

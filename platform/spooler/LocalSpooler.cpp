@@ -3,9 +3,9 @@
 #include "debug/Debug.h"
 #include "spooler/JobQueue.h"
 #include "spooler/PortWriter.h"
-#include "spooler/PrinterDataStore.h"
 #include "spooler/SpoolFolder.h"
 #include "spooler/UsbPortLibrary.h"
+#include "spooler/WriteAll.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -14,26 +14,12 @@ namespace tq::spooler {
 
 namespace {
 
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-class LocalPrinterConnection : public PrinterConnection {
+class LocalPrinterConnection : public PrinterDataConnection {
 public:
     LocalPrinterConnection(std::string folder, LocalPrinter printer, std::string openedAs,
                            std::uint32_t access)
-        : m_folder(std::move(folder)), m_printer(std::move(printer)), m_openedAs(std::move(openedAs)),
-          m_access(access), m_data(dataFileOf(m_folder, m_printer.name)),
+        : PrinterDataConnection(dataFileOf(folder, printer.name), access), m_folder(std::move(folder)),
+          m_printer(std::move(printer)), m_openedAs(std::move(openedAs)),
           m_queue(queueFolderOf(m_folder, m_printer.name))
     {
     }
@@ -65,19 +51,6 @@ public:
         return true;
     }
 
-    std::uint32_t getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
-                          std::uint32_t* needed) override
-    {
-        return m_data.get(name, type, data, needed);
-    }
-
-    std::uint32_t setData(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
-    {
-        if (!(m_access & PRINTER_ACCESS_ADMINISTER))
-            return ERROR_ACCESS_DENIED;
-        return m_data.set(name, type, data);
-    }
-
     std::uint32_t startDoc(const DocInfo1& doc) override
     {
         if (m_jobFd >= 0)
@@ -95,7 +68,7 @@ public:
     {
         if (m_jobFd < 0)
             return false;
-        m_jobOk = m_jobOk && writeAll(m_jobFd, static_cast<const std::uint8_t*>(bytes), count);
+        m_jobOk = m_jobOk && writeAll(m_jobFd, bytes, count);
         return m_jobOk;
     }
 
@@ -129,8 +102,6 @@ private:
     std::string m_folder;
     LocalPrinter m_printer;
     std::string m_openedAs;
-    std::uint32_t m_access;
-    PrinterDataStore m_data;
     JobQueue m_queue;
     QueuedJob m_job;
     std::string m_outputFile;

@@ -3,6 +3,7 @@
 #include "debug/Debug.h"
 #include "spooler/PortComponent.h"
 #include "spooler/UsbPortLibrary.h"
+#include "spooler/WriteAll.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -15,20 +16,6 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kUsbWriteTimeoutMs = 2000;
-
-bool writeAll(int fd, const char* p, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 bool copyToFile(std::ifstream& in, const std::string& path)
 {

@@ -61,6 +61,20 @@ std::unique_ptr<SpoolerBackend> backendFromEnvironment()
     return std::make_unique<LocalSpooler>(spoolFolder());
 }
 
+std::uint32_t PrinterDataConnection::getData(std::string_view name, std::uint32_t* type,
+                                             std::span<std::uint8_t> data, std::uint32_t* needed)
+{
+    return m_data.get(name, type, data, needed);
+}
+
+std::uint32_t PrinterDataConnection::setData(std::string_view name, std::uint32_t type,
+                                             std::span<const std::uint8_t> data)
+{
+    if (!(m_access & PRINTER_ACCESS_ADMINISTER))
+        return ERROR_ACCESS_DENIED;
+    return m_data.set(name, type, data);
+}
+
 DriverInfo2 driverInfoOf(const std::string& driverName, const std::string& driverDirectory)
 {
     auto blank = driverName.find(' ');

@@ -1,6 +1,7 @@
 #pragma once
 // What a spooler backend provides behind the printer handle.
 #include "spooler/PortComponent.h"
+#include "spooler/PrinterDataStore.h"
 #include "spooler/Spooler.h"
 
 #include <memory>
@@ -27,6 +28,25 @@ public:
     virtual bool write(const void* bytes, std::uint32_t count) = 0;
     virtual bool endDoc() = 0;
     virtual std::optional<DriverInfo2> driver() = 0;
+};
+
+// Printer data as both backends keep it: in the spool folder's data file of the printer,
+// changed only through a connection opened to administer the printer.
+class PrinterDataConnection : public PrinterConnection {
+public:
+    std::uint32_t getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
+                          std::uint32_t* needed) override;
+    std::uint32_t setData(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override;
+
+protected:
+    PrinterDataConnection(std::string dataFile, std::uint32_t access)
+        : m_access(access), m_data(std::move(dataFile))
+    {
+    }
+
+private:
+    std::uint32_t m_access;
+    PrinterDataStore m_data;
 };
 
 class SpoolerBackend {
