@@ -63,4 +63,8 @@ protected:
     std::deque<std::unique_ptr<StoredPage>> store;
 };
 
+// Logs the page as the processor's page rendering (named by `who`) receives it; false, and
+// logged, for a page without a resolution or without rows, which no rendering can print.
+bool AcceptPage(const char* who, const PageImage& page, const JobParams& params);
+
 } // namespace tq::gfx

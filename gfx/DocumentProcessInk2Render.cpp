@@ -7,18 +7,8 @@
 namespace tq::gfx {
 
 int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, bool /*back: not used here*/) {
-    log::Write("%s: size=%ux%u, unit=%ux%u, resolution=%ux%u, pins=%u, bpp=%u, pitch=%d\n",
-               "DocumentProcessInk2::ProcessPageInternal", page.width, page.height, unsigned(params.deviceXRes),
-               unsigned(params.deviceYRes), unsigned(page.xdpi), unsigned(page.ydpi), unsigned(params.pins),
-               unsigned(page.bitsPerPixel), int(page.pitch));
-    if (page.xdpi == 0 || page.ydpi == 0) {
-        log::Write("resolution is invalid\n");
+    if (!AcceptPage("DocumentProcessInk2::ProcessPageInternal", page, params))
         return -1;
-    }
-    if (page.width == 0 || page.height == 0) {
-        log::Write("raster size is invalid\n");
-        return -1;
-    }
     GFX_CHECKPOINT();
 
     RasterObjectWriter writer(params, page);

@@ -104,19 +104,8 @@ int RenderPassPage(const PageImage& mono, const PassPageJob& job) {
 
 int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert,
                     const PassPageJob& job) {
-    const JobParams& p = job.params;
-    log::Write("%s: size=%ux%u, unit=%ux%u, resolution=%ux%u, pins=%u, bpp=%u, pitch=%d\n",
-               "DocumentProcessInk1::ProcessPageInternal", page.width, page.height, unsigned(p.deviceXRes),
-               unsigned(p.deviceYRes), unsigned(page.xdpi), unsigned(page.ydpi), unsigned(p.pins),
-               unsigned(page.bitsPerPixel), page.pitch);
-    if (page.xdpi == 0 || page.ydpi == 0) {
-        log::Write("resolution is invalid\n");
+    if (!AcceptPage("DocumentProcessInk1::ProcessPageInternal", page, job.params))
         return -1;
-    }
-    if (page.width == 0 || page.height == 0) {
-        log::Write("raster size is invalid\n");
-        return -1;
-    }
     GFX_CHECKPOINT();
     OwnedPage mono;
     int result = 0;
