@@ -2,6 +2,7 @@
 // printer's DCRASTER reader must come back pixel for pixel.
 #include "DcRasterInterpreter.h"
 #include "print/JobSpool.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using tq::vprinter::PixelFormat;
@@ -110,28 +106,6 @@ protected:
         return path.string();
     }
 
-    // Runs a program of TQ_BIN_DIR, its standard output into stdoutPath when given; its exit
-    // status, or -1 when it could not be run.
-    static int Run(std::vector<std::string> args, const std::string& stdoutPath = {})
-    {
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!stdoutPath.empty())
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                             0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
-
     static Bytes ReadFile(const fs::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -145,7 +119,7 @@ protected:
         args.insert(args.begin(), {(bin_ / "tqink-render").string(), "--kind", "101"});
         args.insert(args.end(), {"-o", out});
         args.insert(args.end(), images.begin(), images.end());
-        if (Run(args) != 0)
+        if (tq::test::runToEnd(args) != 0)
             return false;
         stream = ReadFile(out);
         return true;
@@ -358,7 +332,7 @@ TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
         ASSERT_TRUE(Print({"--dpi", "254", "--paper", "10.1x3mm", "--options", c.grey ? "grey=1" : "grey=0"},
                           {image, image}, stream));
         const fs::path job = dir_ / "job.prn", pages = dir_ / (c.grey ? "grey" : "colour"), listing = dir_ / "listing.txt";
-        ASSERT_EQ(Run({(bin_ / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
+        ASSERT_EQ(tq::test::runToEnd({(bin_ / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
                       listing.string()),
                   0);
         for (const char* name : {"page-001.png", "page-002.png"})

@@ -2,13 +2,11 @@
 // Pages printed by tqink-render through the graphics module and read back by the virtual
 // printer's head-pass interpreter: fixture images, the render run, and the sheet checks.
 #include "headpass/HeadPassInterpreter.h"
+#include "support/ChildProcess.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,8 +17,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace tq::print_headpass {
 
@@ -96,31 +92,12 @@ inline int run(const std::filesystem::path& program, const std::vector<std::stri
                const std::filesystem::path& tmp, const std::filesystem::path& stdoutFile = {}) {
     std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> env{"TMP=" + tmp.string()};
     for (char** e = environ; *e; ++e)
         if (std::string_view(*e).substr(0, 4) != "TMP=")
             env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!stdoutFile.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    const std::vector<char*> envp = tq::test::argvOf(env);
+    return tq::test::runToEnd(std::move(all), stdoutFile.string(), envp.data());
 }
 
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {

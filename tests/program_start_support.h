@@ -99,6 +99,7 @@ protected:
         std::vector<std::string> args{binFolder() + "/TQPrinterSettings"};
         args.insert(args.end(), arguments.begin(), arguments.end());
         const auto env = environment();
+        const std::vector<char*> argv = argvOf(args);
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (const char* name : {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES",
@@ -108,12 +109,7 @@ protected:
                 ::setenv(name.c_str(), value.c_str(), 1);
             const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            execOrExit(argv);
         }
         return pid;
     }

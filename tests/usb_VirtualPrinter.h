@@ -1,6 +1,8 @@
 #pragma once
 // A tq-vprinter process for the tests that cross from the settings program's link to the
 // virtual printer: started on a socket in a test folder, stopped (SIGTERM) with the object.
+#include "support/ChildProcess.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -44,15 +46,10 @@ public:
                                       "--settings", sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat",
                                       "--state", work + "/state", "--out", m_out, "--tenth-ms", "1"};
         args.insert(args.end(), extra.begin(), extra.end());
+        const std::vector<char*> argv = argvOf(args);
         m_pid = ::fork();
-        if (m_pid == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+        if (m_pid == 0)
+            execOrExit(argv);
         waitUntilListening();
     }
 
