@@ -41,15 +41,6 @@ const ValueSet kSets[] = {
     {kPrintDensity, 2, "23", "02", "Dark"},
 };
 
-std::vector<std::string> crlfLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 class Clerk : public OfficeTest {
 protected:
     QString current() const { return g_GlobalString.CurrentValue; }
