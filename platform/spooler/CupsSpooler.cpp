@@ -1,4 +1,5 @@
 #include "spooler/CupsSpooler.h"
+#include "spooler/CupsDeviceUri.h"
 
 #include "debug/Debug.h"
 #include "spooler/SpoolFolder.h"
@@ -110,6 +111,21 @@ private:
     int m_jobId = 0;
 };
 
+// A queue on a USB printer that the USB port library lists answers on that library's port, so
+// the settings program's exchanges reach it as on the local spooler; a USB printer the library
+// does not list is offline.
+void reachThroughUsbPortLibrary(PrinterInfo2& info)
+{
+    if (!serialOfUsbDeviceUri(info.portName))
+        return;
+    auto library = UsbPortLibrary::load();
+    const auto port = library ? usbPortOfDeviceUri(info.portName, library->list()) : std::nullopt;
+    if (port)
+        info.portName = *port;
+    else
+        info.attributes |= PRINTER_ATTRIBUTE_WORK_OFFLINE;
+}
+
 } // namespace
 
 std::unique_ptr<PrinterConnection> CupsSpooler::open(std::string_view name, std::uint32_t access)
@@ -128,6 +144,7 @@ std::unique_ptr<PrinterConnection> CupsSpooler::open(std::string_view name, std:
         info.location = optionOf(dest, "printer-location");
         if (optionOf(dest, "printer-state") == std::to_string(kPrinterStopped))
             info.attributes |= PRINTER_ATTRIBUTE_WORK_OFFLINE;
+        reachThroughUsbPortLibrary(info);
         connection = std::make_unique<CupsPrinterConnection>(m_folder, std::move(info), wanted, access);
     }
     cupsFreeDests(n, dests);

@@ -1,0 +1,98 @@
+#include "spooler/CupsDeviceUri.h"
+
+#include <cctype>
+
+namespace tq::spooler {
+
+namespace {
+
+constexpr std::string_view kUsbScheme = "usb:";
+constexpr std::string_view kSerialKey = "serial=";
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+std::string percentDecoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = hexDigit(text[i + 1]);
+            const int lo = hexDigit(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += char(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// SERIAL of "usb#vid_VVVV&pid_PPPP#SERIAL#NODE".
+std::string_view serialOfDevicePath(std::string_view path)
+{
+    const auto first = path.find('#');
+    if (first == std::string_view::npos)
+        return {};
+    const auto second = path.find('#', first + 1);
+    if (second == std::string_view::npos)
+        return {};
+    const auto third = path.find('#', second + 1);
+    return path.substr(second + 1, third == std::string_view::npos ? std::string_view::npos : third - second - 1);
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> serialOfUsbDeviceUri(std::string_view uri)
+{
+    if (!startsWithNoCase(uri, kUsbScheme))
+        return std::nullopt;
+    const auto query = uri.find('?');
+    if (query == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = uri.substr(query + 1);
+    while (!rest.empty()) {
+        const auto end = rest.find('&');
+        const std::string_view pair = rest.substr(0, end);
+        if (pair.substr(0, kSerialKey.size()) == kSerialKey) {
+            std::string serial = percentDecoded(pair.substr(kSerialKey.size()));
+            if (serial.empty())
+                return std::nullopt;
+            return serial;
+        }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> usbPortOfDeviceUri(std::string_view uri, const std::vector<UsbPrinterEntry>& listed)
+{
+    const auto serial = serialOfUsbDeviceUri(uri);
+    if (!serial)
+        return std::nullopt;
+    for (const UsbPrinterEntry& entry : listed)
+        if (serialOfDevicePath(entry.devicePath) == *serial)
+            return entry.portName;
+    return std::nullopt;
+}
+
+} // namespace tq::spooler
