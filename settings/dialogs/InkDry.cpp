@@ -30,16 +30,6 @@ namespace {
 constexpr int kWidth = 420;
 constexpr int kHeight = 300;
 
-void hint(const QString& text, MsgIcon icon)
-{
-    messageBox(text, g_GlobalString.HintTitle, icon);
-}
-
-bool noReadBackMode()
-{
-    return tq::g_SchemeOptions && tq::g_SchemeOptions->GlobalInfos().AffirmReadDisable;
-}
-
 } // namespace
 
 TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
@@ -163,8 +153,7 @@ bool TInkDry::GetCurrentItemValueFromPrinterI()
         trckbrTime->setValue(m_iPrinterItemValue);
         return true;
     }
-    if (!noReadBackMode())
-        messageBox(g_GlobalString.PrinterStatusError, g_GlobalString.ErrorTitle, MsgIcon::Warning);
+    ink::ReportFailedRead();
     return false;
 }
 
@@ -173,7 +162,7 @@ void TInkDry::btnReadClick()
     QString port;
     if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
-    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || noReadBackMode())
+    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || ink::NoReadBack())
         trckbrTime->setValue(m_iPrinterItemValue);
 }
 
@@ -185,7 +174,7 @@ void TInkDry::btnSetClick()
     const QByteArray bytes = SetBytes(trckbrTime->value());
     QByteArray reply;
     if (m_roads.SessionWriteAndRead(tq::g_strPrinterName, bytes, 0, reply))
-        hint(g_GlobalString.InkFinish, MsgIcon::Information);
+        ink::Hint(g_GlobalString.InkFinish, MsgIcon::Information);
     else
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+        ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
 }

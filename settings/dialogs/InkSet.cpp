@@ -41,11 +41,6 @@ constexpr int kAdjustBest = 3;
 // An alignment value byte at or above this stands for a negative value (byte - 256).
 constexpr int kFirstNegativeByte = 192;
 
-void hint(const QString& text, MsgIcon icon)
-{
-    messageBox(text, g_GlobalString.HintTitle, icon);
-}
-
 QStringList scaleMarks()
 {
     QStringList marks;
@@ -247,8 +242,7 @@ bool TfrmInkSet::GetCurrentItemValueFromPrinterI()
         trckbrAdjust->setValue(m_iPrinterItemValue + kSliderOffset);
         return true;
     }
-    if (!tq::g_SchemeOptions || !tq::g_SchemeOptions->GlobalInfos().AffirmReadDisable)
-        messageBox(g_GlobalString.PrinterStatusError, g_GlobalString.ErrorTitle, MsgIcon::Warning);
+    ink::ReportFailedRead();
     return false;
 }
 
@@ -263,7 +257,7 @@ void TfrmInkSet::btnPrnClick()
     const QString text = tq::link::JoinInstructionText(
         {instr::kPrintAlignmentHead, QualityByte(m_item.Name, tq::g_iAdjustQuality), instr::kFrameTail});
     if (!ink::SendInstruction(m_roads, text))
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+        ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
 }
 
 void TfrmInkSet::btnSetClick()
@@ -281,14 +275,14 @@ void TfrmInkSet::btnSetClick()
         {sections.EnterInstruction, m_item.SetInstruction.trimmed(), QualityText(tq::g_iAdjustQuality),
          tq::link::HexByte(value), sections.InstructionTail, sections.SaveInstruction});
     if (!ink::SendInstruction(m_roads, text)) {
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+        ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
         reject();
         return;
     }
     if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || sections.AffirmReadDisable) {
         trckbrAdjust->setValue(m_iPrinterItemValue + kSliderOffset);
         btnClose->setText(g_GlobalString.ParametersBtnReturn);
-        hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
+        ink::Hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
     }
 }
 

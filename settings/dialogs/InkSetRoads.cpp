@@ -6,6 +6,7 @@
 #include "link/QueryPrinterPort.h"
 #include "link/SessionChannel.h"
 #include "link/UsbPrinterPort.h"
+#include "menu/SchemeOptions2.h"
 #include "system/System.h"
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
@@ -146,6 +147,22 @@ bool SendInstruction(InkSetRoads& roads, const QString& strInstruction)
 void DebugValueRead(const QString& strTitle, qint32 value)
 {
     tq::debug::line(QStringLiteral("參數返回值: 【%1】返回值 = %2").arg(strTitle).arg(value).toStdString());
+}
+
+void Hint(const QString& text, tq::ui::MsgIcon icon)
+{
+    tq::ui::messageBox(text, g_GlobalString.HintTitle, icon);
+}
+
+bool NoReadBack()
+{
+    return tq::g_SchemeOptions && tq::g_SchemeOptions->GlobalInfos().AffirmReadDisable;
+}
+
+void ReportFailedRead()
+{
+    if (!NoReadBack())
+        tq::ui::messageBox(g_GlobalString.PrinterStatusError, g_GlobalString.ErrorTitle, tq::ui::MsgIcon::Warning);
 }
 
 } // namespace tq::dialogs::ink

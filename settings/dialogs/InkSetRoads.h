@@ -2,6 +2,8 @@
 // The printer roads of the ink dialogs (alignment, drying time, page count and ink), behind one
 // small interface so the dialogs can be driven without a printer. The default roads are the
 // program's own: the spooler's port query, the session channel and the stored "TimeData".
+#include "ui/MessageBoxService.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -60,5 +62,15 @@ bool SendInstruction(InkSetRoads& roads, const QString& strInstruction);
 
 // The debug line of a value read for the item titled strTitle.
 void DebugValueRead(const QString& strTitle, qint32 value);
+
+// A box of the HintTitle caption.
+void Hint(const QString& text, tq::ui::MsgIcon icon);
+
+// The menu's AffirmReadDisable: the printer gives no value back, so a failed read is no error
+// and the dialog shows the value it has.
+bool NoReadBack();
+
+// After a failed read: the PrinterStatusError box (ErrorTitle, warning), unless NoReadBack.
+void ReportFailedRead();
 
 } // namespace tq::dialogs::ink

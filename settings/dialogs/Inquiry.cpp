@@ -40,11 +40,6 @@ constexpr quint32 kInkReplyRoom = 10;
 // "TimeData" is "yyyy/mm/dd hh:nn:ss c": the cleaning count is its 21st character.
 constexpr int kCleaningCountPos = 20;
 
-bool noReadBackMode()
-{
-    return tq::g_SchemeOptions && tq::g_SchemeOptions->GlobalInfos().AffirmReadDisable;
-}
-
 int sleepBeforeRead()
 {
     return tq::g_SchemeOptions ? int(tq::g_SchemeOptions->GlobalInfos().SleepBeforeRead) : 0;
@@ -238,7 +233,7 @@ void TInquiry::ReadPageCount()
 {
     tq::g_iInquiryKind = kKindPageCount;
     m_roads.Sleep(sleepBeforeRead());
-    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || noReadBackMode()) {
+    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || ink::NoReadBack()) {
         lblPage->raise();
         lblPage->setText(QString::number(m_iPrinterItemValue));
     }
@@ -258,7 +253,7 @@ void TInquiry::ReadInk()
     const int nCleanings = count.unicode() - '0';
 
     m_roads.Sleep(sleepBeforeRead());
-    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || noReadBackMode()) {
+    if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || ink::NoReadBack()) {
         const InkLevel shown = InkLevelOf(m_iPrinterItemValue, nCleanings);
         lblInkQuantity->setText(shown.text);
         m_strInkPicture = shown.picture;
