@@ -3,6 +3,7 @@
 // maintenance items in a test folder, the printer's program-wide values, recorded boxes and a
 // counted waiting window.
 #include "QtApp.h"
+#include "TestMenu.h"
 
 #include "app/GlobalString.h"
 #include "link/ProgramValues.h"
@@ -11,7 +12,6 @@
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,15 +36,7 @@ protected:
         for (int i = 0; i < items.size(); ++i)
             menu += QStringLiteral("[MaintenanceItem%1]\n").arg(i + 1, 2, 10, QLatin1Char('0')).toUtf8() +
                     items[i].toUtf8() + "\n";
-        const QString path = m_dir.filePath(QStringLiteral("menu.ini"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(menu);
-        f.close();
-        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-        tq::g_SchemeOptions->SetLanguageSuffix(QStringLiteral(".EN"));
-        tq::g_SchemeOptions->LoadFromFile(path);
-        tq::g_SchemeOptions->LoadPrinterMenu(path);
+        ASSERT_TRUE(LoadTestMenu(m_dir, menu));
         tq::g_iMenuPage = tq::menu::kPageMaintenance;
         tq::g_iItemIndex = 0;
     }

@@ -1,6 +1,7 @@
 // The direct parameter window: its three roads, the reply bytes it shows, and the raw-job road
 // through a local spool folder.
 #include "QtApp.h"
+#include "TestMenu.h"
 
 #include "app/GlobalString.h"
 #include "dialogs/NormalSet.h"
@@ -100,15 +101,7 @@ protected:
         g_GlobalString.ParametersBtnReturn = "Return";
         g_GlobalString.ParametersBtnCancel = "Cancel";
 
-        ASSERT_TRUE(m_dir.isValid());
-        const QString menu = m_dir.filePath("menu.ini");
-        QFile f(menu);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kMenu);
-        f.close();
-        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-        tq::g_SchemeOptions->SetLanguageSuffix(".EN");
-        tq::g_SchemeOptions->LoadPrinterMenu(menu);
+        ASSERT_TRUE(LoadTestMenu(m_dir, kMenu, false));
         tq::g_strPrinterName = "Ostravel ZT-408";
         tq::g_iMenuPage = 0;
         tq::g_iItemIndex = 0;

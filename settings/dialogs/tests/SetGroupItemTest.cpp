@@ -2,12 +2,12 @@
 // the one combined instruction it writes.
 #include "GroupFakeRoads.h"
 #include "QtApp.h"
+#include "TestMenu.h"
 
 #include "app/GlobalString.h"
 #include "dialogs/SetGroupItem.h"
 #include "ui/MessageBoxService.h"
 
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -59,16 +59,7 @@ protected:
         g_GlobalString.ParametersBtnSet = "Set";
         g_GlobalString.ParametersNoteTitle = "Note";
 
-        ASSERT_TRUE(m_dir.isValid());
-        const QString menu = m_dir.filePath("menu.ini");
-        QFile f(menu);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kMenu);
-        f.close();
-        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-        tq::g_SchemeOptions->SetLanguageSuffix(".EN");
-        tq::g_SchemeOptions->LoadFromFile(menu);
-        tq::g_SchemeOptions->LoadPrinterMenu(menu);
+        ASSERT_TRUE(LoadTestMenu(m_dir, kMenu));
         ASSERT_EQ(tq::g_SchemeOptions->GetItemLength(tq::menu::kPageSubGroup1), 5);
         tq::g_strPrinterName = "Ostravel ZT-408";
     }
