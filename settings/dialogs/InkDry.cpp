@@ -2,6 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "dialogs/FormFont.h"
+#include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/InkSetScale.h"
 #include "link/InstructionText.h"
@@ -12,13 +13,11 @@
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
-#include <QTimer>
 
 using tq::ui::MsgIcon;
 using tq::ui::messageBox;
@@ -87,9 +86,7 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     // Only the user's moves count, not the positions the dialog shows after a read.
     connect(trckbrTime, &QSlider::actionTriggered, btnSet, [this] { btnSet->setEnabled(true); });
 
-    if (tq::g_SchemeOptions)
-        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
-    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
+    tq::dialogs::LoadCurrentItem(m_item);
     setWindowTitle(g_GlobalString.ParametersCaption);
     grpInfo->setTitle(g_GlobalString.ParametersNoteTitle);
     btnReturn->setText(g_GlobalString.ParametersBtnReturn);
@@ -111,10 +108,7 @@ QByteArray TInkDry::SetBytes(int iPosition)
 void TInkDry::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Each showing, not a window restored by the system; after the window is on the screen,
-    // so the printer work happens in front of it.
-    if (!event->spontaneous())
-        QTimer::singleShot(0, this, &TInkDry::FormShow);
+    tq::dialogs::FormShowAfterShowing(this, event);
 }
 
 void TInkDry::FormShow()

@@ -2,6 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "dialogs/FormFont.h"
+#include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/InkSetScale.h"
 #include "link/InstructionText.h"
@@ -12,7 +13,6 @@
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QStringList>
-#include <QTimer>
 
 using tq::ui::MsgIcon;
 using tq::ui::messageBox;
@@ -122,9 +121,7 @@ TfrmInkSet::TfrmInkSet(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     // Only the user's moves count, not the positions the dialog shows after a read.
     connect(trckbrAdjust, &QSlider::actionTriggered, btnSet, [this] { btnSet->setEnabled(true); });
 
-    if (tq::g_SchemeOptions)
-        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
-    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
+    tq::dialogs::LoadCurrentItem(m_item);
     setWindowTitle(g_GlobalString.ParametersCaption);
     lbl1->setText(g_GlobalString.ParametersTitle);
     grp1->setTitle(g_GlobalString.ParametersNoteTitle);
@@ -168,10 +165,7 @@ qint32 TfrmInkSet::ValueOfByte(quint8 byValue)
 void TfrmInkSet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Each showing, not a window restored by the system; after the window is on the screen,
-    // so the printer work happens in front of it.
-    if (!event->spontaneous())
-        QTimer::singleShot(0, this, &TfrmInkSet::FormShow);
+    tq::dialogs::FormShowAfterShowing(this, event);
 }
 
 void TfrmInkSet::FormShow()

@@ -2,6 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "dialogs/FormFont.h"
+#include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
@@ -11,13 +12,11 @@
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QtEndian>
 
 using tq::ui::MsgIcon;
@@ -126,9 +125,7 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     connect(btnInk, &QPushButton::clicked, this, &TInquiry::btnInkClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (tq::g_SchemeOptions)
-        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
-    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
+    tq::dialogs::LoadCurrentItem(m_item);
     setWindowTitle(g_GlobalString.ParametersCaption);
     grp1->setTitle(g_GlobalString.ParametersNoteTitle);
     btnClose->setText(g_GlobalString.ParametersBtnCancel);
@@ -161,10 +158,7 @@ TInquiry::InkLevel TInquiry::InkLevelOf(int iInkValue, int nCleanings)
 void TInquiry::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Each showing, not a window restored by the system; after the window is on the screen,
-    // so the printer work happens in front of it.
-    if (!event->spontaneous())
-        QTimer::singleShot(0, this, &TInquiry::FormShow);
+    tq::dialogs::FormShowAfterShowing(this, event);
 }
 
 bool TInquiry::eventFilter(QObject* watched, QEvent* event)

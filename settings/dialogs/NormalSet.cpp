@@ -1,6 +1,7 @@
 #include "dialogs/NormalSet.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/ItemForm.h"
 #include "dialogs/NormalSetRoads.h"
 #include "link/ProgramValues.h"
 #include "link/RawJobs.h"
@@ -11,7 +12,6 @@
 
 #include "debug/Debug.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -68,9 +68,7 @@ TNormalSet::TNormalSet(QWidget* parent, tq::dialogs::NormalSetRoads* roads)
     btnCancel->setGeometry(kWidth / 2 + 10, kHeight - 44, 100, 28);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (tq::g_SchemeOptions)
-        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
-    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
+    tq::dialogs::LoadCurrentItem(m_item);
     setWindowTitle(g_GlobalString.ParametersCaption);
     lblReturnInfo->setText(m_item.Explain);
     grpInfo->setTitle(g_GlobalString.ParametersNoteTitle);
