@@ -23,6 +23,14 @@ struct ModeCase {
 };
 constexpr ModeCase kModes[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, true}, {5, false}};
 
+// A job of the default page and resolution in one pass mode.
+RenderJob modeJob(std::uint16_t kind, int mode) {
+    RenderJob job;
+    job.kind = kind;
+    job.passMode = mode;
+    return job;
+}
+
 } // namespace
 
 TEST(HeadPassRoundTrip, EveryModeAndWriterPrintsOnlyTheMonoPageInItsColours) {
@@ -31,9 +39,7 @@ TEST(HeadPassRoundTrip, EveryModeAndWriterPrintsOnlyTheMonoPageInItsColours) {
         for (const ModeCase c : kModes) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " pass mode " << c.mode);
             WorkDir dir;
-            RenderJob job;
-            job.kind = kind;
-            job.passMode = c.mode;
+            const RenderJob job = modeJob(kind, c.mode);
             const Sheets sheets = print(job, {picture}, dir);
             EXPECT_EQ(sheets.errors, 0u);
             ASSERT_EQ(sheets.pages.size(), 1u);
@@ -68,9 +74,7 @@ TEST(HeadPassRoundTrip, InterlacedModesStartTheirPassesWhereThePlanSays) {
         for (const Case c : {Case{1, mode1}, Case{5, mode5}, Case{4, mode4}}) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " pass mode " << c.mode);
             WorkDir dir;
-            RenderJob job;
-            job.kind = kind;
-            job.passMode = c.mode;
+            const RenderJob job = modeJob(kind, c.mode);
             const Sheets sheets = print(job, {picture}, dir);
             std::vector<std::uint32_t> starts = blackPassStarts(sheets, 2);
             if (c.mode == 4)
