@@ -10,9 +10,9 @@
 #include "app/MainWindowOpen.h"
 #include "app/ProgramPaths.h"
 
+#include "DebugText.h"
 #include "ProgramValues.h"
 #include "SchemeOptions2.h"
-#include "debug/Debug.h"
 #include "profile/Profile.h"
 #include "spooler/Spooler.h"
 #include "ui/Application.h"
@@ -46,10 +46,7 @@ constexpr std::uint32_t kJobsAsked = 10;
 
 constexpr char kStateSection[] = "ReadPrinter";
 
-void debugLine(const QString& text)
-{
-    debug::line(text.toStdString());
-}
+using tq::link::debugLine;
 
 bool fileExists(const QString& path)
 {

@@ -1,10 +1,10 @@
 #include "RWPrinter.h"
 
+#include "DebugText.h"
 #include "InstructionText.h"
 #include "ProgramValues.h"
 #include "SchemeOptions2.h"
 #include "TqprwLibrary.h"
-#include "debug/Debug.h"
 #include "device/Device.h"
 #include "profile/Profile.h"
 
@@ -32,11 +32,6 @@ constexpr int kDrainLastReadMs = 20;
 constexpr int kDrainPauseMs = 20;
 // Each continued read after a successful one.
 constexpr int kContinuedReadMs = 100;
-
-void debugLine(const QString& text)
-{
-    tq::debug::line(text.toStdString());
-}
 
 void sleepMs(qint64 ms)
 {

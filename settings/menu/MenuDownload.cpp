@@ -1,6 +1,7 @@
 // The menu download: identification, menu file request, the container's check and unpacking.
 #include "MenuDownload.h"
 
+#include "DebugText.h"
 #include "InstructionText.h"
 #include "Instructions.h"
 #include "ProgramValues.h"
@@ -8,7 +9,6 @@
 #include "UsbPrinterList.h"
 #include "SchemeOptions2.h"
 #include "WaitingIndicator.h"
-#include "debug/Debug.h"
 #include "profile/Profile.h"
 
 #include <QFile>
@@ -35,10 +35,7 @@ constexpr int kMenuReplyMinimum = 8;
 constexpr int kMenuReplyEndBytes = 1;
 constexpr int kMagicBytes = 4;
 
-void debugLine(const QString& text)
-{
-    tq::debug::line(text.toStdString());
-}
+using tq::link::debugLine;
 
 quint32 ReadU32(const char* p)
 {

@@ -2,6 +2,7 @@
 // their decoding, the single-item read through the session channel.
 #include "SchemeOptions2.h"
 
+#include "DebugText.h"
 #include "InstructionText.h"
 #include "Instructions.h"
 #include "ProgramValues.h"
@@ -10,7 +11,6 @@
 #include "SessionChannel.h"
 #include "UsbPrinterList.h"
 #include "app/GlobalString.h"
-#include "debug/Debug.h"
 #include "ui/MessageBoxService.h"
 
 #include <QCoreApplication>
@@ -42,10 +42,7 @@ constexpr int kEntryHeaderBytes = 2;
 // Decoding stops once fewer than this many bytes follow the position.
 constexpr int kReplyTailRoom = 5;
 
-void debugLine(const QString& text)
-{
-    tq::debug::line(text.toStdString());
-}
+using tq::link::debugLine;
 
 qint32 DecodeOneByte(quint8 b)
 {
