@@ -83,8 +83,7 @@ struct WorkDir {
 };
 
 inline std::filesystem::path binary(const char* name) {
-    const char* dir = std::getenv("TQ_BIN_DIR");
-    return std::filesystem::path(dir ? dir : ".") / name;
+    return std::filesystem::path(tq::test::binFolder()) / name;
 }
 
 // Runs a program with these arguments and its own TMP; its exit status, -1 when it cannot run.

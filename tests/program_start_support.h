@@ -45,11 +45,6 @@ inline std::vector<std::string> crlfLines(const std::string& text)
     return lines;
 }
 
-inline std::string modelFile(const std::string& name)
-{
-    return sourceFolder() + "/settings/resources/models/" + name;
-}
-
 struct ProgramRun {
     int status = -1;     // exit status; -1 when the program did not end by itself
     std::string errors;  // what it wrote to stderr (the boxes)

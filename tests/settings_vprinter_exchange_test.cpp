@@ -37,10 +37,7 @@ using tq::test::LocalSpoolFolder;
 
 std::string readFile(const std::string& path) { return LocalSpoolFolder::readFile(path); }
 
-std::string modelFile(const std::string& name)
-{
-    return tq::test::sourceFolder() + "/settings/resources/models/" + name;
-}
+using tq::test::modelFile;
 
 std::string usbPortOfSocket(int socketIndex) { return LocalSpoolFolder::usbPortOfSocket(socketIndex).toStdString(); }
 

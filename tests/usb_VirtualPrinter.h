@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
@@ -17,18 +16,10 @@
 
 namespace tq::test {
 
-inline std::string binFolder()
+// A model's settings file in the sources.
+inline std::string modelFile(const std::string& name)
 {
-    if (const char* bin = std::getenv("TQ_BIN_DIR"))
-        return bin;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-inline std::string sourceFolder()
-{
-    if (const char* src = std::getenv("TQ_TEST_SOURCE_DIR"))
-        return src;
-    return std::filesystem::current_path().parent_path().string();
+    return sourceFolder() + "/settings/resources/models/" + name;
 }
 
 class VirtualPrinterProcess {
@@ -43,7 +34,7 @@ public:
         std::filesystem::create_directories(work + "/out");
         m_out = work + "/out";
         std::vector<std::string> args{binFolder() + "/tq-vprinter", "--socket", m_socket, "--model", "ZT-560",
-                                      "--settings", sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat",
+                                      "--settings", modelFile("ZT-560_Menu.Dat"),
                                       "--state", work + "/state", "--out", m_out, "--tenth-ms", "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::vector<char*> argv = argvOf(args);

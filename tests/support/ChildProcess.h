@@ -1,17 +1,35 @@
 #pragma once
-// Child processes of the cross-module tests: a program run to its end, and the exec of a
-// forked child.
+// Child processes of the cross-module tests: where the programs and the sources are, a program
+// run to its end, and the exec of a forked child.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace tq::test {
+
+// The folder of the built programs.
+inline std::string binFolder()
+{
+    if (const char* bin = std::getenv("TQ_BIN_DIR"))
+        return bin;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+// The folder of the project's sources.
+inline std::string sourceFolder()
+{
+    if (const char* src = std::getenv("TQ_TEST_SOURCE_DIR"))
+        return src;
+    return std::filesystem::current_path().parent_path().string();
+}
 
 // Pointers to the arguments, ended by a null pointer, as exec and posix_spawn take them; they
 // stay valid while args lives unchanged.
