@@ -189,7 +189,7 @@ TEST_F(UsbWorkerVirtualPrinter, EmptyInstructionReadsTheRestOfTheMenu)
     ASSERT_EQ(::uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
                            reinterpret_cast<const Bytef*>(container.data() + 16), uLong(container.size() - 16)),
               Z_OK);
-    std::ifstream menu(tq::test::sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat", std::ios::binary);
+    std::ifstream menu(tq::test::modelFile("ZT-560_Menu.Dat"), std::ios::binary);
     EXPECT_TRUE(text == std::string(std::istreambuf_iterator<char>(menu), {}));
 }
 
