@@ -3,6 +3,8 @@
 #include "app/GlobalString.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/GroupDialogParts.h"
+#include "dialogs/InkSetRoads.h"
+#include "dialogs/ItemForm.h"
 #include "dialogs/NozzleCheckFiles.h"
 #include "dialogs/SetItemRoads.h"
 #include "link/InstructionText.h"
@@ -17,7 +19,6 @@
 
 #include "debug/Debug.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
@@ -34,7 +35,7 @@
 
 using tq::menu::kNoValue;
 using tq::ui::MsgIcon;
-using tq::ui::messageBox;
+using tq::dialogs::ink::Hint;
 
 namespace {
 
@@ -73,11 +74,6 @@ const QLatin1String kIconAdjust("Ink_Adjust");
 const QLatin1String kIconHolecheck("Ink_Holecheck");
 const QLatin1String kPicturePrefix("Img_");
 
-void hint(const QString& text, MsgIcon icon)
-{
-    messageBox(text, g_GlobalString.HintTitle, icon);
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, int left)
 {
     auto* b = new QPushButton(parent);
@@ -111,8 +107,7 @@ TfrmSetItem::TfrmSetItem(QWidget* parent, tq::dialogs::SetItemRoads* roads)
     setWindowTitle(QStringLiteral("选项设置"));
     setFont(tq::dialogs::FormFont());
     CreateControls();
-    if (tq::g_SchemeOptions)
-        tq::g_SchemeOptions->GetItem(tq::g_iMenuPage, tq::g_iItemIndex, m_item);
+    tq::dialogs::LoadCurrentItem(m_item);
     FormCreate();
 }
 
@@ -218,7 +213,6 @@ void TfrmSetItem::FormCreate()
     m_Holecheck1082 = tq::dialogs::WriteNozzleCheckFile(folder, tq::dialogs::kHoleCheck1082);
     m_Holecheck1000 = tq::dialogs::WriteNozzleCheckFile(folder, tq::dialogs::kHoleCheck1000);
 
-    QApplication::setApplicationDisplayName(tq::g_strPrinterName);
     const TGlobalString& g = g_GlobalString;
     setWindowTitle(g.ParametersCaption);
     rg1->setTitle(g.ParametersTitle);
@@ -400,7 +394,7 @@ bool TfrmSetItem::PrinterOnline(QString& port)
     bool online = false;
     m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
     if (!online)
-        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+        Hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
     return online;
 }
 
@@ -414,8 +408,7 @@ bool TfrmSetItem::ReadItemValue()
         ShowValue(m_iPrinterItemValue);
         return true;
     }
-    if (!tq::g_SchemeOptions || !tq::g_SchemeOptions->GlobalInfos().AffirmReadDisable)
-        messageBox(g_GlobalString.PrinterStatusError, g_GlobalString.ErrorTitle, MsgIcon::Warning);
+    tq::dialogs::ink::ReportFailedRead();
     return false;
 }
 
@@ -542,7 +535,7 @@ void TfrmSetItem::btnSetClick()
     if (!PrinterOnline(port))
         return;
     if (m_iValueIndex < 0) {
-        hint(g_GlobalString.HaveToSelectAnItem, MsgIcon::Error);
+        Hint(g_GlobalString.HaveToSelectAnItem, MsgIcon::Error);
         return;
     }
     int sel = 0;
@@ -567,7 +560,7 @@ void TfrmSetItem::btnSetClick()
         tq::debug::line(QStringLiteral("【%1】set instruction of %2 bytes is longer than %3: %4")
                             .arg(m_item.Title).arg(bytes.size()).arg(kMaxInstructionBytes).arg(text)
                             .toStdString());
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+        Hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
         return;
     }
     RunSet(sel, bytes);
@@ -591,10 +584,10 @@ void TfrmSetItem::RunSet(int sel, const QByteArray& bytes)
             btnCancel->setText(g_GlobalString.ParametersBtnReturn);
             FollowUpAfterSet(sel);
         } else {
-            hint(g_GlobalString.SetPrinterTimeout, MsgIcon::Error);
+            Hint(g_GlobalString.SetPrinterTimeout, MsgIcon::Error);
         }
     } else {
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+        Hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
     }
 
     pnlTop->setEnabled(true);
@@ -606,7 +599,7 @@ void TfrmSetItem::RunSet(int sel, const QByteArray& bytes)
 void TfrmSetItem::FollowUpAfterSet(int sel)
 {
     if (m_item.iSubGroup <= 0) {
-        hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
+        Hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
         done(QDialog::Accepted);
         return;
     }
@@ -634,7 +627,7 @@ void TfrmSetItem::btnCancelClick()
     else if (icon == QLatin1String("Ink_Changebox"))
         abort = tq::link::instr::kChangeAbort;
     if (abort && !Send(abort))
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+        Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
     done(QDialog::Rejected);
 }
 

@@ -5,6 +5,7 @@
 #include "app/GlobalString.h"
 #include "dialogs/GroupDialogParts.h"
 #include "dialogs/InkGuide.h"
+#include "dialogs/InkSetRoads.h"
 #include "dialogs/SetItemRoads.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
@@ -19,15 +20,11 @@
 
 using tq::ui::MsgButtons;
 using tq::ui::MsgIcon;
+using tq::dialogs::ink::Hint;
 using tq::ui::messageBox;
 namespace instr = tq::link::instr;
 
 namespace {
-
-void hint(const QString& text, MsgIcon icon)
-{
-    messageBox(text, g_GlobalString.HintTitle, icon);
-}
 
 bool confirmed(const QString& text)
 {
@@ -58,7 +55,7 @@ bool TfrmSetItem::PrinterChecks(bool closeWhenOffline)
     }
     quint8 status = 0;
     if (m_roads.GetPrinterStatusByte(*m_USBPort, port, status) && status == kStatusBusy) {
-        hint(g_GlobalString.WaitingForPrinterWork, MsgIcon::Error);
+        Hint(g_GlobalString.WaitingForPrinterWork, MsgIcon::Error);
         return false;
     }
     return true;
@@ -75,7 +72,7 @@ bool TfrmSetItem::Send(const char* instructionText)
 
 void TfrmSetItem::FailedDelivery()
 {
-    hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+    Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
     done(QDialog::Rejected);
 }
 
@@ -138,7 +135,7 @@ bool TfrmSetItem::RunTask(const char* instructionText, qint32 tenths, const QStr
         return false;
     }
     RunWaited(tenths);
-    hint(finish, MsgIcon::Information);
+    Hint(finish, MsgIcon::Information);
     return true;
 }
 
@@ -244,9 +241,9 @@ void TfrmSetItem::btnCleanClick()
         return;
     if (Send(instr::kHeadClean)) {
         RunWaited(qint32(sections().CleanSleeptime));
-        hint(g_GlobalString.CleanFinish, MsgIcon::Information);
+        Hint(g_GlobalString.CleanFinish, MsgIcon::Information);
     } else {
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+        Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
     }
     done(QDialog::Accepted);
 }
@@ -270,7 +267,7 @@ void TfrmSetItem::btnNextClick()
         return;
     if (btnNext->text() == g_GlobalString.btnInkset) {
         if (!SendGuideStart())
-            hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+            Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
         btnNext->setText(g_GlobalString.Next);
     }
     int step = m_count + 1;
