@@ -136,24 +136,30 @@ std::optional<std::string> deviceId(Handle handle, int timeoutMs)
     return connection ? connection->deviceId(timeoutMs) : std::nullopt;
 }
 
-std::optional<std::uint8_t> queryStatusByte(std::string_view pathOrNode)
+namespace {
+
+// Opens the device for one query, runs it and closes the device again.
+template <typename Query>
+auto queryOnce(std::string_view pathOrNode, Query query) -> decltype(query(Handle{}))
 {
     const Handle handle = openDevice(pathOrNode);
     if (handle == kInvalidHandle)
         return std::nullopt;
-    auto value = statusByte(handle);
+    auto value = query(handle);
     closeDevice(handle);
     return value;
 }
 
+} // namespace
+
+std::optional<std::uint8_t> queryStatusByte(std::string_view pathOrNode)
+{
+    return queryOnce(pathOrNode, [](Handle handle) { return statusByte(handle); });
+}
+
 std::optional<std::string> queryDeviceId(std::string_view pathOrNode)
 {
-    const Handle handle = openDevice(pathOrNode);
-    if (handle == kInvalidHandle)
-        return std::nullopt;
-    auto value = deviceId(handle);
-    closeDevice(handle);
-    return value;
+    return queryOnce(pathOrNode, [](Handle handle) { return deviceId(handle); });
 }
 
 } // namespace tq::device
