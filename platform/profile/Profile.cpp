@@ -3,7 +3,6 @@
 #include "system/System.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,14 +20,7 @@ namespace {
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    // Names are ASCII in practice; other bytes compare exactly.
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
+using sys::equalNoCase;
 
 std::string_view trim(std::string_view s)
 {

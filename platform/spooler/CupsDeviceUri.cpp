@@ -1,6 +1,7 @@
 #include "spooler/CupsDeviceUri.h"
 
-#include <cctype>
+#include "spooler/PrinterDataStore.h"
+#include "system/System.h"
 
 namespace tq::spooler {
 
@@ -9,23 +10,13 @@ namespace {
 constexpr std::string_view kUsbScheme = "usb:";
 constexpr std::string_view kSerialKey = "serial=";
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    const char lower = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 std::string percentDecoded(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexDigit(text[i + 1]);
-            const int lo = hexDigit(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += char(hi * 16 + lo);
+            if (const auto byte = fromHex(text.substr(i + 1, 2))) {
+                out += char(byte->front());
                 i += 2;
                 continue;
             }
@@ -48,21 +39,11 @@ std::string_view serialOfDevicePath(std::string_view path)
     return path.substr(second + 1, third == std::string_view::npos ? std::string_view::npos : third - second - 1);
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<std::string> serialOfUsbDeviceUri(std::string_view uri)
 {
-    if (!startsWithNoCase(uri, kUsbScheme))
+    if (!sys::startsWithNoCase(uri, kUsbScheme))
         return std::nullopt;
     const auto query = uri.find('?');
     if (query == std::string_view::npos)

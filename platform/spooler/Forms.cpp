@@ -1,7 +1,8 @@
 #include "spooler/Forms.h"
 
+#include "system/System.h"
+
 #include <array>
-#include <cctype>
 
 namespace tq::spooler {
 
@@ -26,16 +27,6 @@ const std::array<FormInfo1, 9> kForms = {
     form("Invoice 210 x 140 mm", 210000, 140000),
 };
 
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::span<const FormInfo1> builtInForms() { return kForms; }
@@ -43,10 +34,10 @@ std::span<const FormInfo1> builtInForms() { return kForms; }
 const FormInfo1* findBuiltInForm(std::string_view name)
 {
     for (const auto& f : kForms)
-        if (sameText(f.name, name))
+        if (sys::equalNoCase(f.name, name))
             return &f;
     // The JIS size is also known by its short name.
-    if (sameText(name, "B5"))
+    if (sys::equalNoCase(name, "B5"))
         return &kForms[2];
     return nullptr;
 }

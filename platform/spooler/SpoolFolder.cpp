@@ -1,8 +1,8 @@
 #include "spooler/SpoolFolder.h"
 
 #include "profile/Profile.h"
+#include "system/System.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -60,25 +60,11 @@ std::vector<LocalPrinter> readPrinters(const std::string& folder)
     return printers;
 }
 
-namespace {
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y)))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 std::optional<LocalPrinter> findPrinter(const std::string& folder, std::string_view name)
 {
     // The first section of a name wins, as the profile rules say.
     for (auto& p : readPrinters(folder))
-        if (sameName(p.name, name))
+        if (sys::equalNoCase(p.name, name))
             return std::move(p);
     return std::nullopt;
 }

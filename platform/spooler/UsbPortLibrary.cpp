@@ -1,9 +1,9 @@
 #include "spooler/UsbPortLibrary.h"
 
 #include "debug/Debug.h"
+#include "system/System.h"
 
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -55,9 +55,7 @@ struct UsbPortLibrary::Functions {
 
 bool isUsbPortName(std::string_view portName)
 {
-    return portName.size() >= 3 && std::toupper(static_cast<unsigned char>(portName[0])) == 'U' &&
-           std::toupper(static_cast<unsigned char>(portName[1])) == 'S' &&
-           std::toupper(static_cast<unsigned char>(portName[2])) == 'B';
+    return sys::startsWithNoCase(portName, "USB");
 }
 
 std::unique_ptr<UsbPortLibrary> UsbPortLibrary::load()

@@ -87,12 +87,22 @@ const char* iconvNameOfCodePage(int codePage)
     }
 }
 
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    auto lower = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](unsigned char x, unsigned char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 bool openWebAddress(const std::string& url)
 {
-    std::string lower(url.substr(0, 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) {
         debug::line("openWebAddress: refused address that is not http or https: " + url);
         return false;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folder, system default language and opening web addresses.
+// Temporary folder, system default language, opening web addresses and comparing names.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,5 +26,9 @@ const char* iconvNameOfCodePage(int codePage);
 // it; true when the handler was started. Any other scheme is refused with a debug line and
 // false, since addresses can come from files or printers.
 bool openWebAddress(const std::string& url);
+
+// Comparisons that ignore the case of ASCII letters; any other byte compares exactly.
+bool equalNoCase(std::string_view a, std::string_view b);
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 } // namespace tq::sys
