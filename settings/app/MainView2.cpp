@@ -18,7 +18,7 @@
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
 
-#include "debug/Debug.h"
+#include "link/DebugText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -292,7 +292,7 @@ void TfrmMainView2::FormCreate()
 {
     bool jobsWaiting = false;
     if (!m_printer.OpenPrinter(tq::g_strPrinterName, jobsWaiting)) {
-        tq::debug::line(QStringLiteral("打开打印机失败 %1").arg(tq::g_strPrinterName).toStdString());
+        tq::link::debugLine(QStringLiteral("打开打印机失败 %1").arg(tq::g_strPrinterName));
         endProgram(this);
         return;
     }
@@ -493,8 +493,8 @@ void TfrmMainView2::LayoutSlot(int i, int n, bool valuesRead)
     button->show();
     QPixmap picture = tq::ui::pictureByName(item.Icon);
     if (picture.isNull()) {
-        tq::debug::line(QStringLiteral("沒有找到圖標資源：%1，將使用默認圖標【100_Settings】代替！")
-                            .arg(item.Icon).toStdString());
+        tq::link::debugLine(QStringLiteral("沒有找到圖標資源：%1，將使用默認圖標【100_Settings】代替！")
+                                .arg(item.Icon));
         picture = tq::ui::pictureByName(kFallbackPicture);
     }
     setButtonPicture(button, picture);

@@ -6,7 +6,7 @@
 #include "app/MainWindowLock.h"
 #include "app/ProgramStart.h"
 
-#include "debug/Debug.h"
+#include "link/DebugText.h"
 #include "ui/Application.h"
 
 #include <QTextStream>
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     }
 
     if (tq::MainWindowExists()) {
-        tq::debug::line(QStringLiteral("（%1）程序已运行，byby！").arg(argc - 1).toStdString());
+        tq::link::debugLine(QStringLiteral("（%1）程序已运行，byby！").arg(argc - 1));
         return tq::ssDone;
     }
     if (!prepareDisplay(tq::ParseStartArguments(arguments)))

@@ -1,6 +1,6 @@
 #include "PortFile.h"
 
-#include "debug/Debug.h"
+#include "DebugText.h"
 #include "device/Device.h"
 
 #include <QRegularExpression>
@@ -38,7 +38,7 @@ bool WriteDevice(const QString& path, const void* pBytes, quint32 nCount)
 {
     const tq::device::Handle handle = tq::device::openDevice(path.toStdString());
     if (handle == tq::device::kInvalidHandle) {
-        tq::debug::line("WritePortFile: cannot open the device " + path.toStdString());
+        debugLine("WritePortFile: cannot open the device " + path);
         return false;
     }
     const std::size_t written = tq::device::writeDevice(handle, pBytes, nCount, kDeviceWriteTimeoutMs);
@@ -51,7 +51,7 @@ bool WriteNewFile(const QString& path, const void* pBytes, quint32 nCount)
     const QByteArray native = path.toLocal8Bit();
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
-        tq::debug::line("WritePortFile: cannot create the file " + path.toStdString());
+        debugLine("WritePortFile: cannot create the file " + path);
         return false;
     }
     const ssize_t written = ::write(fd, pBytes, nCount);

@@ -1,6 +1,6 @@
 #include "RawJobs.h"
 
-#include "debug/Debug.h"
+#include "DebugText.h"
 #include "spooler/Spooler.h"
 
 namespace tq::link {
@@ -43,7 +43,7 @@ bool PrintTestJob(const QString& strPrinterName, const void* pBytes, quint32 nCo
     if (!printer)
         return false;
     if (!WriteRawDocument(printer.get(), pBytes, nCount, QString::fromLatin1(kPrintTestJobName)))
-        tq::debug::line("PrintTestJob: the job was not written to " + strPrinterName.toStdString());
+        debugLine("PrintTestJob: the job was not written to " + strPrinterName);
     return true;
 }
 

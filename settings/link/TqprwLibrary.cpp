@@ -1,6 +1,6 @@
 #include "TqprwLibrary.h"
 
-#include "debug/Debug.h"
+#include "DebugText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +58,7 @@ std::unique_ptr<TqprwLibrary> TqprwLibrary::Load(const QStringList& candidates)
     }
     const QString message = QStringLiteral("Cannot load the USB port library %1.%2")
                                 .arg(QString::fromLatin1(tqprw::kLibraryFileName), failures);
-    tq::debug::line(message.toStdString());
+    debugLine(message);
     throw ETqprwLoadError(message.toStdString());
 }
 

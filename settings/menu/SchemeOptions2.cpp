@@ -2,7 +2,7 @@
 
 #include "InstructionText.h"
 #include "SettingRules.h"
-#include "debug/Debug.h"
+#include "DebugText.h"
 #include "profile/Profile.h"
 
 #include <QFileInfo>
@@ -66,9 +66,8 @@ int clampItemCount(qint64 n, const char* section)
     if (n < 0)
         return 0;
     if (n > kMaxPageItems) {
-        tq::debug::line(QStringLiteral("%1: ItemCount %2 is more than %3 items, only %3 are read")
-                            .arg(QString::fromLatin1(section)).arg(n).arg(kMaxPageItems)
-                            .toStdString());
+        tq::link::debugLine(QStringLiteral("%1: ItemCount %2 is more than %3 items, only %3 are read")
+                                .arg(QString::fromLatin1(section)).arg(n).arg(kMaxPageItems));
         return kMaxPageItems;
     }
     return int(n);

@@ -2,7 +2,7 @@
 
 #include "InstructionText.h"
 #include "ui/MessageBoxService.h"
-#include "debug/Debug.h"
+#include "DebugText.h"
 #include "profile/Profile.h"
 
 #include <QLocale>
@@ -95,8 +95,8 @@ void parseEnumRule(TSettingItem& item, const QStringList& entries)
 {
     const qsizetype count = std::min<qsizetype>(entries.size(), kMaxRuleValues);
     if (count < entries.size())
-        tq::debug::line(QStringLiteral("Rule of \"%1\": %2 values, only the first %3 are kept")
-                            .arg(item.Title).arg(entries.size()).arg(count).toStdString());
+        tq::link::debugLine(QStringLiteral("Rule of \"%1\": %2 values, only the first %3 are kept")
+                                .arg(item.Title).arg(entries.size()).arg(count));
     item.nRuleValueCount = quint32(count);
     item.RuleValues.RuleValue = QList<qint32>(count, 0);
     item.RuleValues.RuleTitle = QStringList(count, QString());
@@ -164,8 +164,8 @@ void parseSerialRule(TSettingItem& item, const QStringList& rawEntries)
     }
     qint64 count = (maxV - minV + step) / step;
     if (count > kMaxRuleValues) {
-        tq::debug::line(QStringLiteral("Rule of \"%1\": %2 values, only the first %3 are kept")
-                            .arg(item.Title).arg(count).arg(kMaxRuleValues).toStdString());
+        tq::link::debugLine(QStringLiteral("Rule of \"%1\": %2 values, only the first %3 are kept")
+                                .arg(item.Title).arg(count).arg(kMaxRuleValues));
         count = kMaxRuleValues;
     }
     item.nRuleValueCount = quint32(count);

@@ -5,7 +5,7 @@
 #include "SchemeOptions2.h"
 #include "UsbPrinterList.h"
 #include "app/GlobalString.h"
-#include "debug/Debug.h"
+#include "DebugText.h"
 #include "profile/Profile.h"
 #include "system/System.h"
 #include "ui/MessageBoxService.h"
@@ -76,7 +76,7 @@ bool TSchemeOptions2::CreatePrinterValuesIni_ForPage(quint8 page)
         tq::ui::reportGeneralError(QStringLiteral("Cannot write the file %1.").arg(path));
         return false;
     }
-    tq::debug::line("values file written: " + path.toStdString());
+    tq::link::debugLine("values file written: " + path);
     return true;
 }
 
