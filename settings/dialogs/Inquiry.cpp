@@ -20,7 +20,6 @@
 #include <QtEndian>
 
 using tq::ui::MsgIcon;
-using tq::ui::messageBox;
 namespace ink = tq::dialogs::ink;
 namespace instr = tq::link::instr;
 
@@ -254,7 +253,7 @@ void TInquiry::ReadInk()
         btnInk->setIcon(QIcon(tq::ui::pictureByName(shown.picture)));
         btnInk->update();
     } else {
-        messageBox(g_GlobalString.ReadTimeout, g_GlobalString.HintTitle, MsgIcon::Error);
+        ink::Hint(g_GlobalString.ReadTimeout, MsgIcon::Error);
     }
     m_roads.Sleep(kSleepAfterInk);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/NormalSet.h"
 
 #include "app/GlobalString.h"
+#include "dialogs/InkSetRoads.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/NormalSetRoads.h"
 #include "link/ProgramValues.h"
@@ -18,17 +19,12 @@
 #include <QScopedValueRollback>
 
 using tq::ui::MsgIcon;
-using tq::ui::messageBox;
+using tq::dialogs::ink::Hint;
 
 namespace {
 
 constexpr int kWidth = 420;
 constexpr int kHeight = 260;
-
-void hint(const QString& text, MsgIcon icon)
-{
-    messageBox(text, g_GlobalString.HintTitle, icon);
-}
 
 } // namespace
 
@@ -92,9 +88,9 @@ void TNormalSet::btnSetClick()
     // The base page is the local-port page of start mode 100: the bytes go to the chosen port.
     if (tq::g_iMenuPage == tq::menu::kPageBase) {
         if (m_roads.WritePortFile(bytes, tq::g_strCurrentPort))
-            hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
+            Hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
         else
-            hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+            Hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
         return;
     }
 
@@ -102,7 +98,7 @@ void TNormalSet::btnSetClick()
     bool online = false;
     m_roads.QueryPrinterPort(tq::g_strPrinterName, port, online);
     if (!online) {
-        hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
+        Hint(g_GlobalString.PrinterNotFound, MsgIcon::Error);
         return;
     }
     const int index = port.contains(QLatin1String("USB")) ? m_roads.FindUSBPrinterIndex(port) : -1;
@@ -110,19 +106,19 @@ void TNormalSet::btnSetClick()
         // No USB road: a raw job, whose outcome the printer cannot confirm.
         if (m_roads.PrintRawJob(tq::g_strPrinterName, bytes,
                                 QString::fromLatin1(tq::link::kPrinterSettingJobName)))
-            hint(g_GlobalString.SetPrinterCantAffirm, MsgIcon::Information);
+            Hint(g_GlobalString.SetPrinterCantAffirm, MsgIcon::Information);
         else
-            hint(g_GlobalString.SetPrinterFailRetry, MsgIcon::Error);
+            Hint(g_GlobalString.SetPrinterFailRetry, MsgIcon::Error);
         return;
     }
 
     tq::debug::line(QStringLiteral("參數設置: 準備設置選項（%1）指令：%2").arg(m_item.Title, text).toStdString());
     if (!m_roads.DoWriteUSBPrinter(bytes, index)) {
-        hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
+        Hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
         return;
     }
     if (m_item.Icon == QLatin1String("Ink_Adjust")) {
-        hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
+        Hint(g_GlobalString.SetPrinterSuccessI, MsgIcon::Information);
         return;
     }
     m_bHasSetPrinter = true;
@@ -132,7 +128,7 @@ void TNormalSet::btnSetClick()
         btnCancel->setText(g_GlobalString.ParametersBtnReturn);
         lblReturn->setText(m_iPrinterItemValue);
     } else {
-        hint(g_GlobalString.SetPrinterTimeout, MsgIcon::Error);
+        Hint(g_GlobalString.SetPrinterTimeout, MsgIcon::Error);
     }
 }
 
