@@ -2,7 +2,7 @@
 
 #include "app/GlobalString.h"
 #include "app/IniOptions.h"
-#include "app/LanguageTable.h"
+#include "app/LanguageSchemeOptions.h"
 #include "app/MainView2Printer.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/InkDry.h"
@@ -355,10 +355,7 @@ void TfrmMainView2::LoadLocalScheme()
     scheme.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString path = QFileInfo(program).absolutePath() + QLatin1Char('/') + scheme;
 
-    auto options = std::make_unique<tq::menu::TSchemeOptions2>();
-    options->SetLanguageSuffix(LanguageSuffix(QStringLiteral(".")));
-    options->SetNoText(g_GlobalString.NO);
-    tq::g_SchemeOptions = std::move(options);
+    tq::g_SchemeOptions = tq::NewSchemeOptions();
     tq::g_SchemeOptions->LoadFromFile(path);
     tq::g_SchemeOptions->LoadPrinterMenu(path);
     tq::g_strSchemeFile = path;

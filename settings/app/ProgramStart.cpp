@@ -5,7 +5,7 @@
 #include "app/DriverSettingsFile.h"
 #include "app/GlobalString.h"
 #include "app/ItemDialogsOpen.h"
-#include "app/LanguageTable.h"
+#include "app/LanguageSchemeOptions.h"
 #include "app/MainWindowLock.h"
 #include "app/MainWindowOpen.h"
 #include "app/ProgramPaths.h"
@@ -54,14 +54,6 @@ bool fileExists(const QString& path)
 }
 
 } // namespace
-
-std::unique_ptr<menu::TSchemeOptions2> NewSchemeOptions()
-{
-    auto options = std::make_unique<menu::TSchemeOptions2>();
-    options->SetLanguageSuffix(LanguageSuffix(QStringLiteral(".")));
-    options->SetNoText(g_GlobalString.NO);
-    return options;
-}
 
 TProgramStart::~TProgramStart()
 {

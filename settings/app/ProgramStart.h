@@ -8,13 +8,9 @@
 #include <QWidget>
 #include <memory>
 
-namespace tq::menu { class TSchemeOptions2; }
 namespace tq::ui { class Application; }
 
 namespace tq {
-
-// A menu model that reads the texts of the program's language.
-std::unique_ptr<menu::TSchemeOptions2> NewSchemeOptions();
 
 // Exit statuses of the program.
 enum TStartStatus : int {

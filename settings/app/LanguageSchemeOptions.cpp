@@ -1,0 +1,17 @@
+#include "app/LanguageSchemeOptions.h"
+
+#include "app/GlobalString.h"
+#include "app/LanguageTable.h"
+#include "menu/SchemeOptions2.h"
+
+namespace tq {
+
+std::unique_ptr<menu::TSchemeOptions2> NewSchemeOptions()
+{
+    auto options = std::make_unique<menu::TSchemeOptions2>();
+    options->SetLanguageSuffix(LanguageSuffix(QStringLiteral(".")));
+    options->SetNoText(g_GlobalString.NO);
+    return options;
+}
+
+} // namespace tq
