@@ -17,18 +17,26 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kUsbWriteTimeoutMs = 2000;
 
+// Hands the rest of the job to put, a chunk at a time; true when put took every chunk.
+template <typename Put>
+bool copyChunks(std::ifstream& in, Put put)
+{
+    std::vector<char> buffer(kChunk);
+    bool ok = true;
+    while (ok && in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        ok = put(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return ok && in.eof();
+}
+
 bool copyToFile(std::ifstream& in, const std::string& path)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    std::vector<char> buffer(kChunk);
-    bool ok = true;
-    while (ok && in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        ok = writeAll(fd, buffer.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    return ::close(fd) == 0 && ok && in.eof();
+    bool ok = copyChunks(in, [fd](const char* bytes, std::size_t n) { return writeAll(fd, bytes, n); });
+    return ::close(fd) == 0 && ok;
 }
 
 bool copyToUsb(std::ifstream& in, const PortTarget& target)
@@ -42,17 +50,12 @@ bool copyToUsb(std::ifstream& in, const PortTarget& target)
     auto handle = library->open(*index);
     if (!handle)
         return false;
-    std::vector<char> buffer(kChunk);
-    bool ok = true;
-    while (ok && in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        int n = static_cast<int>(in.gcount());
-        if (n > 0)
-            ok = library->write(*handle, reinterpret_cast<const std::uint8_t*>(buffer.data()), n,
-                                kUsbWriteTimeoutMs) == n;
-    }
+    bool ok = copyChunks(in, [&](const char* bytes, std::size_t n) {
+        return n == 0 || library->write(*handle, reinterpret_cast<const std::uint8_t*>(bytes), static_cast<int>(n),
+                                        kUsbWriteTimeoutMs) == static_cast<int>(n);
+    });
     library->close(*handle);
-    return ok && in.eof();
+    return ok;
 }
 
 } // namespace
