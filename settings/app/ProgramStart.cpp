@@ -12,8 +12,8 @@
 
 #include "DebugText.h"
 #include "ProgramValues.h"
+#include "RWPrinter.h"
 #include "SchemeOptions2.h"
-#include "profile/Profile.h"
 #include "spooler/Spooler.h"
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
@@ -43,8 +43,6 @@ constexpr qint32 kMenuFromPrinter = 1;
 
 // The queue test asks for the first ten jobs.
 constexpr std::uint32_t kJobsAsked = 10;
-
-constexpr char kStateSection[] = "ReadPrinter";
 
 using tq::link::debugLine;
 
@@ -97,8 +95,8 @@ int TProgramStart::RunSteps(const QStringList& arguments, const QString& strComm
         g_strPrinterName = start.strPrinterName;
         if (!PreparePaths() || !LoadMenu())
             return ssFailed;
-        g_iReadCount = qint32(profile::readProfileInt(g_strStateFile.toStdString(), kStateSection, "Count", 0));
-        g_bLastReadOk = profile::readProfileInt(g_strStateFile.toStdString(), kStateSection, "Last", 0) != 0;
+        g_iReadCount = link::StoredReadCount();
+        g_bLastReadOk = link::StoredLastReadOk();
     }
 
     if (!QueueIsEmpty())

@@ -46,6 +46,20 @@ std::string stateFilePath()
 
 } // namespace
 
+qint32 StoredReadCount()
+{
+    const std::string stateFile = stateFilePath();
+    return stateFile.empty()
+        ? 0
+        : static_cast<qint32>(tq::profile::readProfileInt(stateFile, kStateSection, kCountKey, 0));
+}
+
+bool StoredLastReadOk()
+{
+    const std::string stateFile = stateFilePath();
+    return !stateFile.empty() && tq::profile::readProfileInt(stateFile, kStateSection, kLastKey, 0) != 0;
+}
+
 TRWPrinter::TRWPrinter(tq::menu::TSchemeOptions2* pSchemeOptions) : m_pSchemeOptions(pSchemeOptions) {}
 
 TRWPrinter::~TRWPrinter()
@@ -84,10 +98,7 @@ void TRWPrinter::Execute()
 {
     debugLine(QStringLiteral("TRWPrinter.Execute"));
     m_bResult = false;
-    const std::string stateFile = stateFilePath();
-    g_iReadCount = stateFile.empty()
-        ? 0
-        : static_cast<qint32>(tq::profile::readProfileInt(stateFile, kStateSection, kCountKey, 0));
+    g_iReadCount = StoredReadCount();
 
     const TqprwLibrary* lib = nullptr;
     try {

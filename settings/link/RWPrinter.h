@@ -72,4 +72,9 @@ private:
     void SwitchToNoReadBackOnFailure();
 };
 
+// The exchange count and whether the last read succeeded, as the per-printer state file
+// (g_strStateFile) keeps them; 0 and false without one.
+qint32 StoredReadCount();
+bool StoredLastReadOk();
+
 } // namespace tq::link
