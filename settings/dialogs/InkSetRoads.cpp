@@ -19,14 +19,6 @@
 
 namespace tq::dialogs {
 
-namespace {
-// The status byte of a printer that is busy with a maintenance task.
-constexpr quint8 kStatusWorking = 0x1F;
-// The printer's processing time after a read: rounds of pending messages and a short sleep.
-constexpr int kSettleRounds = 51;
-constexpr int kSettleSleepMs = 10;
-} // namespace
-
 bool InkSetRoads::QueryPrinterPort(const QString& strPrinterName, QString& strPort, bool& bOnline)
 {
     return tq::link::QueryPrinterPort(strPrinterName, strPort, bOnline);

@@ -39,6 +39,12 @@ InkSetRoads& DefaultInkSetRoads();
 
 namespace tq::dialogs::ink {
 
+// The status byte of a printer that is busy with a maintenance task.
+constexpr quint8 kStatusWorking = 0x1F;
+// The printer's processing time after a read: rounds of pending messages and a short sleep.
+constexpr int kSettleRounds = 51;
+constexpr int kSettleSleepMs = 10;
+
 // The printer's port through the roads; an offline printer gets the PrinterNotFound box
 // (HintTitle, error icon) and false.
 bool QueryOnlinePrinter(InkSetRoads& roads, QString& strPort);

@@ -248,7 +248,7 @@ void TfrmSetItem::FormShow()
         m_bHasSetPrinter = false;
         LayoutItem();
         if (ReadItemValue())
-            m_roads.Pause(kSettleRounds, kSettleMs);
+            m_roads.Pause(tq::dialogs::ink::kSettleRounds, tq::dialogs::ink::kSettleSleepMs);
         waiting.reset();
     }
     const QString web = tq::g_SchemeOptions ? tq::g_SchemeOptions->GlobalInfos().WebAddress : QString();

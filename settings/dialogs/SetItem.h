@@ -29,10 +29,7 @@ public:
     static constexpr int kDesignHeight = 235;
     static constexpr int kPictureHeight = 390;   // dialog height in the picture presentation
     static constexpr int kMaxInstructionBytes = 66;
-    static constexpr int kSettleRounds = 51;     // after a read: rounds of 10 ms
-    static constexpr int kSettleMs = 10;
     static constexpr int kTaskWaitMs = 100;      // a working time is counted in these rounds
-    static constexpr quint8 kStatusBusy = 0x1F;  // status byte while a maintenance task works
     static constexpr int kTimeDataChars = 50;    // 100 bytes of TimeData are read
 
     enum ShowMode { smRadio = 0, smList = 1, smPicture = 2 };

@@ -54,7 +54,7 @@ bool TfrmSetItem::PrinterChecks(bool closeWhenOffline)
         return false;
     }
     quint8 status = 0;
-    if (m_roads.GetPrinterStatusByte(*m_USBPort, port, status) && status == kStatusBusy) {
+    if (m_roads.GetPrinterStatusByte(*m_USBPort, port, status) && status == tq::dialogs::ink::kStatusWorking) {
         Hint(g_GlobalString.WaitingForPrinterWork, MsgIcon::Error);
         return false;
     }
