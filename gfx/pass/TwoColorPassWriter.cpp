@@ -10,12 +10,6 @@ constexpr std::uint8_t kFeedNone[] = {0x1B, 0x4A, 0x00};     // ESC J 0: after t
 
 } // namespace
 
-TwoColorPassWriter::TwoColorPassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes,
-                                       std::uint16_t xdpi, std::uint16_t ydpi, WriteFunction write,
-                                       void* context, std::uint32_t width,
-                                       std::uint32_t pageLengthRows, std::uint16_t pins)
-    : PassWriter(deviceXRes, deviceYRes, xdpi, ydpi, write, context, width, pageLengthRows, pins) {}
-
 void TwoColorPassWriter::OutputBand(bool feedAfter) {
     const std::uint32_t half = width / 2;
     const std::uint32_t black = swapHalves ? half : 0;

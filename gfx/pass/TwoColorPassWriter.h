@@ -8,9 +8,7 @@ namespace tq::gfx {
 class TwoColorPassWriter : public PassWriter {
 public:
     // width: the double width of the split page.
-    TwoColorPassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
-                       std::uint16_t ydpi, WriteFunction write, void* context, std::uint32_t width,
-                       std::uint32_t pageLengthRows, std::uint16_t pins);
+    using PassWriter::PassWriter;
 
     void OutputBand(bool feedAfter) override;
 
