@@ -117,8 +117,8 @@ bool RasterObjectWriter::EncodeImage(const PageImage& page)
     std::uint8_t* first = rows.data();
     std::uint8_t* second = first + imageWidth;
     std::uint8_t* third = second + imageWidth;
+    // Every row overwrites the page columns only, so the extra columns keep their first 0.
     for (std::uint32_t y = 0; y < page.height; ++y) {
-        std::fill(rows.begin(), rows.end(), 0);
         if (grey) {
             ReadGreyRow(page, y, first);
             encoder->WriteGreyRow(first);
