@@ -3,7 +3,7 @@
 // The window reads its values from the printer as usual; the picture is taken once the page
 // is laid out. Used for the documentation; runs on the offscreen platform.
 #include "app/DriverSettingsFile.h"
-#include "app/GlobalString.h"
+#include "app/LanguageSchemeOptions.h"
 #include "app/LanguageTable.h"
 #include "app/MainView2.h"
 #include "app/MainWindowOpen.h"
@@ -30,9 +30,7 @@ int main(int argc, char** argv)
     tq::g_strPrinterName = QString::fromLocal8Bit(argv[1]);
     tq::g_iMenuPage = quint8(argc > 3 ? std::atoi(argv[3]) : 100);
     tq::g_iStartMode = 0; // neither the local-port mode nor the values-file mode
-    tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-    tq::g_SchemeOptions->SetLanguageSuffix(LanguageSuffix(QStringLiteral(".")));
-    tq::g_SchemeOptions->SetNoText(g_GlobalString.NO);
+    tq::g_SchemeOptions = tq::NewSchemeOptions();
     if (!tq::GetDriverSettingsFile(tq::g_strPrinterName, tq::g_strSchemeFile)) {
         std::fprintf(stderr, "no settings file for printer %s\n", argv[1]);
         return 1;

@@ -1,8 +1,7 @@
 # The main window of the settings program and its hand-over from the program start.
 add_library(tq_settings_mainview STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainView2.cpp ${CMAKE_CURRENT_LIST_DIR}/MainView2.h
-  ${CMAKE_CURRENT_LIST_DIR}/MainView2Printer.cpp ${CMAKE_CURRENT_LIST_DIR}/MainView2Printer.h
-  ${CMAKE_CURRENT_LIST_DIR}/LanguageSchemeOptions.cpp ${CMAKE_CURRENT_LIST_DIR}/LanguageSchemeOptions.h)
+  ${CMAKE_CURRENT_LIST_DIR}/MainView2Printer.cpp ${CMAKE_CURRENT_LIST_DIR}/MainView2Printer.h)
 target_include_directories(tq_settings_mainview PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(tq_settings_mainview PUBLIC
   tq_settings_dialogs tq_settings_program tq_settings_exchange tq_settings_spooler

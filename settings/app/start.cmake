@@ -6,11 +6,12 @@ add_library(tq_settings_program STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h
   ${CMAKE_CURRENT_LIST_DIR}/DriverSettingsFile.cpp ${CMAKE_CURRENT_LIST_DIR}/DriverSettingsFile.h
   ${CMAKE_CURRENT_LIST_DIR}/IniOptions.cpp ${CMAKE_CURRENT_LIST_DIR}/IniOptions.h
+  ${CMAKE_CURRENT_LIST_DIR}/LanguageSchemeOptions.cpp ${CMAKE_CURRENT_LIST_DIR}/LanguageSchemeOptions.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowLock.cpp ${CMAKE_CURRENT_LIST_DIR}/MainWindowLock.h
   ${CMAKE_CURRENT_LIST_DIR}/ProgramPaths.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramPaths.h)
 target_include_directories(tq_settings_program PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(tq_settings_program PUBLIC
-  Qt6::Core tq_settings_usb tq_platform_spooler tq_platform_profile tq_platform_system tq_platform_debug)
+  Qt6::Core tq_settings_usb tq_settings_language tq_platform_spooler tq_platform_profile tq_platform_system tq_platform_debug)
 
 # The start sequence and its windows, in the program itself.
 target_sources(TQPrinterSettings PRIVATE

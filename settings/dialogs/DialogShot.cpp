@@ -5,7 +5,7 @@
 // ink-counter.png (maintenance page). Each dialog reads its values from the printer as usual;
 // the picture is taken once it has. Used for the documentation; runs on the offscreen platform.
 #include "app/DriverSettingsFile.h"
-#include "app/GlobalString.h"
+#include "app/LanguageSchemeOptions.h"
 #include "app/LanguageTable.h"
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"
@@ -98,9 +98,7 @@ int main(int argc, char** argv)
 
     tq::g_strPrinterName = QString::fromLocal8Bit(argv[1]);
     tq::g_iStartMode = 0; // the main window's mode: dialogs opened from its buttons
-    tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-    tq::g_SchemeOptions->SetLanguageSuffix(LanguageSuffix(QStringLiteral(".")));
-    tq::g_SchemeOptions->SetNoText(g_GlobalString.NO);
+    tq::g_SchemeOptions = tq::NewSchemeOptions();
     if (!tq::GetDriverSettingsFile(tq::g_strPrinterName, tq::g_strSchemeFile)) {
         std::fprintf(stderr, "no settings file for printer %s\n", argv[1]);
         return 1;
