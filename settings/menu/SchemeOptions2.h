@@ -87,6 +87,7 @@ public:
     // The current item (g_iMenuPage, g_iItemIndex) through the session channel. A reply
     // shorter than 11 bytes is a failed read; an unknown length byte leaves the value as it is.
     bool GetItemValueFromPrinter(qint32& iPrinterItemValue);
+    bool GetItemValueFromUSBPrinter(qint32 iUSBPrinter, qint32& iPrinterItemValue);
     bool GetValues_ForPage(qint32 iUSBPrinter, quint8 page);
 
     // The values file (g_strPrinterTempPath): removed, then written for an online USB printer

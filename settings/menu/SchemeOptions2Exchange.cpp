@@ -27,6 +27,7 @@ constexpr quint32 kNoReadBackTimeOutMs = 1500;
 // The calling thread processes its window messages between waits of this length.
 constexpr int kWaitSliceMs = 50;
 constexpr int kPageReplyBufferSize = 4096;
+constexpr int kUsbItemReplyBufferSize = 1024;
 constexpr quint32 kItemReplyRoom = 64;
 // A single-item reply: prefix (5), count, id, length byte (offset 7), up to three value bytes.
 constexpr int kItemReplyMinimum = 11;
@@ -274,6 +275,21 @@ bool TSchemeOptions2::GetItemValueFromPrinter(qint32& iPrinterItemValue)
         return false;
     }
     DecodeItemReply(reinterpret_cast<const quint8*>(buffer.constData()), item, iPrinterItemValue);
+    return true;
+}
+
+bool TSchemeOptions2::GetItemValueFromUSBPrinter(qint32 iUSBPrinter, qint32& iPrinterItemValue)
+{
+    TSettingItem item;
+    GetItem(g_iMenuPage, g_iItemIndex, item);
+    QByteArray reply(kUsbItemReplyBufferSize, '\0');
+    qint32 count = kUsbItemReplyBufferSize;
+    if (!DoWriteAndReadPrinter(iUSBPrinter, ItemRequestText(g_iMenuPage, g_iItemIndex), reply.data(),
+                               kUsbItemReplyBufferSize - 1, count, true, false, m_Sections.WriteReadDelay, true))
+        return false;
+    if (!BeginsWith(reply, count, m_Sections.ReturnPrefix) || count < kItemReplyMinimum)
+        return false;
+    DecodeItemReply(reinterpret_cast<const quint8*>(reply.constData()), item, iPrinterItemValue);
     return true;
 }
 
