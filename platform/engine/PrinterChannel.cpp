@@ -34,6 +34,12 @@ std::optional<FormSize> standardForm(const std::string& name) {
     return std::nullopt;
 }
 
+std::vector<std::string> standardFormNames() {
+    std::vector<std::string> names;
+    for (const auto& form : kForms) names.emplace_back(form.name);
+    return names;
+}
+
 std::optional<FormSize> PrinterChannel::form(const std::string& name) const {
     return standardForm(name);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tq::engine {
 
@@ -27,5 +28,7 @@ public:
 
 // Sizes of the forms every printer knows (A4, A5, B5, Letter, Legal and the invoice sizes).
 std::optional<FormSize> standardForm(const std::string& name);
+// Their names, in the table's order.
+std::vector<std::string> standardFormNames();
 
 } // namespace tq::engine

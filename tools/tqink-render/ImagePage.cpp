@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +23,25 @@ struct FileBytes {
     std::size_t position = 0;
 };
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// Why a file gives no bytes to decode: missing, a folder, empty or not readable; empty when it
+// can be read.
+std::string unreadableReason(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
+    if (status.type() == std::filesystem::file_type::directory) return "is a folder, not an image file";
+    if (ec) return "cannot be read (" + ec.message() + ")";
+    if (status.type() == std::filesystem::file_type::regular && std::filesystem::file_size(path, ec) == 0 && !ec)
+        return "is empty";
+    return {};
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
     bool ok = true;
     try {
         std::error_code ec;
@@ -40,6 +57,8 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
         ok = false;
     }
     std::fclose(file);
+    if (!ok) reason = "cannot be read";
+    else if (bytes.empty()) ok = false, reason = "is empty";  // a pipe or device that gave nothing
     return ok;
 }
 
@@ -77,21 +96,27 @@ void ImagePage::Unload::operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bi
 
 bool ImagePage::Load(const std::string& path, std::string& error) {
     FileBytes file;
-    if (!readWholeFile(path, file.bytes)) {
-        error = path + ": cannot be read";
+    std::string reason = unreadableReason(path);
+    if (!reason.empty() || !readWholeFile(path, file.bytes, reason)) {
+        error = path + ": " + reason;
         return false;
     }
     FreeImageIO io = memoryReader();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &file, int(file.bytes.size()));
     file.position = 0;
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
+    const bool knownByContent = format != FIF_UNKNOWN;
+    if (!knownByContent) format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
         error = path + ": not an image FreeImage can read";
         return false;
     }
     std::unique_ptr<FIBITMAP, Unload> loaded(FreeImage_LoadFromHandle(format, &io, &file, 0));
     if (!loaded) {
-        error = path + ": cannot be read";
+        // Content of a known format that does not decode is a damaged file; content of no known
+        // format (tried by the file's name) is no image at all.
+        const char* name = FreeImage_GetFormatFromFIF(format);
+        error = knownByContent ? path + ": cannot be decoded as " + (name ? name : "an image") + " (damaged or cut short)"
+                               : path + ": not an image FreeImage can read";
         return false;
     }
     file.bytes = {};  // the decoded image alone from here on

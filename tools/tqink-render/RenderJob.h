@@ -6,12 +6,14 @@
 #include <PrinterChannel.h>
 
 #include <string>
+#include <vector>
 
 namespace tq::render {
 
 // Loads the graphics module at modulePath and prints options.images through it into channel.
-// False with error set when an image cannot be read or the module refuses the job.
+// False with error set when an image cannot be read or the module refuses the job. notes gets
+// a line for each image that was cropped to its page.
 bool RenderJob(const RenderOptions& options, const std::string& modulePath, engine::PrinterChannel& channel,
-               std::string& error);
+               std::string& error, std::vector<std::string>& notes);
 
 } // namespace tq::render

@@ -38,10 +38,21 @@ bool toMillimetres(const std::string& text, double& out) {
     return *end == 0 && out > 0 && out < 3000;
 }
 
+// "--dpi: 'abc' is not X or XxY (1 to 32767)": the option, what was given, what it takes.
+std::nullopt_t refuse(std::string& error, const std::string& option, const std::string& given,
+                      const std::string& expected) {
+    error = option + ": '" + given + "' is not " + expected;
+    return std::nullopt;
+}
+
 } // namespace
 
+std::string ShortUsage() { return "usage: tqink-render [options] (-o OUT | --printer NAME) IMAGE...\n"; }
+
+std::string Version() { return std::string("tqink-render ") + TQ_VERSION + "\n"; }
+
 std::string Usage() {
-    return "usage: tqink-render [options] -o OUT IMAGE...\n"
+    return ShortUsage() +
            "  --kind 100|101|103       processor kind\n"
            "  --dpi X[xY]              page resolution\n"
            "  --quality draft|low|medium|high\n"
@@ -50,12 +61,14 @@ std::string Usage() {
            "  --pass-mode N            0 to 5\n"
            "  --paper NAME|WxHmm       form name or size in millimetres\n"
            "  --landscape              landscape pages\n"
-           "  --copies N  --collate  --duplex none|long|short\n"
+           "  --copies N               1 to " + std::to_string(kSpoolerMaxCopies) + "\n"
+           "  --collate  --duplex none|long|short\n"
            "  --options TEXT           driver option text\n"
            "  --no-page-length         pages without fixed length\n"
-           "  --fit                    scale each image to the page\n"
+           "  --fit                    scale each image to the page (else cut at its edges)\n"
            "  -o OUT                   stream file, - for standard output\n"
-           "  --printer NAME           send the job to a printer of the spooler\n";
+           "  --printer NAME           send the job to a printer of the spooler\n"
+           "  -h, --help  --version\n";
 }
 
 std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -73,11 +86,19 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
         };
         std::string v;
         long x = 0, y = 0;
-        if (a == "--kind") {
-            if (!value(v) || !toNumber(v, 0, 65535, x)) return error += " (bad --kind)", std::nullopt;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--version") {
+            o.version = true;
+            return o;
+        } else if (a == "--kind") {
+            if (!value(v)) return std::nullopt;
+            if (!toNumber(v, 0, 65535, x)) return refuse(error, a, v, "a processor kind (100, 101 or 103)");
             o.kind = std::uint16_t(x);
         } else if (a == "--dpi") {
-            if (!value(v) || !toPair(v, 1, 32767, x, y, true)) return error = "bad --dpi", std::nullopt;
+            if (!value(v)) return std::nullopt;
+            if (!toPair(v, 1, 32767, x, y, true)) return refuse(error, a, v, "X or XxY dots per inch (1 to 32767)");
             o.printQuality = short(x);
             o.yResolution = short(y);
         } else if (a == "--quality") {
@@ -86,18 +107,21 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
             short q = 0;
             for (short k = 0; k < 4; ++k)
                 if (v == names[k]) q = short(-1 - k);
-            if (q == 0) return error = "bad --quality", std::nullopt;
+            if (q == 0) return refuse(error, a, v, "draft, low, medium or high");
             o.printQuality = q;
             o.yResolution = 0;
         } else if (a == "--head-dpi") {
-            if (!value(v) || !toPair(v, 1, 65535, x, y, false)) return error = "bad --head-dpi", std::nullopt;
+            if (!value(v)) return std::nullopt;
+            if (!toPair(v, 1, 65535, x, y, false)) return refuse(error, a, v, "XxY dots per inch (1 to 65535)");
             o.headXRes = std::uint16_t(x);
             o.headYRes = std::uint16_t(y);
         } else if (a == "--pins") {
-            if (!value(v) || !toNumber(v, 1, 65535, x)) return error = "bad --pins", std::nullopt;
+            if (!value(v)) return std::nullopt;
+            if (!toNumber(v, 1, 65535, x)) return refuse(error, a, v, "a number of nozzle rows (1 to 65535)");
             o.pins = std::uint16_t(x);
         } else if (a == "--pass-mode") {
-            if (!value(v) || !toNumber(v, 0, 255, x)) return error = "bad --pass-mode", std::nullopt;
+            if (!value(v)) return std::nullopt;
+            if (!toNumber(v, 0, 255, x)) return refuse(error, a, v, "a pass mode (0 to 5)");
             o.passMode = std::uint8_t(x);
         } else if (a == "--paper") {
             if (!value(v)) return std::nullopt;
@@ -108,15 +132,21 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
             if (size) {
                 if (!toMillimetres(v.substr(0, sep), o.paperWidthMm) ||
                     !toMillimetres(v.substr(sep + 1, v.size() - 2 - sep - 1), o.paperLengthMm))
-                    return error = "bad --paper size", std::nullopt;
+                    return refuse(error, a, v, "a size WxHmm (each above 0 and below 3000 mm)");
             } else {
-                if (v.size() >= engine::CCHFORMNAME) return error = "form name too long", std::nullopt;
+                if (v.size() >= engine::CCHFORMNAME)
+                    return refuse(error, a, v, "a form name (at most " + std::to_string(engine::CCHFORMNAME - 1) +
+                                                   " characters)");
                 o.paperName = v;
             }
         } else if (a == "--landscape") {
             o.landscape = true;
         } else if (a == "--copies") {
-            if (!value(v) || !toNumber(v, 1, 32767, x)) return error = "bad --copies", std::nullopt;
+            if (!value(v)) return std::nullopt;
+            if (!toNumber(v, 1, kSpoolerMaxCopies, x))
+                return refuse(error, a, v,
+                              "a number of copies from 1 to " + std::to_string(kSpoolerMaxCopies) +
+                                  " (the most a spooler takes)");
             o.copies = short(x);
         } else if (a == "--collate") {
             o.collate = true;
@@ -125,27 +155,31 @@ std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args
             if (v == "none") o.duplex = engine::DMDUP_SIMPLEX;
             else if (v == "long") o.duplex = engine::DMDUP_VERTICAL;
             else if (v == "short") o.duplex = engine::DMDUP_HORIZONTAL;
-            else return error = "bad --duplex", std::nullopt;
+            else return refuse(error, a, v, "none, long or short");
         } else if (a == "--options") {
             if (!value(o.privateOptions)) return std::nullopt;
-            if (o.privateOptions.size() > 1023) return error = "option text longer than 1023 bytes", std::nullopt;
+            if (o.privateOptions.size() > 1023)
+                return error = "--options: the option text is longer than 1023 bytes", std::nullopt;
         } else if (a == "--no-page-length") {
             o.noPageLength = true;
         } else if (a == "--fit") {
             o.fit = true;
         } else if (a == "-o") {
             if (!value(o.output)) return std::nullopt;
+            if (o.output.empty()) return error = "-o: an empty file name", std::nullopt;
             haveOutput = true;
         } else if (a == "--printer") {
             if (!value(o.printer)) return std::nullopt;
+            if (o.printer.empty()) return error = "--printer: an empty printer name", std::nullopt;
         } else if (a.size() > 1 && a[0] == '-') {
             return error = "unknown option " + a, std::nullopt;
         } else {
             o.images.push_back(a);
         }
     }
-    if (haveOutput == !o.printer.empty()) return error = "give either -o OUT or --printer NAME", std::nullopt;
-    if (o.images.empty()) return error = "no image", std::nullopt;
+    if (haveOutput && !o.printer.empty()) return error = "-o and --printer: give one of them, not both", std::nullopt;
+    if (!haveOutput && o.printer.empty()) return error = "no output: give -o OUT or --printer NAME", std::nullopt;
+    if (o.images.empty()) return error = "no image file given", std::nullopt;
     return o;
 }
 

@@ -7,7 +7,13 @@
 
 namespace tq::render {
 
+// The most copies a job may ask for: what a CUPS scheduler takes by default (its MaxCopies).
+// More is refused before anything is rendered, whichever way the job goes out.
+constexpr long kSpoolerMaxCopies = 9999;
+
 struct RenderOptions {
+    bool help = false;     // -h/--help: print the usage, nothing else
+    bool version = false;  // --version: print the version, nothing else
     std::uint16_t kind = 100;
     short printQuality = 600;
     short yResolution = 600;
@@ -28,9 +34,12 @@ struct RenderOptions {
     std::vector<std::string> images;
 };
 
-// Parses argv; on failure returns nothing and sets error.
+// Parses argv; on failure returns nothing and sets error to one line naming the argument.
+// --help or --version returns at once with only that field set.
 std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
-std::string Usage();
+std::string Usage();       // every option, for --help
+std::string ShortUsage();  // the usage line, after a command line that cannot be parsed
+std::string Version();
 
 // The job's DEVMODE: public part and private part.
 std::vector<std::uint8_t> BuildDevmode(const RenderOptions& options);

@@ -23,6 +23,14 @@ std::optional<engine::FormSize> SpoolerPrinter::Form(const std::string& name) co
     return engine::FormSize{std::uint32_t(info.width), std::uint32_t(info.height)};
 }
 
+std::vector<std::string> SpoolerPrinter::FormNames() const {
+    std::vector<spooler::FormInfo1> forms;
+    std::vector<std::string> names;
+    if (printer_ && spooler::enumForms(printer_->get(), forms))
+        for (const auto& form : forms) names.push_back(form.name);
+    return names;
+}
+
 bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error) {
     if (!printer_) return error = "no printer", false;
     spooler::PrinterHandle handle = printer_->get();

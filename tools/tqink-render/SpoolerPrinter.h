@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tq::render {
 
@@ -18,6 +19,8 @@ public:
     bool Open(const std::string& name, std::string& error);
     // The printer's form of that name.
     std::optional<engine::FormSize> Form(const std::string& name) const;
+    // The names of the printer's forms.
+    std::vector<std::string> FormNames() const;
     // Sends the whole of stream (read from its start) as one raw job named docName.
     bool Submit(std::FILE* stream, const std::string& docName, std::string& error);
 

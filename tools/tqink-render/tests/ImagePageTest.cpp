@@ -152,16 +152,30 @@ TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
     EXPECT_FALSE(page.FitTo(0, 10));
 }
 
-TEST_F(ImagePageTest, UnreadableFilesFail) {
-    const std::string text = folder / "notes.png";
-    std::FILE* f = std::fopen(text.c_str(), "w");
-    std::fputs("not an image", f);
-    std::fclose(f);
-    for (const std::string& path : {text, (folder / "missing.png").string()}) {
+// Each way a file can fail to give an image is told apart, so the user knows what to fix.
+TEST_F(ImagePageTest, UnreadableFilesSayWhy) {
+    auto put = [&](const char* name, const std::string& bytes) {
+        std::FILE* f = std::fopen((folder / name).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return (folder / name).string();
+    };
+    std::filesystem::create_directories(folder / "scans");
+    // A PNG signature and header chunk, then nothing: FreeImage knows the format but cannot decode it.
+    const std::string pngHead("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29);
+    const std::pair<std::string, std::string> cases[] = {
+        {(folder / "missing.png").string(), "no such file"},
+        {(folder / "scans").string(), "is a folder, not an image file"},
+        {put("empty.png", ""), "is empty"},
+        {put("notes.png", "not an image"), "not an image FreeImage can read"},
+        {put("cut.png", pngHead), "cannot be decoded as PNG (damaged or cut short)"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
         ImagePage page;
         std::string error;
         EXPECT_FALSE(page.Load(path, error));
-        EXPECT_NE(error.find(path), std::string::npos);
+        EXPECT_EQ(error, path + ": " + reason);
     }
 }
 

@@ -41,6 +41,11 @@ TEST(RenderOptionsTest, EveryOptionReachesItsField) {
              EXPECT_TRUE(o.noPageLength); EXPECT_TRUE(o.fit); }},
         {{"-o", "-", "a.png", "b.tif"}, [](auto& o) { EXPECT_EQ(o.output, "-"); EXPECT_EQ(o.images.size(), 2u); }},
         {{"--printer", "ZT-408 Office", "a.png"}, [](auto& o) { EXPECT_EQ(o.printer, "ZT-408 Office"); }},
+        {with({"--copies", "9999"}), [](auto& o) { EXPECT_EQ(o.copies, 9999); }},
+        // --help and --version need nothing else, and win over what cannot be parsed after them.
+        {{"--help", "--frobnicate"}, [](auto& o) { EXPECT_TRUE(o.help); }},
+        {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},
+        {{"--version"}, [](auto& o) { EXPECT_TRUE(o.version); EXPECT_FALSE(o.help); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -69,6 +74,7 @@ TEST(RenderOptionsTest, BadCommandLinesAreRefused) {
         with({"--paper", "50,8x25.4mm"}),
         with({"--paper", std::string(40, 'A')}),
         with({"--copies", "0"}),
+        with({"--copies", "10000"}),  // more than a spooler takes
         with({"--duplex", "sideways"}),
         with({"--options", std::string(1024, 'x')}),
         with({"--frobnicate"}),

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -19,8 +22,9 @@ std::string readFile(const fs::path& path) {
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A w x h image of one colour (red, green, blue).
-void writeImage(const fs::path& path, unsigned w, unsigned h, BYTE r, BYTE g, BYTE b) {
+// A w x h image of one colour (red, green, blue), PNG unless another format is given.
+void writeImage(const fs::path& path, unsigned w, unsigned h, BYTE r, BYTE g, BYTE b,
+                FREE_IMAGE_FORMAT format = FIF_PNG) {
     FIBITMAP* image = FreeImage_Allocate(int(w), int(h), 24);
     for (unsigned y = 0; y < h; ++y) {
         BYTE* row = FreeImage_GetScanLine(image, int(y));
@@ -30,7 +34,7 @@ void writeImage(const fs::path& path, unsigned w, unsigned h, BYTE r, BYTE g, BY
             row[x * 3 + FI_RGBA_BLUE] = b;
         }
     }
-    ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, path.c_str(), 0));
+    ASSERT_TRUE(FreeImage_Save(format, image, path.c_str(), 0));
     FreeImage_Unload(image);
 }
 
@@ -91,8 +95,16 @@ TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
         EXPECT_EQ(h, 100u);
     }
     EXPECT_GT(fs::file_size(folder / "out.prn"), 0u);
+    // The user is told which image was cut, and how to have it scaled instead.
+    const std::string said = readFile(folder / "err.txt");
+    EXPECT_NE(said.find("tqink-render: blue.png: the 300 x 300 pixel image is larger than the 200 x 100 pixel page "
+                        "and was cropped to it (--fit scales it to the page)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("red.png"), std::string::npos);
 
-    ASSERT_EQ(run(kSmallPage + "--fit -o out.prn red.png"), 0);
+    ASSERT_EQ(run(kSmallPage + "--fit -o out.prn red.png blue.png"), 0);
+    EXPECT_EQ(readFile(folder / "err.txt"), "");
     unsigned w = 0, h = 0;
     EXPECT_EQ(dumpedColour("p1.png", 199, 99, w, h), 0xFF0000u);  // 20 x 10 scaled to fill 200 x 100
 }
@@ -129,24 +141,83 @@ TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
     // Without a consumer no trace event is written; the log is new at every load.
     ASSERT_EQ(run(kSmallPage + "-o out.prn red.png"), 0);
     EXPECT_EQ(readFile(folder / "tmp" / "tqinkgfx.log").find("trace "), std::string::npos);
+
+    // What the image library says about a TIFF's private tags goes to the tool's log.
+    writeImage(folder / "green.tif", 20, 10, 0, 255, 0, FIF_TIFF);
+    ASSERT_EQ(run(kSmallPage + "-o out.prn green.tif"), 0);
+    EXPECT_EQ(readFile(folder / "err.txt"), "");
+    EXPECT_NE(readFile(folder / "tmp" / "tqink-render.log").find("libtiff "), std::string::npos);
 }
 
-TEST_F(RenderProgramTest, FailuresLeaveNoStream) {
+// Every failure ends with one line naming what went wrong, and a stream file the job was to
+// replace stays as it was: the new stream is written beside it and renamed over it only once the
+// job rendered whole. A name that is no regular file (a pipe, a device) is written in place and
+// never removed.
+TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
     writeFile(folder / "text.png", "not an image");
-    struct Case { std::string args; int status; };
+    writeFile(folder / "empty.png", "");
+    fs::create_directories(folder / "pictures.png");
+    writeFile(folder / "cut.png", readFile(folder / "blue.png").substr(0, 60));
+    const std::string older = "the stream of an earlier job";
+    struct Case { std::string args; int status; std::string says; };
     const Case cases[] = {
-        {"-o out.prn red.png text.png", 1},
-        {"-o out.prn red.png missing.png", 1},
-        {"--paper 'No such form' --dpi 1200 --kind 101 -o out.prn red.png", 1},  // no page size: no surface
-        {"--kind 101 --dpi 1200 --paper 2900x2900mm -o out.prn red.png", 1},       // surface too large
-        {"--copies 0 -o out.prn red.png", 2},
-        {"red.png", 2},
+        {"-o out.prn red.png missing.png", 1, "tqink-render: missing.png: no such file; out.prn is left as it was\n"},
+        {"-o out.prn pictures.png", 1, "tqink-render: pictures.png: is a folder, not an image file; out.prn is left as it was\n"},
+        {"-o out.prn empty.png", 1, "tqink-render: empty.png: is empty; out.prn is left as it was\n"},
+        {"-o out.prn red.png text.png", 1, "tqink-render: text.png: not an image FreeImage can read; out.prn is left as it was\n"},
+        {"-o out.prn cut.png", 1, "tqink-render: cut.png: cannot be decoded as PNG (damaged or cut short); out.prn is left as it was\n"},
+        {"--kind 101 --dpi 1200 --paper 2900x2900mm -o out.prn red.png", 1, "out.prn is left as it was"},
+        {"--paper 'No such form' -o out.prn red.png", 2,
+         "tqink-render: --paper: no form named 'No such form'; known forms: A4, A5, B5 (JIS), B5, Letter"},
+        {"--copies 0 -o out.prn red.png", 2, "tqink-render: --copies: '0' is not a number of copies from 1 to 9999"},
+        {"--copies 10000 -o out.prn red.png", 2, "--copies: '10000' is not"},
+        {"--dpi abc -o out.prn red.png", 2, "tqink-render: --dpi: 'abc' is not X or XxY dots per inch"},
+        {"-o out.prn red.png --dpi", 2, "tqink-render: --dpi needs a value\nusage: tqink-render "},
+        {"red.png", 2, "tqink-render: no output: give -o OUT or --printer NAME\n"},
+        {"-o out.prn --printer P red.png", 2, "tqink-render: -o and --printer: give one of them, not both\n"},
+        {"-o pictures.png red.png", 1, "tqink-render: -o: pictures.png is a folder\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
+        writeFile(folder / "out.prn", older);
         EXPECT_EQ(run(c.args), c.status);
-        EXPECT_FALSE(fs::exists(folder / "out.prn"));
-        EXPECT_NE(readFile(folder / "err.txt").find("tqink-render: "), std::string::npos);
+        const std::string said = readFile(folder / "err.txt");
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(readFile(folder / "out.prn"), older);
+        EXPECT_FALSE(fs::exists(folder / "new.prn"));
+    }
+    // No half-written file is left beside it, and a file that did not exist is not made.
+    EXPECT_EQ(run("-o new.prn missing.png"), 1);
+    EXPECT_FALSE(fs::exists(folder / "new.prn"));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+
+    // A job that renders whole replaces the file and keeps its permissions.
+    fs::permissions(folder / "out.prn", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(run(kSmallPage + "-o out.prn red.png"), 0) << readFile(folder / "err.txt");
+    EXPECT_NE(readFile(folder / "out.prn"), older);
+    EXPECT_EQ(fs::status(folder / "out.prn").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A pipe (as a device would be) is written in place, and stays when the job fails.
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    for (const std::string image : {"red.png", "missing.png"}) {
+        SCOPED_TRACE(image);
+        std::string piped;
+        std::thread reader([&] {
+            const int fd = ::open((folder / "pipe").c_str(), O_RDONLY);
+            char chunk[4096];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) piped.append(chunk, std::size_t(n));
+            if (fd >= 0) ::close(fd);
+        });
+        const int status = run(kSmallPage + "-o pipe " + image);
+        // A reader still waiting for a writer (the program never opened the pipe) is let go.
+        const int release = ::open((folder / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
+        reader.join();
+        EXPECT_EQ(status, image == "red.png" ? 0 : 1);
+        EXPECT_EQ(fs::status(folder / "pipe").type(), fs::file_type::fifo);
+        EXPECT_EQ(piped.empty(), image != "red.png");
     }
 }
 
