@@ -301,37 +301,126 @@ std::optional<std::chrono::system_clock::time_point> parseDateTime(std::string_v
     return std::nullopt;
 }
 
+namespace {
+
+// One line of a file as its bytes: the text in the file's encoding and the break after it
+// ("" for a last line without one).
+struct RawLine {
+    std::string bytes;
+    std::string eol;
+};
+
+// Finds the encoding, takes off the byte-order mark (prefix) and an odd last byte of UTF-16
+// (suffix), and returns the body between them. Both are written back as they were.
+std::string_view splitPrefix(std::string_view bytes, Encoding& encoding, std::string& prefix, std::string& suffix)
+{
+    std::string_view body = bytes;
+    if (bytes.substr(0, 2) == kUtf16Bom) {
+        encoding = Encoding::Utf16LE;
+        prefix = kUtf16Bom;
+        body.remove_prefix(2);
+        if (body.size() % 2 != 0) {
+            suffix = body.substr(body.size() - 1);
+            body.remove_suffix(1);
+        }
+        return body;
+    }
+    if (bytes.substr(0, 3) == kUtf8Bom) {
+        prefix = kUtf8Bom;
+        body.remove_prefix(3);
+    }
+    encoding = isValidUtf8(body) ? Encoding::Utf8 : Encoding::Ansi;
+    return body;
+}
+
+// Splits at line feeds: byte 0A in UTF-8 and the ANSI code pages (whose trail bytes are never
+// 0A or 0D), the unit 000A in UTF-16. A carriage return before it belongs to the break.
+std::vector<RawLine> splitLines(std::string_view body, Encoding encoding)
+{
+    const std::size_t unit = encoding == Encoding::Utf16LE ? 2 : 1;
+    auto isUnit = [&](std::size_t at, char c) {
+        return body[at] == c && (unit == 1 || body[at + 1] == '\0');
+    };
+    std::vector<RawLine> lines;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at + unit <= body.size(); at += unit) {
+        if (!isUnit(at, '\n'))
+            continue;
+        std::size_t end = at;
+        if (end >= start + unit && isUnit(end - unit, '\r'))
+            end -= unit;
+        lines.push_back({std::string(body.substr(start, end - start)), std::string(body.substr(end, at + unit - end))});
+        start = at + unit;
+    }
+    if (start < body.size())
+        lines.push_back({std::string(body.substr(start)), {}});
+    return lines;
+}
+
+std::string decodeLine(std::string_view bytes, Encoding encoding, int codePage)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE: return utf16leToUtf8(bytes);
+    case Encoding::Ansi: {
+        bool ok = true;
+        return iconvConvert(bytes, sys::iconvNameOfCodePage(codePage), "UTF-8", ok);
+    }
+    case Encoding::Utf8: break;
+    }
+    return std::string(bytes);
+}
+
+// The line's text in the file's encoding; nullopt when the code page cannot hold all of it.
+std::optional<std::string> encodeLine(std::string_view utf8, Encoding encoding, int codePage)
+{
+    if (encoding != Encoding::Ansi)
+        return encodeText(utf8, encoding, codePage).substr(encoding == Encoding::Utf16LE ? kUtf16Bom.size() : 0);
+    bool ok = true;
+    std::string bytes = iconvConvert(utf8, "UTF-8", sys::iconvNameOfCodePage(codePage), ok);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+ProfileFile::Line ProfileFile::describeLine(std::string text)
+{
+    Line line;
+    std::string_view t = trim(text);
+    if (!t.empty() && t.front() == '[') {
+        std::size_t close = t.find(']');
+        line.kind = Line::Section;
+        line.section = std::string(trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
+    } else if (!t.empty() && t.front() != ';') {
+        std::size_t eq = t.find('=');
+        if (eq != std::string_view::npos) {
+            line.kind = Line::Entry;
+            line.key = std::string(trim(t.substr(0, eq)));
+            line.value = std::string(trim(t.substr(eq + 1)));
+        }
+    }
+    line.text = std::move(text);
+    return line;
+}
+
 ProfileFile ProfileFile::parse(std::string_view bytes, int codePage)
 {
     ProfileFile f;
     f.m_codePage = codePage ? codePage : sys::ansiCodePage(sys::systemDefaultLangId());
-    std::string text = decodeText(bytes, f.m_encoding, f.m_codePage).value_or(std::string());
-    f.m_utf8Bom = f.m_encoding == Encoding::Utf8 && bytes.substr(0, 3) == kUtf8Bom;
-    f.m_crlf = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        std::string_view raw(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
-        pos = nl == std::string::npos ? text.size() : nl + 1;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
-        Line line;
-        line.text = std::string(raw);
-        std::string_view t = trim(raw);
-        if (!t.empty() && t.front() == '[') {
-            std::size_t close = t.find(']');
-            line.kind = Line::Section;
-            line.section = std::string(trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
-        } else if (!t.empty() && t.front() != ';') {
-            std::size_t eq = t.find('=');
-            if (eq != std::string_view::npos) {
-                line.kind = Line::Entry;
-                line.key = std::string(trim(t.substr(0, eq)));
-                line.value = std::string(trim(t.substr(eq + 1)));
-            }
-        }
+    std::string_view body = splitPrefix(bytes, f.m_encoding, f.m_prefix, f.m_suffix);
+    std::vector<RawLine> raws = splitLines(body, f.m_encoding);
+    bool anyBreak = false, crlfBreak = false;
+    for (RawLine& r : raws) {
+        anyBreak = anyBreak || !r.eol.empty();
+        crlfBreak = crlfBreak || r.eol.size() > (f.m_encoding == Encoding::Utf16LE ? 2u : 1u);
+        Line line = describeLine(decodeLine(r.bytes, f.m_encoding, f.m_codePage));
+        line.raw = std::move(r.bytes);
+        line.eol = std::move(r.eol);
+        line.changed = false;
         f.m_lines.push_back(std::move(line));
     }
+    f.m_crlf = crlfBreak || !anyBreak;
     return f;
 }
 
@@ -461,6 +550,7 @@ void ProfileFile::writeString(std::string_view sectionName, std::string_view key
     if (k >= 0) {
         entry.key = m_lines[std::size_t(k)].key; // keep the spelling already in the file
         entry.text = entry.key + "=" + value;
+        entry.eol = m_lines[std::size_t(k)].eol; // and the line break
         m_lines[std::size_t(k)] = entry;
         return;
     }
@@ -506,20 +596,52 @@ void ProfileFile::eraseSection(std::string_view section)
     m_lines.erase(m_lines.begin() + s, m_lines.begin() + std::ptrdiff_t(e));
 }
 
+std::optional<std::string> ProfileFile::encode() const
+{
+    const std::string eolText = m_crlf ? "\r\n" : "\n";
+    const std::string newEol = m_encoding == Encoding::Utf16LE ? utf8ToUtf16le(eolText) : eolText;
+    std::string bytes = m_prefix;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        if (l.changed) {
+            auto encoded = encodeLine(l.text, m_encoding, m_codePage);
+            if (!encoded)
+                return std::nullopt;
+            bytes += *encoded;
+        } else {
+            bytes += l.raw;
+        }
+        // A line read without a break (the file's last) gets one when lines follow it now.
+        const bool last = i + 1 == m_lines.size();
+        bytes += !l.eol.empty() ? l.eol : (l.changed || !last) ? newEol : std::string();
+    }
+    return bytes + m_suffix;
+}
+
 std::string ProfileFile::serialize() const
 {
-    std::string text;
-    const char* eol = m_crlf ? "\r\n" : "\n";
-    for (const Line& l : m_lines) {
-        text += l.text;
-        text += eol;
-    }
-    return (m_utf8Bom ? std::string(kUtf8Bom) : std::string()) + encodeText(text, m_encoding, m_codePage);
+    return encode().value_or(std::string());
+}
+
+bool ProfileFile::readsBackAs(std::string_view bytes) const
+{
+    const ProfileFile back = parse(bytes, m_codePage);
+    if (back.m_encoding != m_encoding || back.m_lines.size() != m_lines.size())
+        return false;
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (back.m_lines[i].text != m_lines[i].text)
+            return false;
+    return true;
 }
 
 bool ProfileFile::save(const std::string& path) const
 {
-    return writeFileAtomically(path, serialize());
+    // A change that the file's encoding cannot hold, or that would make the file read as
+    // another encoding, is refused: the caller learns that the value did not stick.
+    const auto bytes = encode();
+    if (!bytes || !readsBackAs(*bytes))
+        return false;
+    return writeFileAtomically(path, *bytes);
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes)

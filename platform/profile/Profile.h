@@ -56,28 +56,39 @@ public:
     void eraseKey(std::string_view section, std::string_view key);
     void eraseSection(std::string_view section);
 
-    // Serialises in the file's own encoding (a new file is UTF-8).
+    // Serialises in the file's own encoding (a new file is UTF-8): lines that were not changed
+    // keep their bytes and line breaks, byte-order mark included. Empty when a changed line
+    // cannot be written in the file's code page.
     std::string serialize() const;
-    // Writes to a temporary file beside path and renames it over path.
+    // Writes to a temporary file beside path and renames it over path. False, and the file
+    // untouched, when the written bytes would not read back as this file: a text the code page
+    // cannot hold, or a change that makes the file read as another encoding.
     bool save(const std::string& path) const;
 
 private:
     struct Line {
-        std::string text;    // the raw line (UTF-8), used when the line is not an entry
+        std::string text;    // the line as UTF-8
         std::string section; // for section headers
         std::string key;     // for entries
         std::string value;   // for entries, as stored (after trimming, before unquoting)
         enum Kind { Other, Section, Entry } kind = Other;
+        std::string raw;     // the line's bytes as read, written back while it is unchanged
+        std::string eol;     // the line break as read; "" for a last line without one
+        bool changed = true; // new or rewritten: encoded from text on writing
     };
 
+    static Line describeLine(std::string text);
     std::ptrdiff_t findSection(std::string_view section) const;
     std::ptrdiff_t findKey(std::ptrdiff_t sectionLine, std::string_view key) const;
+    std::optional<std::string> encode() const;
+    bool readsBackAs(std::string_view bytes) const;
 
     std::vector<Line> m_lines;
     Encoding m_encoding = Encoding::Utf8;
     int m_codePage = 1252;
     bool m_crlf = true;
-    bool m_utf8Bom = false; // kept on writing, like the rest of the file's encoding
+    std::string m_prefix; // a byte-order mark, kept on writing
+    std::string m_suffix; // an odd last byte after UTF-16 text, kept on writing
 };
 
 // Integer syntax of the private-profile readers.

@@ -196,4 +196,97 @@ TEST(ProfileFile, WrittenTextsStayOnTheirLine)
     }
 }
 
+// A rewrite changes the lines it sets and no other byte, and the file reads back in its own
+// encoding: bytes the code page cannot map, a byte-order mark before ANSI text, or bytes that
+// would look like a byte-order mark once others were dropped stay where they were.
+struct RewriteCase {
+    const char* name;
+    std::string file;
+    int codePage;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string expected; // the whole file after the rewrite
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
+class ProfileRewriteTest : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(ProfileRewriteTest, KeepsEveryByteItDoesNotChange)
+{
+    const RewriteCase& c = GetParam();
+    const ProfileFile before = ProfileFile::parse(c.file, c.codePage);
+    ProfileFile f = before;
+    f.writeString(c.section, c.key, c.value);
+
+    auto dir = std::filesystem::temp_directory_path() / ("tqrewrite-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "file.ini").string();
+    ASSERT_TRUE(f.save(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(bytes, c.expected);
+
+    const ProfileFile back = ProfileFile::parse(bytes, c.codePage);
+    EXPECT_EQ(back.encoding(), f.encoding());
+    EXPECT_EQ(back.value(c.section, c.key), c.value);
+    const std::vector<std::string> sections = before.sections();
+    ASSERT_LE(sections.size(), back.sections().size());
+    EXPECT_TRUE(std::equal(sections.begin(), sections.end(), back.sections().begin()));
+    for (const std::string& s : sections) {
+        for (const std::string& k : before.keys(s)) {
+            if (s != c.section || k != c.key) {
+                EXPECT_EQ(back.value(s, k), before.value(s, k)) << s << "/" << k;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ProfileRewriteTest, testing::Values(
+    // 81 is no character of code page 1252; without it the file would begin with a UTF-16 mark.
+    RewriteCase{"UnmappableByteBeforeUtf16Mark", "\x81\xFF\xFE", 1252, "PrinterData", "TimeData", "0A0B",
+                "\x81\xFF\xFE\r\n\r\n[PrinterData]\r\nTimeData=0A0B\r\n"},
+    // A UTF-8 mark before text that is not UTF-8: the mark stays, the text stays ANSI.
+    RewriteCase{"Utf8MarkBeforeAnsiText", "\xEF\xBB\xBF\xFF\xFE\r\n[A]\r\nold=1\r\n", 1252, "A", "new", "2",
+                "\xEF\xBB\xBF\xFF\xFE\r\n[A]\r\nold=1\r\nnew=2\r\n"},
+    // C3 A9 is one GBK character, and also UTF-8 once the byte FF (no GBK character) is gone.
+    RewriteCase{"GbkSectionThatLooksLikeUtf8", "[\xC3\xA9]\r\nx=\xFF\r\n", 936, "\xE8\x8C\x85", "y", "1",
+                "[\xC3\xA9]\r\nx=\xFF\r\ny=1\r\n"},
+    RewriteCase{"Utf16OddLastByteAndMixedBreaks", utf16("[A]\nk=1\r\nend=2") + "\x41", 1252, "A", "k", "3",
+                utf16("[A]\nk=3\r\nend=2") + "\x41"},
+    RewriteCase{"LastLineWithoutBreak", "[A]\nk=1", 1252, "A", "n", "2", "[A]\nk=1\nn=2\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A set that cannot stick is a failure, and the file on disk stays as it was.
+TEST(ProfileFile, SaveRefusesAChangeThatWouldNotReadBack)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        int codePage;
+        const char* value;
+    } cases[] = {
+        {"TextTheCodePageLacks", "[A]\r\nk=caf\xE9\r\n", 1252, "打印机"},
+        // The only byte that is not UTF-8 is replaced, so C3 A9 would read as UTF-8 "é".
+        {"AnsiFileTurnsIntoUtf8", "[A]\r\nname=\xC3\xA9\r\nk=\xFF\r\n", 1252, "plain"},
+        {"BytesThatAreNotUtf8IntoUtf8File", "[A]\r\nk=1\r\n", 1252, "\xFF\xFE"},
+    };
+    auto dir = std::filesystem::temp_directory_path() / ("tqrefuse-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "file.ini").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(path, std::ios::binary) << c.file; }
+        ProfileFile f = ProfileFile::load(path, c.codePage);
+        f.writeString("A", "k", c.value);
+        EXPECT_FALSE(f.save(path));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

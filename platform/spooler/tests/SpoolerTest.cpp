@@ -176,6 +176,42 @@ TEST_F(Spooler, PrinterDataRoundTripsAndTextIsStoredAsUtf16Hex)
     EXPECT_EQ(setPrinterData(admin.get(), "Huge", REG_BINARY, huge), ERROR_INVALID_PARAMETER);
 }
 
+// A value set in a printer data file that is not plain UTF-8 reads back, and a set that could
+// not stick is reported as a failure instead of success.
+TEST_F(Spooler, PrinterDataSetInAFileOfAnyEncodingReadsBack)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::uint32_t result;
+    } cases[] = {
+        {"UnmappableByteBeforeUtf16Mark", "\x81\xFF\xFE", ERROR_SUCCESS},
+        {"Utf8MarkBeforeAnsiText", "\xEF\xBB\xBF\xFF\xFE\r\n[PrinterData]\r\nOld=41\r\n", ERROR_SUCCESS},
+        // Replacing the one byte that is not UTF-8 would make C3 A9 read as UTF-8.
+        {"WouldTurnIntoUtf8", "[PrinterData]\r\nOld=\xC3\xA9\r\nTimeData=\xFF\r\n", ERROR_WRITE_FAULT},
+    };
+    const std::uint8_t value[2] = {0x32, 0x00};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("data/Stream.ini", c.file);
+        {
+            ScopedPrinter admin("Stream", PRINTER_ALL_ACCESS);
+            EXPECT_EQ(setPrinterData(admin.get(), "TimeData", REG_SZ, value), c.result);
+        }
+        ScopedPrinter p("Stream", PRINTER_ACCESS_USE);
+        std::uint8_t buffer[8] = {};
+        std::uint32_t type = 0, needed = 0;
+        const std::uint32_t got = getPrinterData(p.get(), "TimeData", &type, buffer, &needed);
+        if (c.result == ERROR_SUCCESS) {
+            ASSERT_EQ(got, ERROR_SUCCESS);
+            EXPECT_EQ(needed, 2u);
+            EXPECT_EQ(std::memcmp(buffer, value, 2), 0);
+        } else {
+            EXPECT_EQ(readFile(m_dir / "data/Stream.ini"), c.file);
+        }
+    }
+}
+
 TEST_F(Spooler, RawJobGoesToItsFilePortAtOnce)
 {
     writeFile("out/stream.prn", "old contents of the stream file");
