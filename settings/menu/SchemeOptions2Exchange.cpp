@@ -232,6 +232,17 @@ void TSchemeOptions2::SetAllCurrentValues_ForPage(const void* pReply, quint8 pag
     const auto* r = static_cast<const quint8*>(pReply);
     const int count = r[tq::link::instr::kValueReplyCountOffset];
 
+    // An entry is decoded with the item its id names, not the item at its position: a
+    // printer that leaves an item out would otherwise shift every later entry onto the wrong
+    // item's byte count. The first item of an id wins, as it does for the values below.
+    QHash<QString, bool> oneByteById;
+    if (items)
+        for (const TSettingItem& item : *items) {
+            const QString id = item.GetInstruction.trimmed().toUpper();
+            if (!oneByteById.contains(id))
+                oneByteById.insert(id, item.nParameterByte == 1);
+        }
+
     // The count and the length bytes come from the printer: entries are taken only while
     // they lie wholly inside the reply.
     QHash<QString, qint32> values; // "%.2X" id -> value, the first entry of an id wins
@@ -242,9 +253,8 @@ void TSchemeOptions2::SetAllCurrentValues_ForPage(const void* pReply, quint8 pag
         // A length that is not 1, 2 or 3 cannot be measured: the rest of the reply is unread.
         if (!ValidValueLength(n) || pos + kEntryHeaderBytes + n > nLength)
             break;
-        const bool oneByteItem = items && entry < items->size() && (*items)[entry].nParameterByte == 1;
-        const qint32 value = DecodeValue(r + pos + kEntryHeaderBytes, n, oneByteItem);
         const QString key = QString::asprintf("%.2X", id);
+        const qint32 value = DecodeValue(r + pos + kEntryHeaderBytes, n, oneByteById.value(key, false));
         if (!values.contains(key))
             values.insert(key, value);
         debugLine(QStringLiteral("参数分解: ") + QString::asprintf("0x%.2X = %d", id, value));

@@ -75,8 +75,9 @@ TEST_F(PageOfThree, PageReplies)
         {"BF is positive", 2, "1B1D1E0503 01 0A01BF 1B1D1F", {191, kNoValue, kNoValue}},
         {"three bytes, most significant first", 2, "1B1D1E0503 01 0C03010203 1B1D1F", {kNoValue, kNoValue, 66051}},
         {"8000 is zero", 2, "1B1D1E0503 02 0A0101 0B020080 1B1D1F", {1, 0, kNoValue}},
-        // The exception follows the entry's position: entry 0 belongs to the one-byte item 0A.
-        {"exception by position", 2, "1B1D1E0503 01 0B020580 1B1D1F", {kNoValue, 128, kNoValue}},
+        // The exception follows the entry's id: with the one-byte item 0A left out, the
+        // two-byte value 2 of 0B is still read as both bytes, not as its second byte 0.
+        {"gap before a two-byte item", 2, "1B1D1E0503 01 0B020200 1B1D1F", {kNoValue, 2, kNoValue}},
         {"first entry of an id wins", 2, "1B1D1E0503 03 0A0101 0A0102 0C03000001 1B1D1F", {1, kNoValue, 1}},
         {"count runs past the end", 2, "1B1D1E0503 09 0A0107 0B020100 1B1D1F", {7, 1, kNoValue}},
         {"entry cut by the reply's end", 2, "1B1D1E0503 02 0A0107 0C0301", {7, kNoValue, kNoValue}},
