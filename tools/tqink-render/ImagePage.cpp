@@ -70,6 +70,7 @@ unsigned DLL_CALLCONV readBytes(void* buffer, unsigned size, unsigned count, fi_
         return 1;
     }
     const std::size_t items = size == 0 ? 0 : std::min<std::size_t>(count, left / size);
+    if (items == 0) return 0;  // nothing left: the buffer may be empty and have no storage
     std::memcpy(buffer, file->bytes.data() + file->position, items * size);
     file->position += items * size;
     return unsigned(items);
