@@ -216,6 +216,7 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
         bool resetFirst;
         bool result;
         std::size_t bytes; // reply bytes the worker keeps
+        qint32 leastByte = 0; // 0: the whole reply
     };
     const Case cases[] = {
         {{"--no-reply"}, 200, false, false, 0},
@@ -225,6 +226,8 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
         // continued reads end at the closed link instead of waiting.
         {{"--close-mid-reply"}, 2000, false, false, std::size_t(whole / 2)},
         {{"--close-mid-reply"}, 2000, true, false, std::size_t(whole / 2)},
+        // A reply that ended early fails even where its bytes would be enough.
+        {{"--close-mid-reply"}, 2000, false, false, std::size_t(whole / 2), 1},
         {{"--cut-reply", "10"}, 2000, false, false, 10},
         // A busy printer still answers what it is asked.
         {{"--busy"}, 2000, false, true, std::size_t(whole)},
@@ -237,7 +240,7 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
         Exchange x;
         x.timeOut = c.timeOut;
         x.resetFirst = c.resetFirst;
-        x.leastByte = whole;
+        x.leastByte = c.leastByte ? c.leastByte : whole;
         auto worker = run(index, x);
         EXPECT_EQ(worker->Result(), c.result) << name;
         EXPECT_EQ(worker->ReplyLength(), static_cast<qint32>(c.bytes)) << name;

@@ -35,6 +35,8 @@ public:
     // False once the stream is malformed; the parser then ignores further bytes.
     bool feed(std::string_view bytes);
     bool broken() const { return m_broken; }
+    // Inside the payload of an R frame: more bytes of it are still to come.
+    bool inData() const { return m_inPayload && static_cast<char>(m_header[0]) == kRead && m_remaining > 0; }
 
 private:
     unsigned char m_header[kHeaderSize] = {};

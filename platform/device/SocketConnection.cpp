@@ -41,16 +41,25 @@ public:
             setLastError(kErrorSuccess);
             return 0;
         }
-        if (!receiveUntil([this] { return m_dataStart < m_data.size(); }, deadline, ticket))
-            return 0;
+        // A read ends with a whole transfer (an R frame) or a full buffer, as a USB read ends
+        // with a short packet: a transfer that the link cuts is a failed read, not a short reply.
+        const bool whole = receiveUntil(
+            [this, count] {
+                const std::size_t have = m_data.size() - m_dataStart;
+                return have >= count || (have > 0 && !m_parser.inData());
+            },
+            deadline, ticket);
         const std::size_t n = std::min(count, m_data.size() - m_dataStart);
+        if (n == 0)
+            return 0; // the last error is set
         std::memcpy(buffer, m_data.data() + m_dataStart, n);
         m_dataStart += n;
         if (m_dataStart == m_data.size()) {
             m_data.clear();
             m_dataStart = 0;
         }
-        setLastError(kErrorSuccess);
+        if (whole)
+            setLastError(kErrorSuccess);
         return n;
     }
 

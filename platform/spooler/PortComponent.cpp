@@ -135,15 +135,21 @@ bool PortComponent::exchange(std::uint8_t* data, std::uint32_t count, std::uint3
              static_cast<int>(count);
     if (ok && room > 0) {
         // The reply replaces the instruction bytes.
-        int n = m_library->read(*handle, data, static_cast<int>(room), m_timing.readTimeoutMs);
-        while (n > 0) {
+        bool broken = false;
+        int n = m_library->read(*handle, data, static_cast<int>(room), m_timing.readTimeoutMs, &broken);
+        while (n > 0 && !broken) {
             replyLength += static_cast<std::uint32_t>(n);
             if (replyLength >= room)
                 break;
             n = m_library->read(*handle, data + replyLength, static_cast<int>(room - replyLength),
-                                m_timing.moreTimeoutMs);
+                                m_timing.moreTimeoutMs, &broken);
         }
-        ok = replyLength > 0;
+        if (broken) {
+            // The link ended inside the reply: what came is no answer to rely on.
+            replyLength += static_cast<std::uint32_t>(std::max(n, 0));
+            tq::debug::line("port component: the link ended inside the reply from " + target.portName);
+        }
+        ok = replyLength > 0 && !broken;
     }
     m_library->close(*handle);
     return ok;

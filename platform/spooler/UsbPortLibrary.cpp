@@ -1,6 +1,7 @@
 #include "spooler/UsbPortLibrary.h"
 
 #include "debug/Debug.h"
+#include "device/LastError.h"
 #include "system/System.h"
 
 #include <array>
@@ -136,10 +137,13 @@ int UsbPortLibrary::write(Handle h, const std::uint8_t* bytes, int count, int ti
     return m_fn->write(h, bytes, count, timeoutMs);
 }
 
-int UsbPortLibrary::read(Handle h, std::uint8_t* buffer, int maxCount, int timeoutMs)
+int UsbPortLibrary::read(Handle h, std::uint8_t* buffer, int maxCount, int timeoutMs, bool* broken)
 {
-    // Success shows in the count: a time-out or failure delivers nothing.
+    // The library reports the outcome in the thread's last error, which the caller clears.
+    tq::device::setLastError(tq::device::kErrorSuccess);
     int n = m_fn->read(h, buffer, maxCount, timeoutMs);
+    if (broken)
+        *broken = tq::device::lastError() == tq::device::kErrorInvalidAccess;
     return n > maxCount ? maxCount : n;
 }
 

@@ -39,8 +39,9 @@ public:
     std::optional<Handle> open(int index);
     // Bytes written; a negative or short count is a failed write.
     int write(Handle h, const std::uint8_t* bytes, int count, int timeoutMs);
-    // Bytes read; 0 or less is a failed or timed-out read.
-    int read(Handle h, std::uint8_t* buffer, int maxCount, int timeoutMs);
+    // Bytes read; 0 or less is a failed or timed-out read. broken (when given) tells whether
+    // the link failed inside the transfer, so the bytes read are not the whole of it.
+    int read(Handle h, std::uint8_t* buffer, int maxCount, int timeoutMs, bool* broken = nullptr);
     void close(Handle h);
 
 private:

@@ -180,6 +180,8 @@ void TRWPrinter::ReadReply(std::intptr_t port)
         m_bResult = false;
         if (error == tq::device::kErrorTimeout || elapsed >= m_iTimeOut)
             debugLine(QStringLiteral("出錯了，讀取打印機超時！（%1 ms），Wait = %2").arg(elapsed).arg(m_iTimeOut));
+        else
+            ReportBrokenReply(error);
         return;
     }
 
@@ -189,7 +191,15 @@ void TRWPrinter::ReadReply(std::intptr_t port)
             debugLine(QStringLiteral("程序指定了讀取打印機所有數據，準備繼續讀取。"));
             tq::device::setLastError(tq::device::kErrorSuccess);
             const int e = lib.ReadPort(port, buf + m_nRet, roomFrom(m_nRet), kContinuedReadMs);
-            if (tq::device::lastError() != tq::device::kErrorSuccess || e <= 0)
+            const std::uint32_t more = tq::device::lastError();
+            if (more != tq::device::kErrorSuccess && more != tq::device::kErrorTimeout) {
+                // The link broke inside the rest of the reply: what came is not the whole reply.
+                m_nRet += std::clamp(e, 0, kBufSize - m_nRet);
+                m_bResult = false;
+                ReportBrokenReply(more);
+                return;
+            }
+            if (more != tq::device::kErrorSuccess || e <= 0)
                 break;
             // A read may deliver no more than it was given room for.
             m_nRet += std::clamp(e, 0, kBufSize - m_nRet);
@@ -234,6 +244,13 @@ bool TRWPrinter::GetData(void* buffer, qint32 iHigh, qint32& count, bool bFromHe
     count = m_nRet - from;
     std::copy_n(m_Buf.data() + from, count, static_cast<char*>(buffer));
     return true;
+}
+
+void TRWPrinter::ReportBrokenReply(std::uint32_t error) const
+{
+    debugLine(QStringLiteral("read failed (error %1): the link ended inside the reply, after %2 bytes")
+                  .arg(error)
+                  .arg(m_nRet));
 }
 
 } // namespace tq::link

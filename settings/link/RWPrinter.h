@@ -68,6 +68,8 @@ private:
     bool Exchange(std::intptr_t port);
     void Drain(std::intptr_t port);
     void ReadReply(std::intptr_t port);
+    // A read that failed other than by time-out: the reply ended early.
+    void ReportBrokenReply(std::uint32_t error) const;
     void SaveReadState() const;
     void SwitchToNoReadBackOnFailure();
 };

@@ -221,7 +221,7 @@ void Endpoint::sendDue()
         int fd = c->fd;
         if (t.nextOpen && !c->wrote)
             c->unclaimed.push_back(t);
-        bool ok = t.bytes.empty() || sendFrame(fd, kRead, t.bytes);
+        bool ok = (t.bytes.empty() && t.announced == 0) || sendFrame(fd, kRead, t.bytes, t.announced);
         bool close = t.closeAfter;
         m_outbox.pop_front();
         if (!ok || close) {
@@ -261,9 +261,14 @@ int Endpoint::pollTimeoutMs()
     return wait.count() <= 0 ? 0 : int(wait.count()) + 1;
 }
 
-bool Endpoint::sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload)
+bool Endpoint::sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload, std::size_t announced)
 {
     std::vector<std::uint8_t> bytes = encodeFrame(type, payload);
+    if (announced > payload.size()) {
+        // A frame the link cuts: its header promises more than follows.
+        for (int i = 0; i < 4; ++i)
+            bytes[1 + i] = std::uint8_t(announced >> (8 * i));
+    }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);

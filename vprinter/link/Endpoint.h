@@ -64,7 +64,7 @@ private:
     bool handleFrame(Connection& c, const Frame& frame);
     void queueReplies(const std::vector<Reply>& replies);
     void sendDue();
-    bool sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload);
+    bool sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload, std::size_t announced = 0);
     void dropConnection(int fd);
     Connection* target();
     int pollTimeoutMs();

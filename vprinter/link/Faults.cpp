@@ -16,6 +16,33 @@ std::vector<std::uint8_t> garbageBytes(std::size_t count)
     return out;
 }
 
+namespace {
+
+// The link breaks after half the reply: the transfer it breaks in announces its whole length
+// but carries only the bytes before the cut, and the later transfers never go out.
+void cutMidReply(std::vector<Transfer>& transfers, std::size_t keep, std::chrono::steady_clock::time_point when)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        Transfer& t = transfers[i];
+        if (at + t.bytes.size() > keep) {
+            t.announced = t.bytes.size();
+            t.bytes.resize(keep - at);
+            t.closeAfter = true;
+            transfers.resize(i + 1);
+            return;
+        }
+        at += t.bytes.size();
+    }
+    // Nothing to cut (an empty reply): the link just closes.
+    Transfer t;
+    t.notBefore = when;
+    t.closeAfter = true;
+    transfers.push_back(std::move(t));
+}
+
+} // namespace
+
 std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults,
                                     const TransferOptions& options,
                                     std::chrono::steady_clock::time_point now)
@@ -26,11 +53,6 @@ std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults
     bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
     if (faults.cutReply && *faults.cutReply < bytes.size())
         bytes.resize(*faults.cutReply);
-    bool close = false;
-    if (faults.closeMidReply) {
-        bytes.resize(bytes.size() / 2);
-        close = true;
-    }
 
     auto when = now + std::chrono::milliseconds(faults.lateReplyMs);
     std::size_t size = options.transferSize ? options.transferSize : std::max<std::size_t>(bytes.size(), 1);
@@ -44,14 +66,8 @@ std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults
         transfers.push_back(std::move(t));
         when += std::chrono::milliseconds(options.transferPauseMs);
     }
-    if (close) {
-        if (transfers.empty()) {
-            Transfer t;
-            t.notBefore = when;
-            transfers.push_back(std::move(t));
-        }
-        transfers.back().closeAfter = true;
-    }
+    if (faults.closeMidReply)
+        cutMidReply(transfers, bytes.size() / 2, when);
     return transfers;
 }
 

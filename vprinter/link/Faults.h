@@ -29,6 +29,9 @@ struct Transfer {
     std::chrono::steady_clock::time_point notBefore{};
     bool nextOpen = false;      // waits for the host to open the printer again
     bool closeAfter = false;    // the printer drops the link after this transfer
+    // Length the frame announces when the link is cut inside it (more than bytes.size());
+    // 0: the frame carries exactly its bytes.
+    std::size_t announced = 0;
     std::uint64_t generation = 0; // connection that was open when the reply was made
 };
 

@@ -67,6 +67,9 @@ public:
         }
     }
 
+    // Bytes of a frame the link cut: what came after the last whole frame.
+    const std::vector<std::uint8_t>& leftover() const { return m_buffer; }
+
 private:
     int m_fd = -1;
     std::vector<std::uint8_t> m_buffer;

@@ -101,8 +101,9 @@ TEST(LinkTest, FaultsShapeTheReply)
          {"s:18", "R:" + kReadReply}},
         {"cut reply", with([](auto& f) { f.cutReply = 4; }), {"R:1B 1D 1E 05", "s:18"}},
         {"garbage first", with([](auto& f) { f.garbage = 3; }), {"R:55 AA 00 " + kReadReply, "s:18"}},
+        // The frame announces the whole reply (13 bytes) and the link breaks inside it.
         {"link closed mid-reply", with([](auto& f) { f.closeMidReply = true; }),
-         {"R:1B 1D 1E 05 03 01", "closed"}},
+         {"cut:52 0D 00 00 00 1B 1D 1E 05 03 01"}},
         {"busy", with([](auto& f) { f.busy = true; }), {"R:" + kReadReply, "s:1F"}},
     };
     for (const FaultCase& c : cases) {
@@ -115,7 +116,9 @@ TEST(LinkTest, FaultsShapeTheReply)
         host.send(link::kStatus);
         for (const std::string& expected : c.frames) {
             auto f = host.next();
-            std::string seen = !f ? "closed" : std::string(1, char(f->type)) + ":" + formatHexBytes(f->payload);
+            std::string seen = f                          ? std::string(1, char(f->type)) + ":" + formatHexBytes(f->payload)
+                               : host.leftover().empty() ? "closed"
+                                                         : "cut:" + formatHexBytes(host.leftover());
             EXPECT_EQ(seen, expected);
         }
     }

@@ -129,25 +129,36 @@ TEST_F(DeviceTest, SilentPrinterCostsTheTimeOut)
 
 TEST_F(DeviceTest, LinkClosedMidReplyDeliversWhatCameThenFails)
 {
-    printer.setReply([](const std::string&) {
-        // A frame announcing 100 bytes of which only 5 arrive before the printer hangs up.
-        return FakePrinter::Reply{FakePrinter::data("abc") + FakePrinter::data(std::string(100, 'z')).substr(0, 10), true};
-    });
-    const Handle handle = open();
-    writeDevice(handle, "x", 1, kLongWaitMs);
-    std::string got;
-    char buffer[64];
-    for (;;) {
+    struct Case {
+        const char* what;
+        std::string link;      // what the printer sends before it hangs up
+        std::string firstRead; // bytes of one read with room to spare
+        std::uint32_t firstError;
+    };
+    const std::string cut = FakePrinter::data(std::string(100, 'z')).substr(0, 10);
+    const Case cases[] = {
+        // A whole transfer is a whole reply; the hang-up shows at the next read.
+        {"whole frame", FakePrinter::data("abc"), "abc", kErrorSuccess},
+        // A frame announcing 100 bytes of which 5 arrive: the reply ended early.
+        {"cut frame", cut, "zzzzz", kErrorInvalidAccess},
+        {"whole frame, then a cut one", FakePrinter::data("abc") + cut, "abczzzzz", kErrorInvalidAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.setReply([&c](const std::string&) { return FakePrinter::Reply{c.link, true}; });
+        const Handle handle = open();
+        writeDevice(handle, "x", 1, kLongWaitMs);
+        char buffer[64];
         const std::size_t n = readDevice(handle, buffer, sizeof buffer, kLongWaitMs);
-        if (lastError() != kErrorSuccess)
-            break;
-        got.append(buffer, n);
+        EXPECT_EQ(std::string(buffer, n), c.firstRead);
+        EXPECT_EQ(lastError(), c.firstError);
+        // Then nothing more: a failure, not a time-out.
+        EXPECT_EQ(readDevice(handle, buffer, sizeof buffer, kLongWaitMs), 0u);
+        EXPECT_EQ(lastError(), kErrorInvalidAccess);
+        EXPECT_LT(writeDevice(handle, "y", 1, kLongWaitMs), 1u);
+        EXPECT_EQ(statusByte(handle), std::nullopt);
+        closeDevice(handle);
     }
-    EXPECT_EQ(got, "abczzzzz");
-    EXPECT_EQ(lastError(), kErrorInvalidAccess); // a failure, not a time-out
-    EXPECT_LT(writeDevice(handle, "y", 1, kLongWaitMs), 1u);
-    EXPECT_EQ(statusByte(handle), std::nullopt);
-    closeDevice(handle);
 }
 
 TEST_F(DeviceTest, OutOfStepStreamFailsTheLink)
