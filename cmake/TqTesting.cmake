@@ -1,7 +1,5 @@
-# tq_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [QT] [LOCKS lock...])
-# LOCKS names resources that tests of several binaries share (the session block of the login
-# session, say): CTest never runs two binaries holding the same lock at once.
-# One GoogleTest executable per test folder.
+# tq_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [QT])
+# One GoogleTest executable per test folder, with the shared test main (tests/support).
 # QT tests run under the offscreen platform so no display is needed.
 if(TQ_BUILD_TESTS)
   enable_testing()
@@ -12,9 +10,9 @@ function(tq_add_gtest name)
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tq_test_support)
   set(env "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "TQ_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
@@ -23,9 +21,6 @@ function(tq_add_gtest name)
   # reports every case in the output.
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
-  if(T_LOCKS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
-  endif()
 endfunction()
 
 # tq_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, only in the fuzz build.

@@ -5,8 +5,7 @@ if(TQ_BUILD_GUI AND TARGET tq_settings_mainview AND TARGET TQPrinterSettings AND
   tq_add_gtest(e2e_tests QT
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_clerk_test.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e_print_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/e2e_support.h
-    LIBS tq_settings_mainview tq_fake_printer tq_vprinter_headpass ${TQ_RENDER_FREEIMAGE}
-    LOCKS session_block)
+    LIBS tq_settings_mainview tq_fake_printer tq_vprinter_headpass ${TQ_RENDER_FREEIMAGE})
   if(TARGET e2e_tests)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
       ${CMAKE_SOURCE_DIR}/settings/link/tests ${CMAKE_SOURCE_DIR}/settings/dialogs/tests)

@@ -1,6 +1,7 @@
 #include "session/SessionId.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@ namespace tq::session {
 namespace {
 // The audit subsystem's "no session" value.
 constexpr std::uint32_t kUnsetAuditSession = 4294967295u;
+constexpr char kSessionIdVariable[] = "TQ_SESSION_ID";
 } // namespace
 
 std::optional<std::uint32_t> parseAuditSessionId(std::string_view text)
@@ -28,6 +30,10 @@ std::optional<std::uint32_t> parseAuditSessionId(std::string_view text)
 
 std::uint32_t currentSessionId()
 {
+    if (const char* own = std::getenv(kSessionIdVariable)) {
+        if (auto id = parseAuditSessionId(own))
+            return *id;
+    }
     std::ifstream in("/proc/self/sessionid");
     if (in) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -43,6 +43,12 @@ using tq::menu::kPageMaintenance;
 
 namespace {
 
+// After a page read the printer needs about half a second before it takes the next request.
+constexpr int kSettleRounds = 51;
+constexpr int kSettleSleepMs = 10;
+// "TimeData" is read into room for 50 characters.
+constexpr int kTimeDataChars = 50;
+
 constexpr int kClientWidth = 486;
 constexpr int kClientHeight = 539;
 constexpr int kTopPanelHeight = 500;
@@ -395,8 +401,12 @@ void TfrmMainView2::FormShow()
 {
     static const QString kStartTimeData = QStringLiteral("2017/08/09 10:10:33 0");
     QString text;
-    if (!m_printer.ReadTimeData(tq::g_strPrinterName, text) || text.size() < kStartTimeData.size())
-        m_printer.WriteTimeData(tq::g_strPrinterName, kStartTimeData, quint32(kStartTimeData.size() * 2));
+    const bool read = m_printer.ReadTimeData(tq::g_strPrinterName, text, kTimeDataChars);
+    // The stored value may carry a terminator of its own.
+    if (text.indexOf(QChar(0)) >= 0)
+        text.truncate(text.indexOf(QChar(0)));
+    if (!read || text.size() < kStartTimeData.size())
+        m_printer.WriteTimeData(tq::g_strPrinterName, kStartTimeData);
 }
 
 // The mode group stands beside the lone item of the last row. A window started on the advanced
@@ -430,7 +440,7 @@ void TfrmMainView2::LayoutPage(bool bFirst)
         auto waiting = tq::link::showWaitingIndicator();
         valuesRead = m_printer.ReadPageValues(*model(), port, tq::g_iMenuPage);
         if (valuesRead)
-            m_printer.SettleAfterRead();
+            m_printer.Pause(kSettleRounds, kSettleSleepMs);
     }
 
     const int n = itemCount(tq::g_iMenuPage);

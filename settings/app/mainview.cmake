@@ -13,8 +13,7 @@ target_link_libraries(TQPrinterSettings PRIVATE tq_settings_mainview)
 
 tq_add_gtest(settings_mainview_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/MainView2Test.cpp
-  LIBS tq_settings_mainview
-  LOCKS session_block)
+  LIBS tq_settings_mainview tq_settings_dialogs_fakes)
 
 # A picture of the main window for the documentation (docs/make-screenshot).
 add_executable(tq-mainview-shot ${CMAKE_CURRENT_LIST_DIR}/MainView2Shot.cpp

@@ -2,28 +2,11 @@
 
 #include "dialogs/Waiting.h"
 #include "link/ProgramValues.h"
-#include "link/QueryPrinterPort.h"
-#include "link/UsbPrinterList.h"
 #include "menu/SchemeOptions2.h"
 
 #include <algorithm>
 
 namespace tq::dialogs {
-
-bool GroupRoads::QueryPrinterPort(const QString& strPrinterName, QString& strPort, bool& bOnline)
-{
-    return tq::link::QueryPrinterPort(strPrinterName, strPort, bOnline);
-}
-
-int GroupRoads::FindUSBPrinterIndex(const QString& strPortName)
-{
-    return tq::link::FindUSBPrinterIndex(strPortName);
-}
-
-bool GroupRoads::DoWriteUSBPrinter(const QByteArray& bytes, int iUSBPrinter)
-{
-    return tq::link::DoWriteUSBPrinter(bytes, iUSBPrinter);
-}
 
 bool GroupRoads::GetPrinterValues_ForPage(int iUSBPrinter, quint8 page)
 {

@@ -1,7 +1,9 @@
 #pragma once
-// The printer roads of the two group dialogs, behind one small interface so the dialogs can be
-// driven without a printer. The default roads are the program's own (the menu model
-// g_SchemeOptions, the spooler's port query, the USB port library).
+// The printer roads of the two group dialogs: the printer's port, and the menu model
+// g_SchemeOptions's exchanges and the waiting window, behind one small interface so the dialogs
+// can be driven without a printer. The default roads are the program's own.
+#include "dialogs/PrinterRoads.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -10,16 +12,11 @@ class TfrmWaiting;
 
 namespace tq::dialogs {
 
-class GroupRoads {
+class GroupRoads : public virtual PortRoad {
 public:
     // WriteAndReadPrinter reads at most this many bytes (a 512-byte buffer, highest index 511).
     static constexpr int kReplyRoom = 512;
 
-    virtual ~GroupRoads() = default;
-
-    virtual bool QueryPrinterPort(const QString& strPrinterName, QString& strPort, bool& bOnline);
-    virtual int FindUSBPrinterIndex(const QString& strPortName);
-    virtual bool DoWriteUSBPrinter(const QByteArray& bytes, int iUSBPrinter);
     // Reads every ValueCurrent of the page from USB printer iUSBPrinter in one exchange.
     virtual bool GetPrinterValues_ForPage(int iUSBPrinter, quint8 page);
     // The menu model's ready-made buffer roads for g_strPrinterName; an offline printer gets

@@ -3,68 +3,17 @@
 #include "app/GlobalString.h"
 #include "link/InstructionText.h"
 #include "link/ProgramValues.h"
-#include "link/QueryPrinterPort.h"
-#include "link/SessionChannel.h"
-#include "link/UsbPrinterPort.h"
 #include "menu/SchemeOptions2.h"
 #include "system/System.h"
-#include "ui/Application.h"
 #include "ui/MessageBoxService.h"
 
 #include "debug/Debug.h"
 
-#include <QThread>
-
-#include <algorithm>
-
 namespace tq::dialogs {
-
-bool InkSetRoads::QueryPrinterPort(const QString& strPrinterName, QString& strPort, bool& bOnline)
-{
-    return tq::link::QueryPrinterPort(strPrinterName, strPort, bOnline);
-}
-
-bool InkSetRoads::SessionWriteAndRead(const QString& strPrinterName, const QByteArray& bytes,
-                                      quint32 nReplyRoom, QByteArray& reply)
-{
-    reply = QByteArray(qsizetype(nReplyRoom), '\0');
-    quint32 n = nReplyRoom;
-    const bool ok = tq::link::SessionWriteAndRead(strPrinterName, bytes.constData(), quint32(bytes.size()),
-                                                  n, reply.data());
-    reply.truncate(qsizetype(std::min(n, nReplyRoom)));
-    return ok;
-}
-
-bool InkSetRoads::ReadTimeData(const QString& strPrinterName, QString& text, int maxChars)
-{
-    return tq::link::ReadTimeData(strPrinterName, text, maxChars);
-}
-
-bool InkSetRoads::GetPrinterStatusByte(tq::link::TUSBPrinterPort& port, const QString& strPort,
-                                       quint8& byStatus)
-{
-    // The dialog's port object starts without a listing; the printers are listed now so the
-    // spooler's port name finds its device.
-    if (!strPort.contains(QLatin1String("USB")))
-        return false;
-    port.RefreshUSBPrinters();
-    return port.GetPrinterStatusByte(strPort, byStatus);
-}
 
 bool InkSetRoads::OpenWebAddress(const QString& strAddress)
 {
     return tq::sys::openWebAddress(strAddress.toStdString());
-}
-
-void InkSetRoads::Sleep(int ms)
-{
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
-}
-
-void InkSetRoads::ProcessMessages()
-{
-    tq::ui::Application::processMessages();
 }
 
 InkSetRoads& DefaultInkSetRoads()
@@ -90,11 +39,7 @@ bool QueryOnlinePrinter(InkSetRoads& roads, QString& strPort)
 
 void SettleAfterRead(InkSetRoads& roads)
 {
-    for (int i = 0; i < kSettleRounds; ++i) {
-        roads.Sleep(0);
-        roads.ProcessMessages();
-        roads.Sleep(kSettleSleepMs);
-    }
+    roads.Pause(kSettleRounds, kSettleSleepMs);
 }
 
 bool RefuseWhilePrinterWorks(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, const QString& strPort)

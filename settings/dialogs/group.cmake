@@ -9,7 +9,7 @@ target_sources(tq_settings_dialogs PRIVATE
 tq_add_gtest(settings_group_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/SetGroupItemTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/InvoiceTypeSetGroupTest.cpp
-  LIBS tq_settings_dialogs)
+  LIBS tq_settings_dialogs tq_settings_dialogs_fakes)
 
 # The same dialogs on the program's own roads against a virtual printer.
 if(TARGET settings_group_tests)

@@ -10,8 +10,7 @@ target_link_libraries(tq_settings_dialogs PUBLIC tq_platform_system)
 tq_add_gtest(settings_ink_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/InkSetTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/InkDryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/InquiryTest.cpp
-  LIBS tq_settings_dialogs tq_resources_pictures Qt6::Test
-  LOCKS session_block)
+  LIBS tq_settings_dialogs tq_settings_dialogs_fakes tq_resources_pictures Qt6::Test)
 if(TARGET settings_ink_tests)
   # The dialogs on their own roads against a virtual printer.
   target_sources(settings_ink_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/InkDialogsOnVirtualPrinterTest.cpp)

@@ -17,8 +17,7 @@ target_sources(tq_settings_dialogs PRIVATE ${tq_setitem_dir}/SetItemGroupDialogs
 tq_add_gtest(settings_setitem_tests QT
   SOURCES ${tq_setitem_dir}/tests/SetItemTest.cpp ${tq_setitem_dir}/tests/InkGuideTest.cpp
           ${tq_setitem_dir}/tests/SetItemHandOverTest.cpp
-  LIBS tq_settings_dialogs tq_platform_spooler
-  LOCKS session_block)
+  LIBS tq_settings_dialogs tq_settings_dialogs_fakes tq_platform_spooler)
 
 # The dialog on the program's own roads against a virtual printer; the printer and the port
 # library are built after the settings program, so the link is made at the end.
@@ -26,8 +25,7 @@ function(tq_setitem_virtual_printer_tests)
   if(TARGET tq-vprinter AND TARGET TQP_RW)
     tq_add_gtest(settings_setitem_vprinter_tests QT
       SOURCES ${CMAKE_SOURCE_DIR}/settings/dialogs/tests/SetItemOnVirtualPrinterTest.cpp
-      LIBS tq_settings_dialogs tq_platform_spooler tq_fake_printer
-      LOCKS session_block)
+      LIBS tq_settings_dialogs tq_settings_dialogs_fakes tq_platform_spooler tq_fake_printer)
     target_include_directories(settings_setitem_vprinter_tests PRIVATE
       ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/settings/link/tests ${CMAKE_SOURCE_DIR}/settings/dialogs/tests)
     add_dependencies(settings_setitem_vprinter_tests TQP_RW tq-vprinter)

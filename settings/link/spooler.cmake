@@ -16,8 +16,7 @@ endif()
 if(TQ_BUILD_GUI AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/SpoolerPathsTest.cpp)
   tq_add_gtest(settings_spooler_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/SpoolerPathsTest.cpp
-    LIBS tq_settings_spooler tq_fake_printer
-    LOCKS session_block)
+    LIBS tq_settings_spooler tq_fake_printer)
   if(TARGET settings_spooler_tests)
     add_dependencies(settings_spooler_tests TQP_RW)
   endif()

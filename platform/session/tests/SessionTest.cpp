@@ -1,6 +1,7 @@
 #include "session/NamedBlock.h"
 #include "session/SessionId.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -104,6 +105,24 @@ TEST(SessionId, AuditSessionTextIsParsedAndTheUnsetValueFallsBack)
         EXPECT_EQ(tq::session::parseAuditSessionId(c.text), c.id) << c.text;
     // Whatever the kernel offers, the id is stable within the process.
     EXPECT_EQ(tq::session::currentSessionId(), tq::session::currentSessionId());
+}
+
+TEST(SessionId, TheVariableNamesASessionOfItsOwnWhenItHoldsAnId)
+{
+    const char* saved = std::getenv("TQ_SESSION_ID");
+    const std::string keep = saved ? saved : "";
+    ::unsetenv("TQ_SESSION_ID");
+    const std::uint32_t login = tq::session::currentSessionId();
+    struct Case { const char* value; std::uint32_t id; };
+    const Case cases[] = {{"77", 77u}, {"4000000000", 4000000000u}, {"", login}, {"7x", login}, {"4294967295", login}};
+    for (const auto& c : cases) {
+        ::setenv("TQ_SESSION_ID", c.value, 1);
+        EXPECT_EQ(tq::session::currentSessionId(), c.id) << c.value;
+    }
+    if (saved)
+        ::setenv("TQ_SESSION_ID", keep.c_str(), 1);
+    else
+        ::unsetenv("TQ_SESSION_ID");
 }
 
 } // namespace

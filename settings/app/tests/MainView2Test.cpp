@@ -6,6 +6,7 @@
 #include "app/MainView2.h"
 #include "debug/Debug.h"
 #include "app/MainView2Printer.h"
+#include "dialogs/fakes/FakeRoads.h"
 #include "dialogs/Warning.h"
 #include "link/ProgramValues.h"
 #include "link/SessionChannel.h"
@@ -76,18 +77,16 @@ struct Menu {
     }
 };
 
-struct FakePrinter : tq::TMainViewPrinter {
+struct FakeMainViewPrinter : tq::TMainViewPrinter,
+                             tq::dialogs::fakes::FakePortRoad,
+                             tq::dialogs::fakes::FakePrinterDataRoad,
+                             tq::dialogs::fakes::FakeClockRoad {
     bool opens = true;
     bool jobsWaiting = false;
-    QString port = QStringLiteral("USB001");
-    bool online = true;
     bool readOk = true;
     qint32 value = 0; // the value every item is read with
     int reads = 0;
     QStringList display, files;
-    QString timeData;
-    bool hasTimeData = true;
-    QStringList timeDataWrites;
     QString programFile;
     QString portOptions;
     int portLists = 0;
@@ -97,12 +96,6 @@ struct FakePrinter : tq::TMainViewPrinter {
     {
         jobs = jobsWaiting;
         return opens;
-    }
-    bool QueryPrinterPort(const QString&, QString& p, bool& on) override
-    {
-        p = port;
-        on = online;
-        return true;
     }
     bool ReadPageValues(tq::menu::TSchemeOptions2& model, const QString&, quint8 page) override
     {
@@ -115,7 +108,6 @@ struct FakePrinter : tq::TMainViewPrinter {
             model.SetItem_ValueCurrent(page, i, value);
         return true;
     }
-    void SettleAfterRead() override {}
     int BuildLocalPortList(const QString& options, QStringList& d, QStringList& f) override
     {
         portOptions = options;
@@ -124,17 +116,9 @@ struct FakePrinter : tq::TMainViewPrinter {
         f = files;
         return int(f.size());
     }
-    bool ReadTimeData(const QString&, QString& text) override
-    {
-        text = timeData;
-        return hasTimeData;
-    }
-    bool WriteTimeData(const QString&, const QString& text, quint32 nBytes) override
-    {
-        timeDataWrites << QStringLiteral("%1/%2").arg(text).arg(nBytes);
-        return true;
-    }
     QString ProgramFile() override { return programFile; }
+
+    QStringList timeDataWrites() const { return calls.filter(QStringLiteral("write timedata ")); }
 };
 
 class MainWindow : public ::testing::Test {
@@ -194,7 +178,7 @@ protected:
     QTemporaryDir m_dir;
     TGlobalString m_saved;
     tq::ui::RecordingMessageBoxService m_boxes;
-    FakePrinter m_printer;
+    FakeMainViewPrinter m_printer;
 };
 
 struct Slot {
@@ -220,7 +204,7 @@ TEST_F(MainWindow, CreationEndsForAMissingPrinterOrWaitingJobs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_boxes.clear();
-        FakePrinter printer;
+        FakeMainViewPrinter printer;
         printer.opens = c.opens;
         printer.jobsWaiting = c.jobs;
         tq::debug::DebugCapture debug;
@@ -236,7 +220,7 @@ TEST_F(MainWindow, CreationEndsForAMissingPrinterOrWaitingJobs)
             EXPECT_TRUE(debug.contains(c.debugLine));
         }
         w.show();
-        EXPECT_TRUE(printer.timeDataWrites.isEmpty());
+        EXPECT_TRUE(printer.timeDataWrites().isEmpty());
     }
 }
 
@@ -395,7 +379,7 @@ TEST_F(MainWindow, TheReadTimeoutWarningComesOnceAndNeverForAnInkPage)
         SCOPED_TRACE(c.name);
         load(Menu());
         tq::g_iMenuPage = c.page;
-        FakePrinter printer;
+        FakeMainViewPrinter printer;
         printer.port = c.port;
         printer.online = c.online;
         printer.readOk = c.readOk;
@@ -507,16 +491,16 @@ TEST_F(MainWindow, ShortTimeDataIsReplacedWhenTheWindowIsShown)
     load(Menu());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
-        FakePrinter printer;
-        printer.hasTimeData = c.readable;
+        FakeMainViewPrinter printer;
+        printer.timeDataOk = c.readable;
         printer.timeData = c.stored;
         TfrmMainView2 w(nullptr, &printer);
-        EXPECT_TRUE(printer.timeDataWrites.isEmpty());
+        EXPECT_TRUE(printer.timeDataWrites().isEmpty());
         w.show();
         w.hide();
         w.show(); // only the first showing checks
-        EXPECT_EQ(printer.timeDataWrites,
-                  c.replaced ? QStringList{"2017/08/09 10:10:33 0/42"} : QStringList{});
+        EXPECT_EQ(printer.timeDataWrites(),
+                  c.replaced ? QStringList{"write timedata 2017/08/09 10:10:33 0"} : QStringList{});
     }
 }
 

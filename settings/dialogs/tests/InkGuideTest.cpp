@@ -19,14 +19,14 @@ using tq::ui::IdCancel;
 using tq::ui::IdOk;
 
 // The task instructions as the fake records them.
-const QString kSendClean = "send 1B 1D 1E 10 01 1B 1D 1F";
-const QString kDeep = "send 1B 1D 1E 10 02 1B 1D 1F";
-const QString kBoxDone = "send 1B 1D 1E 10 05 1B 1D 1F";
-const QString kRollerClean = "send 1B 1D 1E 10 06 1B 1D 1F";
-const QString kChangeDone = "send 1B 1D 1E 10 07 1B 1D 1F";
-const QString kAbort = "send 1B 1D 1E 10 08 1B 1D 1F";
-const QString kHeadAbort = "send 1B 1D 1E 10 08 1B 1D 1F 1B 1D 1E 11 13 01 1B 1D 1F";
-const QString kHeadStart = "send 1B 1D 1E 11 13 00 1B 1D 1F 1B 1D 1E 10 03 1B 1D 1F";
+const QString kSendClean = "send 1B 1D 1E 10 01 1B 1D 1F room 0";
+const QString kDeep = "send 1B 1D 1E 10 02 1B 1D 1F room 0";
+const QString kBoxDone = "send 1B 1D 1E 10 05 1B 1D 1F room 0";
+const QString kRollerClean = "send 1B 1D 1E 10 06 1B 1D 1F room 0";
+const QString kChangeDone = "send 1B 1D 1E 10 07 1B 1D 1F room 0";
+const QString kAbort = "send 1B 1D 1E 10 08 1B 1D 1F room 0";
+const QString kHeadAbort = "send 1B 1D 1E 10 08 1B 1D 1F 1B 1D 1E 11 13 01 1B 1D 1F room 0";
+const QString kHeadStart = "send 1B 1D 1E 11 13 00 1B 1D 1F 1B 1D 1E 10 03 1B 1D 1F room 0";
 
 TEST(InkGuideData, CleanCounterIsTheTwentyFirstCharacter)
 {
@@ -64,14 +64,14 @@ TEST_F(SetItemTest, CleaningCountsInTimeData)
     };
     const Case cases[] = {
         {"clean", kClean, [](FakeRoads&) {},
-         {kSendClean, "pause 151x100", "timedata 2017/08/09 10:10:33 1"}, {"Hint: CleanFinish"}},
+         {kSendClean, "pause 151x100", "write timedata 2017/08/09 10:10:33 1"}, {"Hint: CleanFinish"}},
         {"clean after nine", kClean, [](FakeRoads& r) { r.timeData = "2017/08/09 10:10:33 9"; },
-         {kSendClean, "pause 151x100", "timedata 2017/08/09 10:10:33 10"}, {"Hint: CleanFinish"}},
+         {kSendClean, "pause 151x100", "write timedata 2017/08/09 10:10:33 10"}, {"Hint: CleanFinish"}},
         {"clean without TimeData", kClean, [](FakeRoads& r) { r.timeDataOk = false; },
-         {kSendClean, "pause 151x100", "timedata  1"}, {"Hint: CleanFinish"}},
+         {kSendClean, "pause 151x100", "write timedata  1"}, {"Hint: CleanFinish"}},
         {"deep clean stores the present time", kDeepClean, [](FakeRoads& r) { r.timeData = "2017/08/09 10:10:33 3"; },
-         {kDeep, "pause 401x100", "timedata 2026/12/31 07:05:09 5"}, {"Hint: DeepClean", "Hint: DeepCleanFinish"}},
-        {"not delivered", kClean, [](FakeRoads& r) { r.sendOk = false; }, {kSendClean}, {"Hint: SetPrinterFail"}},
+         {kDeep, "pause 401x100", "write timedata 2026/12/31 07:05:09 5"}, {"Hint: DeepClean", "Hint: DeepCleanFinish"}},
+        {"not delivered", kClean, [](FakeRoads& r) { r.sessionOk = false; }, {kSendClean}, {"Hint: SetPrinterFail"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +80,7 @@ TEST_F(SetItemTest, CleaningCountsInTimeData)
         boxes.clear();
         auto w = open(kPageMaintenance, c.item);
         w->btnInkset->click();
-        EXPECT_EQ(roads.calls, c.calls);
+        EXPECT_EQ(roads.tasks(), c.calls);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_FALSE(w->isVisible());
     }
@@ -91,7 +91,7 @@ TEST_F(SetItemTest, UnreadableCounterStopsTheCleanBeforeAnythingIsSent)
     roads.timeData = "2017/08/09 10:10:33 ?";
     auto w = open(kPageMaintenance, kDeepClean);
     w->btnInkset->click();
-    EXPECT_TRUE(roads.calls.isEmpty());
+    EXPECT_TRUE(roads.tasks().isEmpty());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Error");
     EXPECT_TRUE(w->isVisible());
@@ -126,7 +126,7 @@ TEST_F(SetItemTest, ActionButtonTasks)
         w->btnInkset->setEnabled(true); // a guide's last step
         boxes.answer(c.answer);
         w->btnInkset->click();
-        EXPECT_EQ(roads.calls, c.calls);
+        EXPECT_EQ(roads.tasks(), c.calls);
         EXPECT_EQ(w->isVisible(), c.open);
     }
 }
@@ -148,38 +148,36 @@ TEST_F(SetItemTest, PrinterChecksComeFirst)
         for (const char* button : {"btnInkset", "btnClean", "btnNext"}) {
             SCOPED_TRACE(std::string(c.name) + " " + button);
             roads.online = c.online;
-            roads.statusRead = c.statusRead;
-            roads.status = c.status;
+            roads.status = c.statusRead ? c.status : -1;
             roads.calls.clear();
             boxes.clear();
             auto w = open(kPageMaintenance, std::string(button) == "btnNext" ? kHead : kPattern);
             w->findChild<QPushButton*>(button)->click();
             EXPECT_EQ(boxTexts(), QStringList({c.box}));
-            EXPECT_TRUE(roads.calls.isEmpty());
+            EXPECT_TRUE(roads.sent().isEmpty());
             EXPECT_TRUE(w->isVisible());
         }
     }
     // A status that cannot be read does not hold the task back.
     roads = FakeRoads();
-    roads.statusRead = false;
-    roads.status = 0x1F;
+    roads.status = -1;
     auto w = open(kPageMaintenance, kRoller);
     w->btnInkset->click();
-    EXPECT_EQ(roads.calls, QStringList({kRollerClean}));
+    EXPECT_EQ(roads.tasks(), QStringList({kRollerClean}));
 }
 
 TEST_F(SetItemTest, HeadChangeGuideWalksItsSteps)
 {
     auto w = open(kPageMaintenance, kHead);
     w->btnNext->click();
-    EXPECT_EQ(roads.calls, QStringList({kHeadStart}));
+    EXPECT_EQ(roads.tasks(), QStringList({kHeadStart}));
     EXPECT_EQ(w->btnNext->text(), "Next");
     EXPECT_EQ(w->PictureName(), "Changehead1");
     EXPECT_EQ(w->lblInfo->text(), "Step1");
     EXPECT_TRUE(w->btnBack->isEnabled());
     for (int i = 0; i < 4; ++i)
         w->btnNext->click();
-    EXPECT_EQ(roads.calls.size(), 1); // later steps send nothing
+    EXPECT_EQ(roads.tasks().size(), 1); // later steps send nothing
     EXPECT_EQ(w->m_count, 5);
     EXPECT_EQ(w->lblInfo->text(), "Step5");
     EXPECT_TRUE(w->btnInkset->isEnabled());
@@ -197,7 +195,7 @@ TEST_F(SetItemTest, HeadChangeGuideWalksItsSteps)
     w->btnNext->click();
     EXPECT_EQ(w->m_count, 3);
     w->btnCancel->click();
-    EXPECT_EQ(roads.calls, QStringList({kHeadStart, kHeadAbort}));
+    EXPECT_EQ(roads.tasks(), QStringList({kHeadStart, kHeadAbort}));
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -218,19 +216,19 @@ TEST_F(SetItemTest, BoxGuidesStartAndAbortByKind)
         auto w = open(kPageMaintenance, c.item);
         SCOPED_TRACE(w->Item().Name.toStdString());
         w->btnNext->click();
-        EXPECT_EQ(roads.calls, c.firstNext);
+        EXPECT_EQ(roads.tasks(), c.firstNext);
         EXPECT_EQ(w->lblInfo->text(), c.text);
         EXPECT_EQ(w->btnInkset->isEnabled(), c.steps == 1);
         EXPECT_EQ(w->btnNext->isEnabled(), c.steps != 1);
         roads.calls.clear();
         w->btnCancel->click();
-        EXPECT_EQ(roads.calls, QStringList({kAbort}));
+        EXPECT_EQ(roads.tasks(), QStringList({kAbort}));
     }
 }
 
 TEST_F(SetItemTest, FailedGuideStartGoesOn)
 {
-    roads.sendOk = false;
+    roads.sessionOk = false;
     auto w = open(kPageMaintenance, kHead);
     w->btnNext->click();
     EXPECT_EQ(boxTexts(), QStringList({"Hint: SetPrinterFail"}));
@@ -276,7 +274,7 @@ TEST_F(SetItemTest, CleanButtonOfTheNozzleCheckLeavesTimeDataAlone)
 {
     auto w = open(kPageMaintenance, kPattern);
     w->btnClean->click();
-    EXPECT_EQ(roads.calls, QStringList({kSendClean, "pause 151x100"}));
+    EXPECT_EQ(roads.tasks(), QStringList({kSendClean, "pause 151x100"}));
     EXPECT_EQ(boxTexts(), QStringList({"Hint: Clean", "Hint: CleanFinish"}));
     EXPECT_FALSE(w->isVisible());
 }

@@ -85,7 +85,8 @@ TEST_F(InquiryDialog, ShowingReadsPagesThenInk)
     EXPECT_EQ(w.lblInfo->text(), "Printed pages, ink left");
     EXPECT_EQ(w.btnInk->toolTip(), "Press to read");
     EXPECT_EQ(tq::g_strCurrentPort, "USB001");
-    EXPECT_EQ(roads.calls, (QStringList{"status", kReadPages, "timedata", kReadInk}));
+    EXPECT_EQ(roads.calls, (QStringList{"status", "sleep 30", kReadPages, "sleep 3500", "read timedata 50",
+                                       "sleep 30", kReadInk, "sleep 1000"}));
     EXPECT_EQ(w.lblPage->text(), "10000");
     EXPECT_EQ(w.lblInkQuantity->text(), "93%");
     EXPECT_EQ(w.m_strInkPicture, "Ink_full");

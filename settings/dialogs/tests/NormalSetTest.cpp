@@ -6,6 +6,7 @@
 #include "app/GlobalString.h"
 #include "dialogs/NormalSet.h"
 #include "dialogs/NormalSetRoads.h"
+#include "dialogs/fakes/FakeRoads.h"
 #include "link/ProgramValues.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
@@ -37,39 +38,14 @@ const char kMenu[] =
     "[AdvanceItem02]\nName=NormalSet\nIcon=Ink_Adjust\nTitle.EN=Align\nSetInstruction=1B 1D 1E 13 01 1B 1D 1F\n";
 const QByteArray kInstruction = QByteArray::fromHex("1b1d1e1207021b1d1f");
 
-struct FakeRoads : tq::dialogs::NormalSetRoads {
-    bool portFileOk = true;
-    QString port = QStringLiteral("USB001");
-    bool online = true;
-    int usbIndex = 0;
-    bool usbWriteOk = true;
+// The port fake's replies answer the read-backs, one each, in order.
+struct FakeRoads : tq::dialogs::NormalSetRoads,
+                   tq::dialogs::fakes::FakePortRoad,
+                   tq::dialogs::fakes::FakePrinterDataRoad,
+                   tq::dialogs::fakes::FakeClockRoad {
     bool readOk = true;
-    QList<QByteArray> replies; // one per read-back, in order
-    QStringList calls;
     std::function<void()> duringRead; // what the user does while the reply is awaited
 
-    bool WritePortFile(const QByteArray& bytes, const QString& file) override
-    {
-        calls << "port " + file + " " + bytes.toHex();
-        return portFileOk;
-    }
-    bool QueryPrinterPort(const QString&, QString& p, bool& on) override
-    {
-        p = port;
-        on = online;
-        return true;
-    }
-    int FindUSBPrinterIndex(const QString&) override { return usbIndex; }
-    bool PrintRawJob(const QString&, const QByteArray& bytes, const QString& job) override
-    {
-        calls << "raw " + job + " " + bytes.toHex();
-        return true;
-    }
-    bool DoWriteUSBPrinter(const QByteArray& bytes, int index) override
-    {
-        calls << QStringLiteral("usb %1 ").arg(index) + bytes.toHex();
-        return usbWriteOk;
-    }
     bool ReadBack(int, const QString& hex, quint32, QByteArray& reply, int& n) override
     {
         calls << "read " + hex;
@@ -82,7 +58,6 @@ struct FakeRoads : tq::dialogs::NormalSetRoads {
         n = int(next.size());
         return true;
     }
-    void Sleep(int ms) override { calls << QStringLiteral("sleep %1").arg(ms); }
 };
 
 class NormalSetWindow : public ::testing::Test {
@@ -152,6 +127,7 @@ TEST_F(NormalSetWindow, EachRoadEndsInItsBox)
         QStringList calls;
     };
     const QString bytes = kInstruction.toHex();
+    const QString spaced = kInstruction.toHex(' ');
     const Case cases[] = {
         {"base page writes the port file", 100, 0, [](FakeRoads&) {}, "SetPrinterSuccessI",
          MsgIcon::Information, {"port LPT1 " + bytes}},
@@ -164,11 +140,11 @@ TEST_F(NormalSetWindow, EachRoadEndsInItsBox)
         {"USB port the library does not list", 0, 0, [](FakeRoads& r) { r.usbIndex = -1; },
          "SetPrinterCantAffirm", MsgIcon::Information, {"raw Printer setting job " + bytes}},
         {"USB write fails", 0, 0, [](FakeRoads& r) { r.usbWriteOk = false; }, "SetPrinterFail",
-         MsgIcon::Error, {"usb 0 " + bytes}},
+         MsgIcon::Error, {"usb 0 " + spaced}},
         {"alignment item is not read back", 0, 1, [](FakeRoads&) {}, "SetPrinterSuccessI",
-         MsgIcon::Information, {"usb 0 1b1d1e13011b1d1f"}},
+         MsgIcon::Information, {"usb 0 1b 1d 1e 13 01 1b 1d 1f"}},
         {"read-back fails", 0, 0, [](FakeRoads& r) { r.readOk = false; }, "SetPrinterTimeout",
-         MsgIcon::Error, {"usb 0 " + bytes, "sleep 0", "read 1B 1D 1E 12 07 02 1B 1D 1F"}},
+         MsgIcon::Error, {"usb 0 " + spaced, "sleep 0", "read 1B 1D 1E 12 07 02 1B 1D 1F"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

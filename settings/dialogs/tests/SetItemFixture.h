@@ -6,6 +6,7 @@
 #include "app/GlobalString.h"
 #include "dialogs/SetItem.h"
 #include "dialogs/SetItemRoads.h"
+#include "dialogs/fakes/FakeRoads.h"
 #include "link/ProgramValues.h"
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
@@ -69,26 +70,12 @@ inline const char kMenu[] =
 enum BaseItem { kRadio, kTwoByte, kBitSet, kInvoice, kNoRule, kTwoBlanks, kTooLong, kLongList };
 enum InkItem { kClean, kDeepClean, kRoller, kPattern, kTextLine, kHead, kBox, kBoxA, kAdjust, kOther };
 
-struct FakeRoads : tq::dialogs::SetItemRoads {
-    QString port = QStringLiteral("USB001");
-    bool online = true;
+struct FakeRoads : tq::dialogs::SetItemRoads,
+                   tq::dialogs::fakes::FakePortRoad,
+                   tq::dialogs::fakes::FakePrinterDataRoad,
+                   tq::dialogs::fakes::FakeClockRoad {
     QList<qint32> values{5};  // one per item read, the last repeats; empty: reads fail
-    bool sendOk = true;
-    bool statusRead = true;
-    quint8 status = 0x18;
-    bool timeDataOk = true;
-    QString timeData = QStringLiteral("2017/08/09 10:10:33 0");
-    bool printOk = true;
-    QByteArray printed;
-    QDateTime now = QDateTime(QDate(2026, 12, 31), QTime(7, 5, 9));
-    QStringList calls;
 
-    bool QueryPrinterPort(const QString&, QString& p, bool& on) override
-    {
-        p = port;
-        on = online;
-        return true;
-    }
     bool GetItemValueFromPrinter(qint32& v) override
     {
         calls << "read";
@@ -97,43 +84,8 @@ struct FakeRoads : tq::dialogs::SetItemRoads {
         v = values.size() > 1 ? values.takeFirst() : values.first();
         return true;
     }
-    bool SendInstruction(const QString&, const QByteArray& bytes) override
-    {
-        calls << "send " + QString::fromLatin1(bytes.toHex(' ').toUpper());
-        return sendOk;
-    }
-    bool GetPrinterStatusByte(tq::link::TUSBPrinterPort&, const QString&, quint8& s) override
-    {
-        s = status;
-        return statusRead;
-    }
-    bool ReadTimeData(const QString&, QString& text, int maxChars) override
-    {
-        EXPECT_EQ(maxChars, 50);
-        text = timeData;
-        return timeDataOk;
-    }
-    bool WriteTimeData(const QString&, const QString& text) override
-    {
-        calls << "timedata " + text;
-        return true;
-    }
-    bool PrintTestJob(const QString&, const QByteArray& bytes) override
-    {
-        calls << QStringLiteral("print %1").arg(bytes.size());
-        printed = bytes;
-        return printOk;
-    }
     void CreatePrinterValuesIni_ForPage(quint8 page) override { calls << QStringLiteral("values %1").arg(page); }
     void OpenWebAddress(const QString& a) override { calls << "web " + a; }
-    QDateTime Now() override { return now; }
-    std::function<void()> onPause; // runs inside each wait, as the window's messages would
-    void Pause(int rounds, int ms) override
-    {
-        calls << QStringLiteral("pause %1x%2").arg(rounds).arg(ms);
-        if (onPause)
-            onPause();
-    }
     void ShowInvoiceTypeGroup(TfrmSetItem&, int sel, const QString& caption) override
     {
         calls << QStringLiteral("invoice %1 %2").arg(sel).arg(caption);
@@ -143,12 +95,23 @@ struct FakeRoads : tq::dialogs::SetItemRoads {
         calls << QStringLiteral("group %1 %2").arg(title).arg(sub);
     }
 
+    // The calls without the status queries and TimeData reads that come before each task.
+    QStringList tasks() const
+    {
+        QStringList out;
+        for (const QString& c : calls) {
+            if (c != "status" && !c.startsWith("read timedata"))
+                out << c;
+        }
+        return out;
+    }
+
     // The calls that went to the printer or the group dialogs, without reads and waits.
     QStringList sent() const
     {
         QStringList out;
         for (const QString& c : calls) {
-            if (!c.startsWith("read") && !c.startsWith("pause"))
+            if (!c.startsWith("read") && !c.startsWith("pause") && c != "status")
                 out << c;
         }
         return out;

@@ -31,7 +31,7 @@ constexpr char kTailSave[] = "1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F";
 
 QString frames(const char* itemBytes)
 {
-    return QStringLiteral("send %1 %2 %3").arg(kEnter, itemBytes, kTailSave);
+    return QStringLiteral("send %1 %2 %3 room 0").arg(kEnter, itemBytes, kTailSave);
 }
 
 TEST_F(SetItemTest, PresentationFollowsTheNumberOfTitles)
@@ -108,7 +108,7 @@ TEST_F(SetItemTest, ActionItemsShowTheirPictureAndAreNeverRead)
     EXPECT_EQ(w->lblInfo->text(), "Cleans the head"); // Explain, not Note
     EXPECT_EQ(w->m_iValueIndex, 0);
     EXPECT_EQ(w->btnInkset->x(), 108);
-    EXPECT_TRUE(roads.calls.isEmpty());
+    EXPECT_TRUE(roads.tasks().isEmpty());
 
     auto guide = open(kPageMaintenance, kHead);
     EXPECT_FALSE(guide->btnBack->isEnabled());
@@ -123,7 +123,7 @@ TEST_F(SetItemTest, ActionItemsShowTheirPictureAndAreNeverRead)
     auto align = open(kPageMaintenance, kAdjust);
     EXPECT_EQ(align->btnInkset->text(), "Print");
     EXPECT_EQ(align->btnInkset->x(), 28);
-    EXPECT_EQ(roads.calls, QStringList({"read", "pause 51x10"}));
+    EXPECT_EQ(roads.tasks(), QStringList({"read", "pause 51x10"}));
 }
 
 TEST_F(SetItemTest, ReadValueIsMarked)
@@ -185,7 +185,7 @@ TEST_F(SetItemTest, FailedReadsSayWhy)
         auto w = open(kPageBase, kRadio);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_EQ(boxIcons(), c.icons);
-        EXPECT_EQ(roads.calls, c.calls);
+        EXPECT_EQ(roads.tasks(), c.calls);
         EXPECT_EQ(w->rg1ItemIndex(), -1);
         EXPECT_FALSE(w->btnSet->isEnabled());
     }
@@ -260,7 +260,7 @@ TEST_F(SetItemTest, SetOutcomes)
     const Case cases[] = {
         {"offline", kRadio, radio(1), [](FakeRoads& r) { r.online = false; }, {"Hint: PrinterNotFound"}, false, true},
         {"nothing chosen", kTwoByte, nothing(), [](FakeRoads&) {}, {"Hint: HaveToSelectAnItem"}, false, true},
-        {"not delivered", kRadio, radio(1), [](FakeRoads& r) { r.sendOk = false; }, {"Hint: SetPrinterFail"}, true, true},
+        {"not delivered", kRadio, radio(1), [](FakeRoads& r) { r.sessionOk = false; }, {"Hint: SetPrinterFail"}, true, true},
         {"not read back", kRadio, radio(1), [](FakeRoads& r) { r.values.clear(); }, {"Hint: SetPrinterTimeout"}, true, true},
         {"instruction of more than 66 bytes", kTooLong, radio(1), [](FakeRoads&) {}, {"Hint: SetPrinterFail"}, false, true},
         // The fixed stride reads " 1" where the two blanks are: nothing is sent.
@@ -360,7 +360,7 @@ TEST_F(SetItemTest, ReadBackAfterTheSetIsMarkedAndWaitsFirst)
     w->rg1Buttons->button(1)->click();
     roads.calls.clear();
     w->btnSet->click();
-    EXPECT_EQ(roads.calls, QStringList({frames("1B 1D 1E 06 10 05"), "pause 1x30", "read"}));
+    EXPECT_EQ(roads.tasks(), QStringList({frames("1B 1D 1E 06 10 05"), "pause 1x30", "read"}));
     EXPECT_EQ(w->rg1ItemIndex(), 2); // the printer's answer, not the choice
     EXPECT_EQ(w->btnCancel->text(), "Return");
     EXPECT_TRUE(w->m_bHasSetPrinter);
@@ -448,7 +448,7 @@ TEST_F(SetItemTest, WebLinkShowsTheMenusAddressUnlessItIsZero)
     EXPECT_EQ(w->lblWeb->text(), "https://shop.ostravel-printer.com");
     roads.calls.clear();
     w->lblWebClick();
-    EXPECT_EQ(roads.calls, QStringList({"web https://shop.ostravel-printer.com"}));
+    EXPECT_EQ(roads.tasks(), QStringList({"web https://shop.ostravel-printer.com"}));
 
     QFile s(m_dir.filePath("settings.ini"));
     ASSERT_TRUE(s.open(QIODevice::WriteOnly));
