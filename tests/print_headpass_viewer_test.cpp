@@ -18,6 +18,10 @@ TEST(PrnView, WritesEveryPageAndListsEveryCommand) {
 
     const auto stream = (dir.path / "job.prn").string();
     const auto listing = dir.path / "listing.txt";
+    // The folder holds the pages of an earlier, longer stream and a file of the user's.
+    std::filesystem::create_directories(dir.path / "pages");
+    for (const char* name : {"page-003.png", "page-1000.png", "notes.txt", "page-003.png.txt"})
+        std::ofstream(dir.path / "pages" / name) << "earlier";
     ASSERT_EQ(run(binary("tq-prnview"), {stream, "--list", "-o", (dir.path / "pages").string()}, dir.path, listing), 0);
     std::istringstream lines(std::string([&] {
         const auto b = readFile(listing);
@@ -40,6 +44,9 @@ TEST(PrnView, WritesEveryPageAndListsEveryCommand) {
         FreeImage_Unload(png);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path / "pages" / "page-003.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "pages" / "page-1000.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "pages" / "notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "pages" / "page-003.png.txt"));
 }
 
 TEST(PrnView, RefusesWhatItCannotReadAndFlagsFaultyStreams) {

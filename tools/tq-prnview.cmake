@@ -8,3 +8,4 @@ add_executable(tq-prnview
   tq-prnview/ViewOptions.cpp tq-prnview/ViewOptions.h
   tq-prnview/PageFolder.cpp tq-prnview/PageFolder.h)
 target_link_libraries(tq-prnview PRIVATE tq_vprinter)
+target_compile_definitions(tq-prnview PRIVATE TQ_VERSION="${PROJECT_VERSION}")

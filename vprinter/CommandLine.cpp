@@ -28,14 +28,21 @@ std::string usageText()
     return "usage: tq-vprinter --socket PATH --model NAME --settings FILE --state DIR --out DIR\n"
            "                   [--serial TEXT] [--tenth-ms N] [--transfer-size N] [--transfer-pause MS]\n"
            "                   [--no-reply] [--late-reply MS] [--cut-reply N] [--garbage N]\n"
-           "                   [--close-mid-reply] [--busy]\n";
+           "                   [--close-mid-reply] [--busy]\n"
+           "       tq-vprinter -h|--help|--version\n";
+}
+
+std::string versionText()
+{
+    return std::string("tq-vprinter ") + TQ_VERSION + "\n";
 }
 
 std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args,
-                                                      std::string& error, bool& help)
+                                                      std::string& error, bool& help, bool& version)
 {
     VirtualPrinterOptions o;
     help = false;
+    version = false;
     using Setter = std::function<bool(const std::string&)>;
     auto number = [](auto& field, long long max) {
         return Setter([&field, max](const std::string& v) {
@@ -76,6 +83,10 @@ std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::str
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             help = true;
+            return std::nullopt;
+        }
+        if (a == "--version") {
+            version = true;
             return std::nullopt;
         }
         if (auto f = flags.find(a); f != flags.end()) {

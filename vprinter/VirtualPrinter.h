@@ -26,10 +26,11 @@ struct VirtualPrinterOptions {
 };
 
 // Parses the command line of tq-vprinter (without the program name). nullopt with a message
-// in error for a bad or incomplete command line; help is set for --help.
+// in error for a bad or incomplete command line; help is set for -h/--help, version for --version.
 std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args,
-                                                      std::string& error, bool& help);
+                                                      std::string& error, bool& help, bool& version);
 std::string usageText();
+std::string versionText();
 
 class VirtualPrinter final : private link::Device {
 public:

@@ -46,6 +46,7 @@ add_library(tq_vprinter STATIC
   VirtualPrinter.cpp
   CommandLine.cpp)
 target_include_directories(tq_vprinter PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+set_property(SOURCE CommandLine.cpp APPEND PROPERTY COMPILE_DEFINITIONS TQ_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tq_vprinter
   PUBLIC tq_vprinter_engine_api tq_platform_profile tq_platform_debug ZLIB::ZLIB)
 foreach(entry IN LISTS TQ_ENGINE_TARGETS)

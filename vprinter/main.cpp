@@ -11,11 +11,15 @@ int main(int argc, char** argv)
     using namespace tq::vprinter;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    bool help = false;
-    auto options = parseCommandLine(args, error, help);
+    bool help = false, version = false;
+    auto options = parseCommandLine(args, error, help, version);
+    if (help || version) {
+        std::cout << (help ? usageText() : versionText()) << std::flush;
+        return std::cout ? 0 : 1;
+    }
     if (!options) {
-        (help ? std::cout : std::cerr) << (help ? "" : "tq-vprinter: " + error + "\n") << usageText();
-        return help ? 0 : 2;
+        std::cerr << "tq-vprinter: " << error << "\n" << usageText();
+        return 2;
     }
 
     // Stop signals are taken by one thread that asks the printer to stop, so the socket is

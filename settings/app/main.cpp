@@ -61,10 +61,48 @@ bool prepareDisplay(const tq::TStartArguments& start)
     return false;
 }
 
+constexpr char kUsageLine[] = "usage: TQPrinterSettings [PRINTER [MODE [ITEM]]]\n";
+
+constexpr char kUsage[] =
+    "  PRINTER  the printer's name in the spooler; none: the main window on the local scheme\n"
+    "  MODE     100 (default) main window on the base page, 99 on the maintenance page,\n"
+    "           0 on the advanced page; 1 only the dialog of item ITEM of the base page;\n"
+    "           101 write the values file and end; 102 download the menu and end\n"
+    "  ITEM     index of a base page item for mode 1, 0 for the first\n"
+    "  --dump   print the program's texts in the system language\n"
+    "  -h, --help  --version\n";
+
+// --help, --version and options that are none of the program's are answered before anything
+// else: a printer name never starts with "--", and "-h" is no printer a user means.
+bool answerOption(int argc, char** argv, int& status)
+{
+    if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
+        std::fputs(kUsageLine, stdout);
+        std::fputs(kUsage, stdout);
+        status = std::fflush(stdout) == 0 ? 0 : 1;
+        return true;
+    }
+    if (hasArgument(argc, argv, "--version")) {
+        std::fputs("TQPrinterSettings " TQ_VERSION "\n", stdout);
+        status = std::fflush(stdout) == 0 ? 0 : 1;
+        return true;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i], "--dump") != 0) {
+            std::fprintf(stderr, "TQPrinterSettings: unknown option %s\n%s", argv[i], kUsageLine);
+            status = 2;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (int status = 0; answerOption(argc, argv, status))
+        return status;
+
     // The texts are ready before anything else runs.
     LoadGlobalStrings(QStringLiteral("RESSTRING"));
 

@@ -4,15 +4,44 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace tq::prnview {
+namespace {
+
+// A name PagePath gives: "page-", three or more digits, ".png".
+bool isPageName(const std::string& name) {
+    constexpr std::string_view head = "page-", tail = ".png";
+    if (name.size() < head.size() + 3 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    for (std::size_t i = head.size(); i < name.size() - tail.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
+} // namespace
 
 bool PageFolder::Prepare(std::string& error) const {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     if (ec || !std::filesystem::is_directory(dir_, ec)) {
         error = "cannot create folder " + dir_;
+        return false;
+    }
+    // The pages of an earlier, longer stream would pass for pages of this one.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+        if (!isPageName(entry.path().filename().string()) || !entry.is_regular_file(ec))
+            continue;
+        if (!std::filesystem::remove(entry.path(), ec) || ec) {
+            error = "cannot remove the earlier page " + entry.path().string();
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot read folder " + dir_;
         return false;
     }
     return true;

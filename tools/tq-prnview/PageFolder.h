@@ -11,7 +11,8 @@ class PageFolder final : public vprinter::PageSink {
 public:
     explicit PageFolder(std::string dir) : dir_(std::move(dir)) {}
 
-    // Creates the folder when it is missing; false when it cannot.
+    // Creates the folder when it is missing and removes the pages an earlier run left there
+    // (files named as PagePath names them; nothing else); false when it cannot.
     bool Prepare(std::string& error) const;
     bool addPage(const vprinter::PageImage& page) override;
 

@@ -4,8 +4,10 @@
 #include "ViewOptions.h"
 #include "print/JobSpool.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <vector>
@@ -15,17 +17,34 @@ namespace {
 using tq::vprinter::EngineRegistry;
 using tq::vprinter::PrintEngine;
 
-bool ReadStream(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The whole stream; false with error set to why there is none to read.
+bool ReadStream(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     if (path == "-") {
         std::cin >> std::noskipws;
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+        if (std::cin.bad())
+            return error = "standard input cannot be read", false;
+        return true;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found)
+        return error = path + ": no such file", false;
+    if (type == std::filesystem::file_type::directory)
+        return error = path + ": is a folder, not a stream file", false;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+        return error = path + ": cannot be read (" + std::strerror(errno) + ")", false;
+    char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed)
+        return error = path + ": cannot be read", false;
+    if (bytes.empty())
+        return error = path + ": is empty", false;
+    return true;
 }
 
 // Lists the commands on standard output; false when the stream has faults.
@@ -64,19 +83,23 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = tq::prnview::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::cerr << "tq-prnview: " << error << '\n' << tq::prnview::Usage();
+        std::cerr << "tq-prnview: " << error << '\n' << tq::prnview::ShortUsage();
         return 2;
     }
+    if (options->help || options->version) {
+        std::cout << (options->help ? tq::prnview::Usage() : tq::prnview::Version()) << std::flush;
+        return std::cout ? 0 : 1;
+    }
     std::vector<std::uint8_t> job;
-    if (!ReadStream(options->input, job)) {
-        std::cerr << "tq-prnview: cannot read " << options->input << '\n';
+    if (!ReadStream(options->input, job, error)) {
+        std::cerr << "tq-prnview: " << error << '\n';
         return 2;
     }
     EngineRegistry registry;
     tq::vprinter::registerBuiltEngines(registry);
     PrintEngine* engine = registry.find(job);
     if (!engine) {
-        std::cerr << "tq-prnview: " << options->input << " is not a stream any engine reads\n";
+        std::cerr << "tq-prnview: " << options->input << ": is not a stream any engine reads\n";
         return 2;
     }
     bool clean = true;

@@ -1,0 +1,116 @@
+// The command-line tools as a user meets them, one convention for all: -h/--help and --version
+// print on standard output and end with status 0; a command line that cannot be parsed ends
+// with status 2, one line on standard error naming the argument, then the usage line; a job that
+// cannot be done says why in one line.
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+class ToolsCommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tq-tools-cli-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "tmp");
+        fs::create_directories(folder / "spool");
+        fs::create_directories(folder / "pages");
+        std::ofstream(folder / "empty.prn").close();
+        std::ofstream(folder / "text.prn") << "hello";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs a tool in the test's folder, without a display and with a spool folder of its own.
+    Output run(const std::string& tool, const std::vector<std::string>& args)
+    {
+        std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TQ_SPOOLER " +
+                              "-u QT_QPA_PLATFORM TMP='" + (folder / "tmp").string() + "' TMPDIR='" +
+                              (folder / "tmp").string() + "' TQ_SPOOL_DIR='" + (folder / "spool").string() + "' '" +
+                              tq::test::binFolder() + "/" + tool + "'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command += " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(folder / "out.txt"),
+                readFile(folder / "err.txt")};
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ToolsCommandLineTest, HelpVersionAndRefusalsFollowOneConvention)
+{
+    struct Case {
+        std::string tool;
+        std::vector<std::string> args;
+        int status;
+        std::string out; // the start of standard output
+        std::string err; // the start of standard error; empty: nothing there
+    };
+    const Case cases[] = {
+        {"tqink-render", {"--help"}, 0, "usage: tqink-render [options] (-o OUT | --printer NAME) IMAGE...\n", ""},
+        {"tqink-render", {"-h"}, 0, "usage: tqink-render ", ""},
+        {"tqink-render", {"--version"}, 0, "tqink-render 0.", ""},
+        {"tqink-render", {"--frobnicate"}, 2, "", "tqink-render: unknown option --frobnicate\nusage: tqink-render "},
+        {"tqink-render", {}, 2, "", "tqink-render: no output: give -o OUT or --printer NAME\nusage: "},
+
+        {"tq-prnview", {"--help"}, 0, "usage: tq-prnview FILE [-o DIR] [--list]\n", ""},
+        {"tq-prnview", {"-h"}, 0, "usage: tq-prnview ", ""},
+        {"tq-prnview", {"--version"}, 0, "tq-prnview 0.", ""},
+        {"tq-prnview", {"--bogus"}, 2, "", "tq-prnview: unknown option --bogus\nusage: tq-prnview "},
+        {"tq-prnview", {"-o"}, 2, "", "tq-prnview: -o needs a folder\nusage: "},
+        {"tq-prnview", {"text.prn"}, 2, "", "tq-prnview: nothing to do: give -o DIR or --list\nusage: "},
+        {"tq-prnview", {"pages", "--list"}, 2, "", "tq-prnview: pages: is a folder, not a stream file\n"},
+        {"tq-prnview", {"missing.prn", "--list"}, 2, "", "tq-prnview: missing.prn: no such file\n"},
+        {"tq-prnview", {"empty.prn", "--list"}, 2, "", "tq-prnview: empty.prn: is empty\n"},
+        {"tq-prnview", {"text.prn", "--list"}, 2, "", "tq-prnview: text.prn: is not a stream any engine reads\n"},
+
+        {"tq-vprinter", {"--help"}, 0, "usage: tq-vprinter --socket PATH ", ""},
+        {"tq-vprinter", {"-h"}, 0, "usage: tq-vprinter ", ""},
+        {"tq-vprinter", {"--version"}, 0, "tq-vprinter 0.", ""},
+        {"tq-vprinter", {"--bogus"}, 2, "", "tq-vprinter: unknown option --bogus\nusage: tq-vprinter "},
+        {"tq-vprinter", {"--tenth-ms", "soon"}, 2, "", "tq-vprinter: option --tenth-ms needs a valid value\n"},
+        {"tq-vprinter", {}, 2, "", "tq-vprinter: missing --socket\n"},
+
+        {"TQPrinterSettings", {"--help"}, 0, "usage: TQPrinterSettings [PRINTER [MODE [ITEM]]]\n", ""},
+        {"TQPrinterSettings", {"-h"}, 0, "usage: TQPrinterSettings ", ""},
+        {"TQPrinterSettings", {"--version"}, 0, "TQPrinterSettings 0.", ""},
+        {"TQPrinterSettings", {"--bogus"}, 2, "", "TQPrinterSettings: unknown option --bogus\nusage: TQPrinterSettings "},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.tool;
+        for (const std::string& a : c.args)
+            line += " " + a;
+        SCOPED_TRACE(line);
+        const Output got = run(c.tool, c.args);
+        EXPECT_EQ(got.status, c.status) << got.err;
+        EXPECT_EQ(got.out.substr(0, c.out.size()), c.out);
+        if (c.out.empty()) {
+            EXPECT_EQ(got.out, "");
+        }
+        EXPECT_EQ(got.err.substr(0, c.err.size()), c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(got.err, "");
+        }
+    }
+}
+
+} // namespace
