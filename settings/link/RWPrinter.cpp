@@ -127,6 +127,8 @@ bool TRWPrinter::Exchange(std::intptr_t port)
     const TqprwLibrary& lib = TqprwLibrary::Instance();
     if (m_bResetFirst)
         Drain(port);
+    else if (!m_pBuf.isEmpty())
+        DrainPending(port);
 
     if (!m_pBuf.isEmpty()) {
         debugLine(QStringLiteral("準備寫入打印機的數據：") + m_strWriteHex);
@@ -154,6 +156,23 @@ void TRWPrinter::Drain(std::intptr_t port)
         lib.ReadPort(port, buf, kBufSize - 1, kDrainReadMs);
     lib.ReadPort(port, buf, kBufSize - 1, kDrainLastReadMs);
     sleepMs(kDrainPauseMs);
+}
+
+void TRWPrinter::DrainPending(std::intptr_t port)
+{
+    // A reply that came after its exchange gave up waits in the printer and would be read as
+    // the answer to this instruction. The status request is answered after everything the
+    // printer sent before it, so what was pending is here once the answer is.
+    const TqprwLibrary& lib = TqprwLibrary::Instance();
+    tq::device::statusByte(port);
+    auto* buf = reinterpret_cast<unsigned char*>(m_Buf.data());
+    for (int i = 0; i < kDrainReads; ++i) {
+        tq::device::setLastError(tq::device::kErrorSuccess);
+        const int n = lib.ReadPort(port, buf, kBufSize - 1, kDrainReadMs);
+        if (n <= 0 || tq::device::lastError() != tq::device::kErrorSuccess)
+            break;
+        debugLine(QStringLiteral("discarded %1 bytes the printer sent before this instruction").arg(n));
+    }
 }
 
 void TRWPrinter::ReadReply(std::intptr_t port)

@@ -67,6 +67,8 @@ private:
 
     bool Exchange(std::intptr_t port);
     void Drain(std::intptr_t port);
+    // Before an instruction: what the printer still holds from an earlier exchange.
+    void DrainPending(std::intptr_t port);
     void ReadReply(std::intptr_t port);
     // A read that failed other than by time-out: the reply ended early.
     void ReportBrokenReply(std::uint32_t error) const;

@@ -97,8 +97,15 @@ TEST_F(RWPrinterTest, DrainDiscardsOldOutputAndContinuedReadsJoinTheReply)
     EXPECT_TRUE(capture.contains("指定了操作之前多次讀取！"));
     EXPECT_TRUE(capture.contains("程序指定了讀取打印機所有數據，準備繼續讀取。"));
 
-    // Without the drain the old output is taken for the reply, and one read is all there is.
+    // Without the drain flag the old output is still cleared before the instruction goes out
+    // (it would be taken for the reply), and one read is all there is.
     x.resetFirst = false;
+    worker = run(x);
+    EXPECT_TRUE(worker->Result());
+    EXPECT_EQ(data(*worker), "0123");
+
+    // A read-only exchange is there to take what the printer holds.
+    x.hex.clear();
     worker = run(x);
     EXPECT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker), "stal");
