@@ -1,7 +1,7 @@
 #pragma once
 // The benchmark pages every bench measures: invoice.ppm and receipt.ppm from
 // shared/pages/make-pages, in a folder given by --pages=DIR or TQ_BENCH_PAGES.
-#include <PageImage.h>
+#include "common/PageImage.h"
 
 #include <cstdint>
 #include <string>

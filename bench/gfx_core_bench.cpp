@@ -7,14 +7,14 @@
 // --pages=DIR or the environment variable TQ_BENCH_PAGES; without them nothing is measured.
 #include "BenchPages.h"
 
-#include <DocumentProcessInk1.h>
-#include <DriverEntry.h>
+#include "processors/DocumentProcessInk1.h"
+#include "entry/DriverEntry.h"
 #include <DriverHost.h>
-#include <GfxLog.h>
+#include "common/GfxLog.h"
 #include <EngServices.h>
 #include <PrinterChannel.h>
-#include <PrinterDevice.h>
-#include <StoredPage.h>
+#include "entry/PrinterDevice.h"
+#include "processors/StoredPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // The pages come from shared/pages/make-pages: the folder is given by --pages=DIR or the
 // environment variable TQ_BENCH_PAGES; without them nothing is measured.
 #include "BenchPages.h"
-#include "GfxLog.h"
-#include "PageImage.h"
+#include "common/GfxLog.h"
+#include "common/PageImage.h"
 #include "dcraster/ParallelDeflateSink.h"
 #include "dcraster/RasterObjectWriter.h"
 

@@ -8,11 +8,11 @@
 // before it. The tqink-render job reports the peak resident size of its process.
 #include "BenchPages.h"
 
-#include <GfxLog.h>
-#include <JobParams.h>
-#include <PageImage.h>
-#include <pass/MonoImage.h>
-#include <pass/PassPage.h>
+#include "common/GfxLog.h"
+#include "common/JobParams.h"
+#include "common/PageImage.h"
+#include "pass/MonoImage.h"
+#include "pass/PassPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // A job's DEVMODE comes from applications and the configuration module: any bytes of public
 // and private part, and any option text in it, must give a device or a clean refusal.
-#include <DocumentProcessInk3.h>
-#include <DumpPattern.h>
-#include <OptionMap.h>
-#include <PrinterDevice.h>
+#include "processors/DocumentProcessInk3.h"
+#include "processors/DumpPattern.h"
+#include "processors/OptionMap.h"
+#include "entry/PrinterDevice.h"
 
 #include <EngServices.h>
 #include <PrinterChannel.h>

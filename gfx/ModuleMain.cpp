@@ -1,5 +1,5 @@
 // The shared module's exports and its load and unload.
-#include "DriverEntry.h"
+#include "entry/DriverEntry.h"
 
 using namespace tq::engine;
 

@@ -4,17 +4,13 @@
 // that recognises the job's first bytes, and lets it turn the job into page images, which the
 // core writes as PNG files into the output folder.
 //
-// An engine library registers itself from its own CMake file, which vprinter/CMakeLists.txt
-// includes before core.cmake:
-//
-//     set_property(GLOBAL APPEND PROPERTY TQ_VPRINTER_ENGINES "tq_vprinter_headpass:registerHeadPassEngine")
-//
-// names the library target and a function of the library, in namespace tq::vprinter,
+// An engine is a library of its own under engines/ with a registration function in namespace
+// tq::vprinter,
 //
 //     void registerHeadPassEngine(EngineRegistry& registry); // registry.add(std::make_unique<...>())
 //
-// The core links every listed target and calls each function once at start, in listing order,
-// so adding an engine needs no edit of the core. Link tq_vprinter_engine_api for this header.
+// which print/BuiltEngines.cpp calls, in the order the engines are asked. Link
+// tq_vprinter_engine_api for this header.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "DcRasterEncoder.h"
+#include "dcraster/DcRasterEncoder.h"
 
 #include <algorithm>
 #include <new>

@@ -2,7 +2,7 @@
 // Encoder of the DCRASTER continuous-tone image: text header lines, one zlib stream of row
 // packets, "ImageEnd". Rows are packed and compressed as they arrive; only one row's packets
 // and the compressor's own buffers are held, never the encoded page.
-#include "CompressionSink.h"
+#include "dcraster/CompressionSink.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PageRows.h"
+#include "dcraster/PageRows.h"
 
 namespace tq::gfx {
 namespace {

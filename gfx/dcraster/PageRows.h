@@ -1,7 +1,7 @@
 #pragma once
 // Reading a page's rows as the DCRASTER output needs them: one grey channel or three colour
 // planes, one byte per pixel.
-#include "PageImage.h"
+#include "common/PageImage.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "ParallelDeflateSink.h"
+#include "dcraster/ParallelDeflateSink.h"
 
-#include "ZlibAllocator.h"
+#include "dcraster/ZlibAllocator.h"
 
 #include <algorithm>
 #include <condition_variable>

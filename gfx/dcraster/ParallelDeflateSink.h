@@ -5,7 +5,7 @@
 // joined in order between the zlib header and the Adler-32 of the whole input, combined from
 // the blocks' sums. Only a bounded number of blocks is in flight; compressed bytes reach the
 // output on the caller's thread, in order, in pieces of at most 32768 bytes.
-#include "CompressionSink.h"
+#include "dcraster/CompressionSink.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "RasterObjectWriter.h"
+#include "dcraster/RasterObjectWriter.h"
 
-#include "DcRasterEncoder.h"
-#include "GfxLog.h"
-#include "PageRows.h"
+#include "dcraster/DcRasterEncoder.h"
+#include "common/GfxLog.h"
+#include "dcraster/PageRows.h"
 
 #include <algorithm>
 #include <string>

@@ -2,10 +2,10 @@
 // Writer of one page for the page-image printers: the first-page reset, the page header, the
 // DCRASTER image cut into RasterObject.Data records, and the page end. All bytes go out through
 // the job's write function.
-#include "CompressionSink.h"
-#include "JobParams.h"
-#include "PageImage.h"
-#include "pass/CommandWriter.h"
+#include "dcraster/CompressionSink.h"
+#include "common/JobParams.h"
+#include "common/PageImage.h"
+#include "common/CommandWriter.h"
 
 #include <cstddef>
 #include <cstdint>

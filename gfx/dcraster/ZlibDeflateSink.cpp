@@ -1,6 +1,6 @@
-#include "CompressionSink.h"
+#include "dcraster/CompressionSink.h"
 
-#include "ZlibAllocator.h"
+#include "dcraster/ZlibAllocator.h"
 
 namespace tq::gfx {
 

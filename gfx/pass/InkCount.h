@@ -1,6 +1,6 @@
 #pragma once
 // Ink per row of a mono page (bit 1 = ink) and the rows that carry any.
-#include "PageImage.h"
+#include "common/PageImage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "pass/MonoImage.h"
 
-#include "GfxLog.h"
-#include "PrivateFile.h"
+#include "common/GfxLog.h"
+#include "common/PrivateFile.h"
 
 #include <FreeImage.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Page images for the head-pass output: reduction to one bit (bit 1 = ink), the half turn of
 // back sides, and the black/red split of two-colour pages.
-#include "PageImage.h"
+#include "common/PageImage.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "pass/PassPage.h"
 
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 #include "pass/InkCount.h"
 #include "pass/MonoImage.h"
 #include "pass/PassFrames.h"
@@ -46,21 +46,6 @@ std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob&
 }
 
 } // namespace
-
-PassPageJob MakePassPageJob(const JobParams& params, const Ink1Options& keys, bool last,
-                            const std::vector<std::uint8_t>& startPage, const std::vector<std::uint8_t>& endPage) {
-    PassPageJob job;
-    job.params = params;
-    job.last = last;
-    job.noEject = keys.nouseEject;
-    job.useLocPos = keys.useLocpos;
-    job.preferUnidir = keys.preferUnidir;
-    job.bandHint = keys.bandHint;
-    job.timeStamp = keys.timeStamp;
-    job.startPage = startPage;
-    job.endPage = endPage;
-    return job;
-}
 
 int RenderPassPage(const PageImage& mono, const PassPageJob& job) {
     InkCounts ink = job.twoColour ? CountRowHalves(mono) : CountRows(mono);

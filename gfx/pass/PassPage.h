@@ -1,9 +1,8 @@
 #pragma once
 // Renders one mono page as head passes: ink counts, content range, sections, time stamp, the
 // start_page and end_page bytes, and the passes of the job's pass mode.
-#include "DocumentProcessInk1.h"
-#include "JobParams.h"
-#include "PageImage.h"
+#include "common/JobParams.h"
+#include "common/PageImage.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,10 +23,6 @@ struct PassPageJob {
     std::uint32_t timeStamp = 0; // 0: none
     std::vector<std::uint8_t> startPage, endPage;
 };
-
-// The one-colour job of a page from the processor's parameters and its pass keys.
-PassPageJob MakePassPageJob(const JobParams& params, const Ink1Options& keys, bool last,
-                            const std::vector<std::uint8_t>& startPage, const std::vector<std::uint8_t>& endPage);
 
 // Prints the mono page (bit 1 = ink); 0 when done.
 int RenderPassPage(const PageImage& mono, const PassPageJob& job);

@@ -1,6 +1,6 @@
 #include "pass/PassPlan.h"
 
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 #include "pass/PassFrames.h"
 
 #include <algorithm>

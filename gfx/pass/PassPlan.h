@@ -2,7 +2,7 @@
 // Head passes of one page by pass mode: single passes per section (0), two-phase interlace
 // over the page (1), over the content (2) or over tall sections (3), four-phase interlace over
 // the content (4) or over tall sections (5).
-#include "PageImage.h"
+#include "common/PageImage.h"
 #include "pass/InkCount.h"
 #include "pass/PassWriter.h"
 #include "pass/Sections.h"

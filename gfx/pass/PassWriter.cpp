@@ -1,6 +1,6 @@
 #include "pass/PassWriter.h"
 
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Head-pass writer of one page: packs mono rows into nozzle columns and writes the commands of
 // the page (page length, page mark, left margin, bit images, feeds, direction, page end).
-#include "pass/CommandWriter.h"
+#include "common/CommandWriter.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "pass/Sections.h"
 
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 
 namespace tq::gfx {
 

@@ -1,5 +1,5 @@
 #include "EncodedImage.h"
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 #include "dcraster/DcRasterEncoder.h"
 #include "dcraster/PageRows.h"
 #include "dcraster/RasterObjectWriter.h"

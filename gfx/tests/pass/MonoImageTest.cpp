@@ -1,4 +1,4 @@
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 #include "pass/MonoImage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The whole page rendering around the pass planner: page checks, the reduction hand-off and
 // the half turn of back sides.
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 #include "PassTestSupport.h"
 #include "pass/MonoImage.h"
 #include "pass/PassPage.h"

@@ -1,4 +1,4 @@
-#include "GfxLog.h"
+#include "common/GfxLog.h"
 #include "PassTestSupport.h"
 #include "pass/InkCount.h"
 #include "pass/PassFrames.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Collects what a writer sends through the job's write function.
-#include "JobParams.h"
+#include "common/JobParams.h"
 
 #include <cstdint>
 #include <initializer_list>

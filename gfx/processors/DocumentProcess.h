@@ -1,0 +1,66 @@
+#pragma once
+// Document processors: receive the finished pages of a device, keep them as copies,
+// collation and two-sided printing need, and render them in order to the job.
+#include "processors/JobOptions.h"
+#include "common/JobParams.h"
+#include "common/PageImage.h"
+#include "processors/StoredPage.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::gfx {
+
+class DocumentProcess {
+public:
+    explicit DocumentProcess(const JobParams& params);
+    virtual ~DocumentProcess();
+    DocumentProcess(const DocumentProcess&) = delete;
+    DocumentProcess& operator=(const DocumentProcess&) = delete;
+
+    // With reinit, copies params and parses the common keys; then the class keys.
+    virtual void Init(const JobParams& params, bool reinit);
+    virtual bool StartDoc();
+    virtual bool EndDoc();
+    virtual int ProcessPage(const PageImage& page) = 0;
+    // Common option parse: resets the options, reads the common keys and the byte strings.
+    virtual void ParseOptions(const char* text);
+    virtual void DocPrologue();
+    virtual void DocEpilogue();
+    virtual void DuplexCommand();
+    virtual bool IsDocumentOpen() const;
+    virtual bool SavePage(const PageImage& page, bool keep);
+    virtual void DumpPage(const PageImage& page);
+    virtual void ReleasePage(StoredPage* page);
+
+    const JobParams& Params() const { return params; }
+    const JobOptions& Options() const { return options; }
+    std::uint32_t PageNumber() const { return pageNumber; }
+    std::size_t StoredPages() const { return store.size(); }
+
+protected:
+    // Reads the keys of the class (after the common parse).
+    virtual void ParseClassOptions(const OptionMap& map);
+    // Through the params' write function.
+    bool Write(const void* data, std::size_t count);
+    bool Write(const std::vector<std::uint8_t>& bytes);
+    // Ends the document once: end_doc bytes, then the epilogue.
+    void FinishDocument();
+    // Drops every stored page.
+    void ReleaseAll();
+
+    JobParams params;
+    JobOptions options;
+    std::string optionText;  // copy of params.options, so params.options stays valid
+    std::vector<std::uint8_t> startDocBytes, startPageBytes, endPageBytes, endDocBytes;
+    std::uint32_t pageNumber = 0;
+    std::string dumpName;
+    bool docOpen = false;
+    bool docEnded = false;
+    std::deque<std::unique_ptr<StoredPage>> store;
+};
+
+} // namespace tq::gfx

@@ -1,0 +1,138 @@
+#include "processors/DocumentProcessInk1.h"
+
+#include "common/GfxLog.h"
+
+namespace tq::gfx {
+namespace {
+
+constexpr std::uint8_t kReset[] = {0x1B, 0x40};  // ESC @: printer reset, document start
+// ESC & l S n: two-sided printing; n follows below.
+constexpr std::uint8_t kDuplexPrefix[] = {0x1B, 0x26, 0x6C, 0x53};
+
+std::uint8_t duplexValue(std::uint8_t duplex) {
+    switch (duplex) {
+    case 1: return 2;
+    case 2: return 1;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void Ink1Options::Read(const OptionMap& map) {
+    if (map.Has("nouse_eject")) nouseEject = map.Flag("nouse_eject");
+    if (map.Has("time_stamp")) timeStamp = std::uint32_t(map.Integer("time_stamp"));
+    if (map.Has("prefer_unidir")) preferUnidir = map.Flag("prefer_unidir");
+    if (map.Has("threshold")) threshold = std::uint8_t(map.Integer("threshold"));
+    if (map.Has("use_locpos")) useLocpos = map.Flag("use_locpos");
+    if (map.Has("band_hint")) bandHint = map.Flag("band_hint");
+}
+
+DocumentProcessInk1::DocumentProcessInk1(const JobParams& initial) : DocumentProcess(initial) {
+    GFX_CHECKPOINT();
+    ParseClassOptions(OptionMap::Parse(optionText));
+    log::Write("%s\n", "DocumentProcessInk1::DocumentProcessInk1");
+}
+
+DocumentProcessInk1::~DocumentProcessInk1() = default;
+
+void DocumentProcessInk1::ParseClassOptions(const OptionMap& map) { ink1.Read(map); }
+
+void DocumentProcessInk1::DocPrologue() { Write(kReset, sizeof kReset); }
+
+void DocumentProcessInk1::DuplexCommand() {
+    if (options.duplex == 0) return;
+    std::uint8_t command[sizeof kDuplexPrefix + 1];
+    std::copy(std::begin(kDuplexPrefix), std::end(kDuplexPrefix), command);
+    command[sizeof kDuplexPrefix] = duplexValue(options.duplex);
+    Write(command, sizeof command);
+}
+
+int DocumentProcessInk1::PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy) {
+    return PrintStored(stored, StoredPageView(stored), last, back, copy);
+}
+
+int DocumentProcessInk1::PrintStored(const StoredPage& stored, const StoredPageView& view, bool last, bool back,
+                                     std::uint32_t copy) {
+    log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(options.copies));
+    if (!view.Valid()) {
+        log::Write("failed to restore page %u\n", stored.number);
+        return -1;
+    }
+    // Renderers read pageNumber as the number of the page they render.
+    const std::uint32_t received = pageNumber;
+    pageNumber = stored.number;
+    const int result = ProcessPageInternal(view.Page(), last, back);
+    pageNumber = received;
+    return result;
+}
+
+int DocumentProcessInk1::ProcessPage(const PageImage& page) {
+    ++pageNumber;
+    log::Write("getting page %u\n", pageNumber);
+    GFX_CHECKPOINT();
+    int result = 0;
+    const std::uint32_t copies = options.copies;
+    if (!options.collate) {
+        if (options.duplex != 0) {
+            if (store.size() >= 2) {
+                for (std::uint32_t copy = 1; copy <= copies; ++copy) {
+                    PrintStored(*store[0], false, false, copy);
+                    result = PrintStored(*store[1], false, true, copy);
+                }
+                store.pop_front();
+                store.pop_front();
+            }
+        } else if (!store.empty()) {
+            const StoredPageView view(*store[0]);
+            for (std::uint32_t copy = 1; copy <= copies; ++copy)
+                result = PrintStored(*store[0], view, false, false, copy);
+            store.pop_front();
+        }
+    }
+    GFX_CHECKPOINT();
+    const bool keep = options.duplex != 0 || options.copies > 1;
+    SavePage(page, keep);
+    GFX_CHECKPOINT();
+    log::Flush();
+    return result;
+}
+
+bool DocumentProcessInk1::EndDoc() {
+    log::Write("DocumentProcessInk1::EndDoc\n");
+    const std::size_t n = store.size();
+    const std::uint32_t copies = options.copies;
+    const bool twoSided = options.duplex != 0;
+    if (options.collate) {
+        for (std::uint32_t copy = 1; copy <= copies; ++copy) {
+            for (std::size_t i = 0; i < n; i += twoSided ? 2 : 1) {
+                if (twoSided && i + 1 < n) {
+                    PrintStored(*store[i], false, false, copy);
+                    PrintStored(*store[i + 1], i + 1 == n - 1, true, copy);
+                } else {
+                    PrintStored(*store[i], i == n - 1, false, copy);
+                }
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < n; i += twoSided ? 2 : 1) {
+            const bool lastItem = i + (twoSided ? 2 : 1) >= n;
+            if (twoSided && i + 1 < n) {
+                for (std::uint32_t copy = 1; copy <= copies; ++copy) {
+                    PrintStored(*store[i], false, false, copy);
+                    PrintStored(*store[i + 1], lastItem && copy == copies, true, copy);
+                }
+            } else {
+                const StoredPageView view(*store[i]);
+                for (std::uint32_t copy = 1; copy <= copies; ++copy)
+                    PrintStored(*store[i], view, lastItem && copy == copies, false, copy);
+            }
+        }
+    }
+    ReleaseAll();
+    FinishDocument();
+    log::Flush();
+    return true;
+}
+
+} // namespace tq::gfx

@@ -1,0 +1,53 @@
+#pragma once
+// The head-pass processor of the one-colour printers; also the page-order logic shared by
+// every processor.
+#include "pass/PassPage.h"
+#include "processors/DocumentProcess.h"
+
+namespace tq::gfx {
+
+// Keys of the pass output.
+struct Ink1Options {
+    bool nouseEject = false;
+    std::uint32_t timeStamp = 0;
+    bool preferUnidir = false;
+    std::uint8_t threshold = 0;
+    bool useLocpos = false;
+    bool bandHint = false;
+
+    void Read(const OptionMap& map);
+};
+
+class DocumentProcessInk1 : public DocumentProcess {
+public:
+    explicit DocumentProcessInk1(const JobParams& params);
+    ~DocumentProcessInk1() override;
+
+    bool EndDoc() override;
+    int ProcessPage(const PageImage& page) override;
+    void DocPrologue() override;
+    void DuplexCommand() override;
+
+    // Renders one page to the job: 0 on success, -1 on failure. last marks the final page
+    // of a set or of the job, back the back side of a sheet.
+    virtual int ProcessPageInternal(const PageImage& page, bool last, bool back);
+    // Reduces page to one bit per pixel into out (a new page whose bits the caller frees
+    // with delete[]); false when the page is 1-bit already or the conversion fails.
+    virtual bool ConvertColorToMono(const PageImage& page, PageImage& out);
+
+    const Ink1Options& Ink1() const { return ink1; }
+
+protected:
+    void ParseClassOptions(const OptionMap& map) override;
+    // Renders one copy of a stored page; pageNumber is the page's own number meanwhile.
+    int PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy);
+    // The same from a view already made, so that copies in a row inflate their page once.
+    int PrintStored(const StoredPage& stored, const StoredPageView& view, bool last, bool back, std::uint32_t copy);
+
+    // The one-colour pass job of a page from the parameters and the pass keys.
+    PassPageJob MakePassPageJob(bool last) const;
+
+    Ink1Options ink1;
+};
+
+} // namespace tq::gfx

@@ -1,0 +1,43 @@
+// Page rendering of the one-colour head-pass processor.
+#include "processors/DocumentProcessInk1.h"
+#include "common/GfxLog.h"
+#include "pass/MonoImage.h"
+#include "pass/PassPage.h"
+
+namespace tq::gfx {
+
+PassPageJob DocumentProcessInk1::MakePassPageJob(bool last) const {
+    PassPageJob job;
+    job.params = params;
+    job.last = last;
+    job.noEject = ink1.nouseEject;
+    job.useLocPos = ink1.useLocpos;
+    job.preferUnidir = ink1.preferUnidir;
+    job.bandHint = ink1.bandHint;
+    job.timeStamp = ink1.timeStamp;
+    job.startPage = startPageBytes;
+    job.endPage = endPageBytes;
+    return job;
+}
+
+int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, bool back) {
+    const PassPageJob job = MakePassPageJob(last);
+    const bool turnBack = options.duplex == 2 && back;
+    return ProcessPassPage(page, turnBack,
+                           [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
+                           job);
+}
+
+bool DocumentProcessInk1::ConvertColorToMono(const PageImage& page, PageImage& out) {
+    MonoSettings settings;
+    settings.gamma = options.gamma;
+    settings.threshold = ink1.threshold;
+    OwnedPage mono;
+    if (!ConvertToMono(page, settings, mono))
+        return false;
+    out = mono.page;
+    out.bits = mono.bits.release();
+    return true;
+}
+
+} // namespace tq::gfx

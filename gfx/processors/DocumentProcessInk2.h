@@ -1,0 +1,27 @@
+#pragma once
+// The processor of the page-image printers: each page goes out as one DCRASTER image.
+#include "processors/DocumentProcessInk1.h"
+
+namespace tq::gfx {
+
+class DocumentProcessInk2 : public DocumentProcessInk1 {
+public:
+    explicit DocumentProcessInk2(const JobParams& params);
+    ~DocumentProcessInk2() override;
+
+    void DocPrologue() override;
+    void DocEpilogue() override;
+    void DuplexCommand() override;
+    int ProcessPageInternal(const PageImage& page, bool last, bool back) override;
+
+    std::uint8_t Quality() const { return quality; }
+    bool Grey() const { return grey; }
+
+protected:
+    void ParseClassOptions(const OptionMap& map) override;
+
+    std::uint8_t quality = 1;
+    bool grey = false;
+};
+
+} // namespace tq::gfx

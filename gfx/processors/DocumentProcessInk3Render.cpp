@@ -1,0 +1,34 @@
+// Page splitting and rendering of the black-and-red processor.
+#include "processors/DocumentProcessInk3.h"
+#include "common/GfxLog.h"
+#include "pass/MonoImage.h"
+#include "pass/PassPage.h"
+
+#include <new>
+
+namespace tq::gfx {
+
+bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
+    OwnedPage split;
+    try {
+        split = SplitBlackRed(page);
+    } catch (const std::bad_alloc&) {
+        log::Write("failed to split page %u into black and red\n", pageNumber);
+        return false;
+    }
+    return DocumentProcessInk1::SavePage(split.page, keep);
+}
+
+int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back) {
+    PassPageJob job = MakePassPageJob(last);
+    job.twoColour = true;
+    job.dupRed = dupRed;
+    // A back side turned by half a turn carries its black half on the right.
+    const bool turnBack = options.duplex == 2 && back;
+    job.swapHalves = turnBack;
+    return ProcessPassPage(page, turnBack,
+                           [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
+                           job);
+}
+
+} // namespace tq::gfx

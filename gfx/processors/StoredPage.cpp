@@ -1,0 +1,90 @@
+#include "processors/StoredPage.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <new>
+
+namespace tq::gfx {
+namespace {
+
+// First byte of the rows as they lie in memory (pitch may be negative).
+const std::uint8_t* rowsStart(const PageImage& page) {
+    if (page.pitch >= 0 || page.height == 0) return page.bits;
+    return page.bits + std::int64_t(page.height - 1) * page.pitch;
+}
+
+bool compress(const std::uint8_t* source, std::uint64_t size, std::vector<std::uint8_t>& out) {
+    if (size > 0xFFFFFFFFull) return false;
+    z_stream stream{};
+    if (deflateInit(&stream, 1) != Z_OK) return false;
+    try {
+        out.resize(deflateBound(&stream, uLong(size)));
+    } catch (const std::bad_alloc&) {
+        deflateEnd(&stream);
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(source);
+    stream.avail_in = uInt(size);
+    stream.next_out = out.data();
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return false;
+    out.resize(produced);
+    out.shrink_to_fit();
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compressRows) {
+    std::unique_ptr<StoredPage> stored(new (std::nothrow) StoredPage);
+    if (!stored) return nullptr;
+    stored->header = page;
+    stored->header.bits = nullptr;
+    const std::uint64_t size = page.ByteSize();
+    const std::uint8_t* source = rowsStart(page);
+    if (size > 0 && !source) return nullptr;
+    if (compressRows && size > 0 && compress(source, size, stored->data)) {
+        stored->compressedSize = stored->data.size();
+        return stored;
+    }
+    stored->compressedSize = 0;
+    try {
+        stored->data.assign(source, source + size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return stored;
+}
+
+StoredPageView::StoredPageView(const StoredPage& stored) : page_(stored.header) {
+    const std::uint64_t size = stored.header.ByteSize();
+    const std::uint8_t* rows = nullptr;
+    if (stored.compressedSize == 0) {
+        if (stored.data.size() != size) return;
+        rows = stored.data.data();
+    } else {
+        if (size > 0xFFFFFFFFull) return;
+        try {
+            inflated_.resize(size);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        uLongf length = uLongf(size);
+        if (uncompress(inflated_.data(), &length, stored.data.data(), uLong(stored.compressedSize)) != Z_OK ||
+            length != size)
+            return;
+        rows = inflated_.data();
+    }
+    // Rows were copied as they lie in memory; a negative pitch starts at the last block row.
+    auto* start = const_cast<std::uint8_t*>(rows);
+    page_.bits = (page_.pitch >= 0 || page_.height == 0)
+                     ? start
+                     : start + std::int64_t(page_.height - 1) * -std::int64_t(page_.pitch);
+    valid_ = true;
+}
+
+} // namespace tq::gfx
