@@ -65,7 +65,17 @@ TEST_F(ProgramStartTest, ValuesFileModeOffUsbRemovesTheOldFileAndWritesNone)
         const ProgramRun r = run({"Remote", "101"});
         EXPECT_NE(r.status, 0);
         EXPECT_FALSE(std::filesystem::exists(printerFile("Remote")));
+        // A script that runs this mode learns why in one line.
+        EXPECT_EQ(r.errors, "TQPrinterSettings: no values file written: printer \"Remote\" is on port " +
+                                std::string(port) + ": the values are read over USB only.\n");
     }
+    // A USB port with no printer behind it.
+    printer.reset();
+    writePrinters({"Remote|Ostravel ZT-408|USB001"});
+    const ProgramRun r = run({"Remote", "101"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors.rfind("TQPrinterSettings: no values file written: printer \"Remote\" is offline", 0), 0u)
+        << r.errors;
 }
 
 TEST_F(ProgramStartTest, MenuDownloadModeStoresThePrintersMenuOncePerStart)
@@ -118,17 +128,41 @@ TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
 {
     writeWhole(root.file("spool/drivers/3/ZT-999_Settings.Dat"), "[GlobalSettings]\r\nMenuVersion=2\r\n");
     writePrinters({"Future|Ostravel ZT-999|USB001", "Unknown Model|Ostravel ZT-000|USB001"});
-    struct Case { const char* printer; std::string errors; };
+    const std::string list = root.file("spool/printers.ini");
+    struct Case { const char* printer; const char* mode; int status; std::string errors; };
     const Case cases[] = {
-        {"Future", "Error: 当前版本【2】的菜单没有实现！\n"},
-        {"Unknown Model", box("ErrorTitle", "ReadPrinterFailRetry")}, // no settings file
-        {"Not In The Spooler", box("ErrorTitle", "ReadPrinterFailRetry")},
+        {"Future", "100", 1, "Error: 当前版本【2】的菜单没有实现！\n"},
+        {"Unknown Model", "100", 1, box("ErrorTitle", "ReadPrinterFailRetry")}, // no settings file
+        // A printer the spooler does not have is named as such, with where the spooler looked.
+        {"Not In The Spooler", "100", 1,
+         texts().at("ErrorTitle") + ": No printer \"Not In The Spooler\" in the local spool folder's printer list " +
+             list + " (it lists \"Future\", \"Unknown Model\").\n"},
+        {"Not In The Spooler", "101", 1, "Error: No printer \"Not In The Spooler\" in the local spool folder's"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.printer);
-        const ProgramRun r = run({c.printer, "100"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.errors, c.errors);
+        SCOPED_TRACE(std::string(c.printer) + " " + c.mode);
+        const ProgramRun r = run({c.printer, c.mode});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.errors.substr(0, c.errors.size()), c.errors);
+    }
+    std::filesystem::remove(list);
+    const ProgramRun r = run({"Front", "100"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, texts().at("ErrorTitle") + ": No printer \"Front\": the local spool folder has no printer list " +
+                            list + " (TQ_SPOOL_DIR names the folder; TQ_SPOOLER=cups asks CUPS instead).\n");
+}
+
+// Start mode 1 opens the dialog of one base item; an index off the page is refused at once.
+TEST_F(ProgramStartTest, AnItemIndexOffTheBasePageIsRefused)
+{
+    writePrinters({"Front|Ostravel ZT-408|USB001"});
+    auto printer = startPrinter("ZT-408", "ZT-408_Settings.Dat");
+    for (const char* item : {"99", "-1", "10"}) {
+        SCOPED_TRACE(item);
+        const ProgramRun r = run({"Front", "1", item});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.errors, texts().at("ErrorTitle") + ": Item " + item +
+                                " is not on the base page of printer \"Front\": it holds items 0 to 9.\n");
     }
 }
 

@@ -14,11 +14,15 @@
 #include "ProgramValues.h"
 #include "RWPrinter.h"
 #include "SchemeOptions2.h"
+#include "QueryPrinterPort.h"
+#include "UsbPrinterList.h"
 #include "spooler/Spooler.h"
+#include "spooler/SpoolerReach.h"
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -49,6 +53,34 @@ using tq::link::debugLine;
 bool fileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool printerInSpooler(const QString& name)
+{
+    return bool(spooler::ScopedPrinter(spooler::openPrinter(name.toStdString())));
+}
+
+// One line on stderr for the modes that run from scripts and show no window.
+void tellOnStderr(const QString& text)
+{
+    std::fprintf(stderr, "TQPrinterSettings: %s\n", text.toLocal8Bit().constData());
+}
+
+// Why no values file could be written, found again by the tests the values file makes.
+QString valuesFileFailure(const QString& printer)
+{
+    QString port;
+    bool online = false;
+    if (!link::QueryPrinterPort(printer, port, online))
+        return QStringLiteral("the spooler cannot open printer \"%1\"").arg(printer);
+    if (!online)
+        return QStringLiteral("printer \"%1\" is offline (set to work offline, or its USB printer is not "
+                              "connected)").arg(printer);
+    if (!port.contains(QLatin1String("USB")))
+        return QStringLiteral("printer \"%1\" is on port %2: the values are read over USB only").arg(printer, port);
+    if (link::FindUSBPrinterIndex(port) < 0)
+        return QStringLiteral("no USB printer is connected on port %1 of printer \"%2\"").arg(port, printer);
+    return QStringLiteral("printer \"%1\" did not answer the value read on port %2").arg(printer, port);
 }
 
 } // namespace
@@ -119,7 +151,14 @@ bool TProgramStart::PreparePaths()
 bool TProgramStart::LoadMenu()
 {
     g_SchemeOptions = NewSchemeOptions();
-    GetDriverSettingsFile(g_strPrinterName, g_strSchemeFile);
+    if (!GetDriverSettingsFile(g_strPrinterName, g_strSchemeFile) && !printerInSpooler(g_strPrinterName)) {
+        // No menu can come from a printer the spooler does not have: say so, not "restart it".
+        m_aboutBox = std::make_unique<TAboutBox>();
+        const QString text = QString::fromStdString(spooler::missingPrinterText(g_strPrinterName.toStdString()));
+        debugLine(text);
+        ui::messageBox(text, g_GlobalString.ErrorTitle, ui::MsgIcon::Error);
+        return false;
+    }
     g_SchemeOptions->LoadFromFile(g_strSchemeFile);
 
     const qint32 version = g_SchemeOptions->GlobalInfos().MenuVersion;
@@ -164,6 +203,8 @@ int TProgramStart::RunMode()
 {
     switch (g_iMenuPage) {
     case kModeItemDialogs:
+        if (!ItemOnBasePage())
+            return ssBadArguments;
         return RunWindowMode(OpenItemDialogs());
     case kModeValuesFile:
         return RunValuesFileMode();
@@ -184,9 +225,26 @@ int TProgramStart::RunMode()
     return RunWindowMode(OpenMainWindow());
 }
 
+bool TProgramStart::ItemOnBasePage()
+{
+    const int count = g_SchemeOptions->GetItemLength(kModeItemDialogs);
+    if (g_iItemIndex >= 0 && g_iItemIndex < count)
+        return true;
+    const QString text = count > 0 ? QStringLiteral("Item %1 is not on the base page of printer \"%2\": it holds "
+                                                    "items 0 to %3.").arg(g_iItemIndex).arg(g_strPrinterName).arg(count - 1)
+                                   : QStringLiteral("The base page of printer \"%1\" holds no items.").arg(g_strPrinterName);
+    debugLine(text);
+    m_aboutBox = std::make_unique<TAboutBox>();
+    ui::messageBox(text, g_GlobalString.ErrorTitle, ui::MsgIcon::Error);
+    return false;
+}
+
 int TProgramStart::RunValuesFileMode()
 {
-    return g_SchemeOptions->CreatePrinterValuesIni_ForPage(kValuesFilePage) ? ssDone : ssFailed;
+    if (g_SchemeOptions->CreatePrinterValuesIni_ForPage(kValuesFilePage))
+        return ssDone;
+    tellOnStderr(QStringLiteral("no values file written: %1.").arg(valuesFileFailure(g_strPrinterName)));
+    return ssFailed;
 }
 
 int TProgramStart::RunMenuDownloadMode()

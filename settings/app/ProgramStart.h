@@ -16,6 +16,7 @@ namespace tq {
 enum TStartStatus : int {
     ssDone = 0,        // the program ran its mode to the end
     ssFailed = 1,      // the start stopped with an error, or the mode's work failed
+    ssBadArguments = 2, // the command line names what is not there (an item off the page)
     ssNoDisplay = 3,   // a mode that shows windows was started without a display
 };
 
@@ -33,6 +34,7 @@ private:
     bool LoadMenu();
     bool QueueIsEmpty();
     int RunMode();
+    bool ItemOnBasePage();
     int RunValuesFileMode();
     int RunMenuDownloadMode();
     int RunWindowMode(QWidget* mainForm);

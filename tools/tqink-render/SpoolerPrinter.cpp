@@ -1,5 +1,7 @@
 #include "SpoolerPrinter.h"
 
+#include <spooler/SpoolerReach.h>
+
 #include <memory>
 #include <vector>
 
@@ -8,7 +10,7 @@ namespace tq::render {
 bool SpoolerPrinter::Open(const std::string& name, std::string& error) {
     printer_ = std::make_unique<spooler::ScopedPrinter>(name, spooler::PRINTER_ACCESS_USE);
     if (!*printer_) {
-        error = "no printer " + name + " in the spooler";
+        error = spooler::missingPrinterText(name);
         printer_.reset();
         return false;
     }
