@@ -199,13 +199,22 @@ TEST_F(SettingsOnVirtualPrinter, MenuDownloadStoresTheMenuByteForByte)
 {
     // The ZT-560 menu does not fit the printer's first transfer: the first reply only
     // announces the container, and the read-only exchange fetches it.
-    VirtualPrinterProcess printer(sockets, "a.sock");
-    ASSERT_TRUE(printer.running());
-    std::ofstream(datFile()) << "an older copy";
-    ASSERT_TRUE(options.GetPrinterMenuResources());
-    EXPECT_EQ(readFile(datFile()), readFile(modelFile("ZT-560_Menu.Dat")));
-    EXPECT_EQ(tq::g_strPrinterModel, "ZT-560");
-    EXPECT_EQ(statePrinterName(), "ZT-560");
+    const std::vector<std::string> printers[] = {
+        {},
+        // Stray bytes before every reply, also before the container: it is read whole
+        // wherever it starts.
+        {"--garbage", "16"},
+    };
+    for (const auto& faults : printers) {
+        SCOPED_TRACE(faults.empty() ? "no fault" : faults.front());
+        VirtualPrinterProcess printer(sockets, "a.sock", faults);
+        ASSERT_TRUE(printer.running());
+        std::ofstream(datFile()) << "an older copy";
+        ASSERT_TRUE(options.GetPrinterMenuResources());
+        EXPECT_EQ(readFile(datFile()), readFile(modelFile("ZT-560_Menu.Dat")));
+        EXPECT_EQ(tq::g_strPrinterModel, "ZT-560");
+        EXPECT_EQ(statePrinterName(), "ZT-560");
+    }
 }
 
 TEST_F(SettingsOnVirtualPrinter, SmallMenuComesInTheFirstReply)

@@ -11,6 +11,7 @@
 #include "WaitingIndicator.h"
 #include "profile/Profile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <string>
@@ -94,6 +95,43 @@ bool IdentifyPrinter(DownloadPrinter& printer)
     return true;
 }
 
+// Where the container starts in data: at its magic, else (none seen yet) at the beginning.
+qsizetype ContainerStart(const QByteArray& data)
+{
+    const QByteArray magic = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuContainerMagic));
+    const int w = tq::link::FindMem(magic, data, int(data.size()));
+    return w < 0 ? 0 : w;
+}
+
+// The container the first reply only announced: read-only exchanges until length bytes from
+// its start have come, since stray bytes may come first and a transfer may hold only part of
+// it. Ends at the exchange's time-out or at a read that brings nothing.
+std::optional<QByteArray> FetchRestOfContainer(DownloadPrinter& printer, quint32 length)
+{
+    const qint64 limitMs = qint64(printer.options.GlobalInfos().TimeOutPage) + kRestOfFileAddMs;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QByteArray data;
+    while (quint32(data.size() - ContainerStart(data)) < length) {
+        const qint32 room = kMenuReplyBufferSize - 1 - qint32(data.size());
+        QByteArray reply;
+        qint32 got = room;
+        if (room <= 0 || (!data.isEmpty() && elapsed.elapsed() >= limitMs) ||
+            !Exchange(printer, QString(), reply, got, false, kRestOfFileAddMs) || got <= 0) {
+            if (data.isEmpty()) {
+                debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
+            } else {
+                debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2")
+                              .arg(length)
+                              .arg(data.size() - ContainerStart(data)));
+            }
+            return std::nullopt;
+        }
+        data += reply.left(got);
+    }
+    return data.mid(ContainerStart(data), qsizetype(length));
+}
+
 // The container bytes of the printer's menu file (from the first reply, or a read-only
 // exchange when the first reply only announced it); nullopt after a debug line.
 std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
@@ -120,25 +158,17 @@ std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
         debugLine(QStringLiteral("<1>the printer announces a menu container of %1 bytes: refused").arg(length));
         return std::nullopt;
     }
-    if (quint32(r) < length) {
-        qint32 got = qint32(length);
-        if (!Exchange(printer, QString(), reply, got, false, kRestOfFileAddMs)) {
-            debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
-            return std::nullopt;
-        }
-        if (got != qint32(length)) {
-            debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2").arg(length).arg(got));
-            return std::nullopt;
-        }
-        return reply;
-    }
     if (length == 0) {
         debugLine(QStringLiteral("<3>從打印機取得文件長度为零，可能是打印机没有烧录菜单文件，程序退出！"));
         return std::nullopt;
     }
     // The data runs to just before the reply's last byte, so a container that starts a few
     // bytes late is still whole; the magic finds it.
-    return reply.mid(m + kMenuReplyDataOffset, std::max(0, r - m - kMenuReplyDataOffset - kMenuReplyEndBytes));
+    const QByteArray first =
+        reply.mid(m + kMenuReplyDataOffset, std::max(0, r - m - kMenuReplyDataOffset - kMenuReplyEndBytes));
+    if (quint32(r) >= length)
+        return first;
+    return FetchRestOfContainer(printer, length);
 }
 
 bool StoreMenu(const QByteArray& data, const QString& datPath)
