@@ -618,8 +618,13 @@ void TfrmSetItem::FollowUpAfterSet(int sel)
 
 void TfrmSetItem::btnCancelClick()
 {
-    if (!PrinterChecks(true))
+    // Cancel always gets out, also while the printer works: a change that was started must
+    // hear its abort, or the printer stays in change mode.
+    QString port;
+    if (!PrinterOnline(port)) {
+        done(QDialog::Rejected);
         return;
+    }
     const QString& icon = m_item.Icon;
     const char* abort = nullptr;
     if (icon == QLatin1String("Ink_Changehead"))
@@ -666,8 +671,10 @@ void TfrmSetItem::done(int r)
 
 void TfrmSetItem::reject()
 {
+    // The title-bar close is the cancel button, abort included; only this dialog's own
+    // exchange, which the buttons wait for too, holds it back.
     if (!m_bPrinterWork)
-        QDialog::reject();
+        btnCancelClick();
 }
 
 void TfrmSetItem::FormClose()

@@ -104,7 +104,8 @@ protected:
 
 public:
     void done(int r) override;
-    // Refused while the printer works, so the dialog cannot vanish under a running exchange.
+    // The cancel button's way out; refused only while the dialog's own exchange runs, so the
+    // dialog cannot vanish under it.
     void reject() override;
 
 private:
@@ -131,6 +132,8 @@ private:
 
     // Ink tasks (InkGuide.cpp).
     bool PrinterChecks(bool closeWhenOffline);
+    // False, after the WaitingForPrinterWork box, while the printer's status says it works.
+    bool PrinterIdle(const QString& port);
     bool Send(const char* instructionText);
     void FailedDelivery();
     void WaitTenths(qint32 tenths);
@@ -144,8 +147,8 @@ private:
     void InkClean();
     void InkDeepClean();
     void InkBearingClean();
-    void InkChangeHead();
-    void InkChangeBox();
+    void InkChangeHead(const QString& port);
+    void InkChangeBox(const QString& port);
     void InkHoleCheck();
     bool SendGuideStart();
     void ShowGuideStep(int step);

@@ -53,6 +53,11 @@ bool TfrmSetItem::PrinterChecks(bool closeWhenOffline)
             done(QDialog::Rejected);
         return false;
     }
+    return PrinterIdle(port);
+}
+
+bool TfrmSetItem::PrinterIdle(const QString& port)
+{
     quint8 status = 0;
     if (m_roads.GetPrinterStatusByte(*m_USBPort, port, status) && status == tq::dialogs::ink::kStatusWorking) {
         Hint(g_GlobalString.WaitingForPrinterWork, MsgIcon::Error);
@@ -111,19 +116,27 @@ void TfrmSetItem::StoreCleanCounter(const QString& datePart, int counter)
 
 void TfrmSetItem::btnInksetClick()
 {
+    const QString& icon = m_item.Icon;
+    // A change under way is finished or aborted here: its question comes first, since the
+    // abort goes out while the printer works; only the finish waits for an idle printer.
+    if (icon == QLatin1String("Ink_Changehead") || icon == QLatin1String("Ink_Changebox")) {
+        QString port;
+        if (!PrinterOnline(port))
+            return;
+        if (icon == QLatin1String("Ink_Changehead"))
+            InkChangeHead(port);
+        else
+            InkChangeBox(port);
+        return;
+    }
     if (!PrinterChecks(false))
         return;
-    const QString& icon = m_item.Icon;
     if (icon == QLatin1String("Ink_Clean"))
         InkClean();
     else if (icon == QLatin1String("Ink_Deepclean"))
         InkDeepClean();
     else if (icon == QLatin1String("Ink_Bearing_Clean"))
         InkBearingClean();
-    else if (icon == QLatin1String("Ink_Changehead"))
-        InkChangeHead();
-    else if (icon == QLatin1String("Ink_Changebox"))
-        InkChangeBox();
     else if (icon == QLatin1String("Ink_Holecheck"))
         InkHoleCheck();
 }
@@ -178,15 +191,16 @@ void TfrmSetItem::InkBearingClean()
         SendAndClose(instr::kRollerClean, QDialog::Accepted); // no wait, no message
 }
 
-void TfrmSetItem::InkChangeHead()
+void TfrmSetItem::InkChangeHead(const QString& port)
 {
     if (!confirmed(g_GlobalString.StarorCancel))
         SendAndClose(instr::kHeadChangeAbort, QDialog::Rejected); // code 08, then mode frame 01
-    else if (RunTask(instr::kChangeFinished, qint32(sections().ChangeHeadTime), g_GlobalString.InkFinish))
+    else if (PrinterIdle(port) &&
+             RunTask(instr::kChangeFinished, qint32(sections().ChangeHeadTime), g_GlobalString.InkFinish))
         done(QDialog::Accepted);
 }
 
-void TfrmSetItem::InkChangeBox()
+void TfrmSetItem::InkChangeBox(const QString& port)
 {
     const bool kindA = GuideVariant() == QLatin1String("ChangeboxA");
     if (!confirmed(g_GlobalString.StarorCancel)) {
@@ -195,8 +209,8 @@ void TfrmSetItem::InkChangeBox()
             SendAndClose(instr::kChangeAbort, QDialog::Rejected);
         else
             done(QDialog::Rejected);
-    } else if (RunTask(kindA ? instr::kChangeFinished : instr::kInkBoxChange, qint32(sections().ChangeBoxTime),
-                       g_GlobalString.InkFinish)) {
+    } else if (PrinterIdle(port) && RunTask(kindA ? instr::kChangeFinished : instr::kInkBoxChange,
+                                            qint32(sections().ChangeBoxTime), g_GlobalString.InkFinish)) {
         done(QDialog::Accepted);
     }
 }

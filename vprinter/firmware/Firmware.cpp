@@ -344,23 +344,23 @@ void Firmware::runTask(const Instruction& i)
         work(t.rollerClean);
         break;
     case kTaskHeadChangeStart:
-        m_change = Change::Head;
+        m_state.change = ChangeMode::Head;
         break;
     case kTaskBoxChange:
         // Finishes a plain box change, or starts one that the finish code ends.
-        m_change = Change::Box;
+        m_state.change = ChangeMode::Box;
         m_state.inkLevel = 100;
         work(t.changeBox);
         break;
     case kTaskChangeFinished:
-        if (m_change == Change::Head)
+        if (m_state.change == ChangeMode::Head)
             work(t.changeHead);
-        else if (m_change == Change::Box)
+        else if (m_state.change == ChangeMode::Box)
             work(t.changeBox);
-        m_change = Change::None;
+        m_state.change = ChangeMode::None;
         break;
     case kTaskChangeAborted:
-        m_change = Change::None;
+        m_state.change = ChangeMode::None;
         break;
     default:
         return;
@@ -385,9 +385,10 @@ void Firmware::printAlignmentPattern(const Instruction& i)
 void Firmware::setChangeMode(const Instruction& i)
 {
     if (i.params[1] == 0x00)
-        m_change = Change::Head;
-    else if (m_change == Change::Head)
-        m_change = Change::None;
+        m_state.change = ChangeMode::Head;
+    else if (m_state.change == ChangeMode::Head)
+        m_state.change = ChangeMode::None;
+    persist();
 }
 
 void Firmware::setDryingTime(const Instruction& i)

@@ -56,8 +56,6 @@ public:
     const PrinterMenu& menu() const { return m_menu; }
 
 private:
-    enum class Change { None, Head, Box };
-
     // Values set between enter and save, applied by the save.
     struct Pending {
         std::map<std::uint8_t, std::vector<std::uint8_t>> values;
@@ -105,7 +103,6 @@ private:
 
     std::optional<Pending> m_pending;
     std::chrono::steady_clock::time_point m_busyUntil{};
-    Change m_change = Change::None;
     bool m_jobOpen = false;
     std::vector<Reply> m_replies;
 };

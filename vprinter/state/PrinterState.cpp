@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 
 namespace tq::vprinter {
@@ -21,8 +22,11 @@ constexpr const char* kAlignment = "Alignment";
 constexpr const char* kInk = "Ink";
 constexpr const char* kCounter = "Counter";
 constexpr const char* kMeasure = "Measure";
+constexpr const char* kMaintenance = "Maintenance";
 
 constexpr const char* kQualityKeys[] = {"Draft", "Normal", "Quality"};
+// ChangeMode by its value.
+constexpr const char* kChangeNames[] = {"None", "Head", "Box"};
 
 std::string idKey(std::uint8_t id)
 {
@@ -80,6 +84,10 @@ PrinterState StateFolder::load() const
     s.jobCount = clampedInteger<std::uint32_t>(ini, kCounter, "Jobs", 0, 0xFFFFFFFF);
     s.measuredLength =
         clampedInteger<std::uint16_t>(ini, kMeasure, "PageLength", s.measuredLength, 0x7FFF);
+    const std::string change = ini.readString(kMaintenance, "Change");
+    for (std::size_t m = 0; m < std::size(kChangeNames); ++m)
+        if (change == kChangeNames[m])
+            s.change = ChangeMode(m);
     return s;
 }
 
@@ -99,6 +107,7 @@ bool StateFolder::save(const PrinterState& s) const
     ini.writeInteger(kCounter, "Pages", s.pageCount);
     ini.writeInteger(kCounter, "Jobs", s.jobCount);
     ini.writeInteger(kMeasure, "PageLength", s.measuredLength);
+    ini.writeString(kMaintenance, "Change", kChangeNames[std::size_t(s.change)]);
     return ini.save(stateFilePath());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the printer remembers between runs, kept in its state folder:
-//   "printer.ini"  model, serial, item values, alignment per quality, drying time, counters, ink
+//   "printer.ini"  model, serial, item values, alignment per quality, drying time, counters, ink,
+//                  the head or ink box change under way
 //   "menu.dat"     the menu the printer keeps (sent on a menu request)
 #include <array>
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace tq::vprinter {
+
+// A change of the print head or the ink box that was started and is neither finished nor
+// aborted yet.
+enum class ChangeMode : std::uint8_t { None, Head, Box };
 
 struct PrinterState {
     std::string model;
@@ -22,6 +27,7 @@ struct PrinterState {
     std::uint8_t inkLevel = 100;       // percent left
     std::uint16_t measuredLength = 480; // page length found by the last measurement, 1/60 inch
     std::uint32_t jobCount = 0;        // jobs received, names the job files
+    ChangeMode change = ChangeMode::None;
 
     bool operator==(const PrinterState&) const = default;
 };

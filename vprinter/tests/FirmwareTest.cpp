@@ -167,6 +167,36 @@ TEST_F(FirmwareTest, JobEndsWithTheStreamAndCountsItsPages)
     EXPECT_GT(persisted, 0);
 }
 
+// The change under way is state: it survives a restart, and its end is what a host's abort
+// leaves behind.
+TEST_F(FirmwareTest, ChangeUnderWayIsKeptUntilFinishedOrAborted)
+{
+    struct ChangeCase {
+        const char* name;
+        std::vector<const char*> frames;
+        ChangeMode change;
+    };
+    const ChangeCase cases[] = {
+        {"head change started", {"1B 1D 1E 11 13 00 1B 1D 1F 1B 1D 1E 10 03 1B 1D 1F"}, ChangeMode::Head},
+        {"head change aborted",
+         {"1B 1D 1E 11 13 00 1B 1D 1F 1B 1D 1E 10 03 1B 1D 1F", "1B 1D 1E 10 08 1B 1D 1F 1B 1D 1E 11 13 01 1B 1D 1F"},
+         ChangeMode::None},
+        {"head change finished", {"1B 1D 1E 10 03 1B 1D 1F", "1B 1D 1E 10 07 1B 1D 1F"}, ChangeMode::None},
+        {"box change started", {"1B 1D 1E 10 05 1B 1D 1F"}, ChangeMode::Box},
+        {"box change aborted", {"1B 1D 1E 10 05 1B 1D 1F", "1B 1D 1E 10 08 1B 1D 1F"}, ChangeMode::None},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = PrinterState{};
+        makeFirmware(testMenu());
+        const int before = persisted;
+        for (const char* f : c.frames)
+            ask(f);
+        EXPECT_EQ(firmware->state().change, c.change);
+        EXPECT_GT(persisted, before);
+    }
+}
+
 TEST_F(FirmwareTest, BusyForTheWorkingTimeOfATask)
 {
     struct TaskCase {

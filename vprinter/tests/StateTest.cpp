@@ -31,6 +31,7 @@ TEST(StateFolderTest, EveryFieldSurvivesSaveAndLoad)
     s.inkLevel = 42;
     s.measuredLength = 600;
     s.jobCount = 9;
+    s.change = ChangeMode::Box;
     ASSERT_TRUE(folder.save(s));
     EXPECT_EQ(folder.load(), s);
 }

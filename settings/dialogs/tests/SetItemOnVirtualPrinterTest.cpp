@@ -1,7 +1,7 @@
 // The item setting dialog on the program's own roads: a local spool folder with a ZT-560 on a
 // virtual printer's USB port. A value set and read back through the session channel, a head
-// cleaning that the printer carries out and TimeData counts, a busy printer that gets no task,
-// and a nozzle check that arrives as the printer's print job.
+// cleaning that the printer carries out and TimeData counts, a busy printer that gets no task
+// but still hears a change's abort, and a nozzle check that arrives as the printer's print job.
 #include "QtApp.h"
 
 #include "LocalSpoolFolder.h"
@@ -11,6 +11,7 @@
 #include "link/Instructions.h"
 #include "link/ProgramValues.h"
 #include "link/SessionChannel.h"
+#include "link/UsbPrinterPort.h"
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
@@ -44,6 +45,7 @@ constexpr char kPrinter[] = "ZT-560";
 constexpr int kPageLength = 0;   // base item, id 41, 3 ... 22 inch, default 11
 constexpr int kHeadClean = 0;    // maintenance items
 constexpr int kNozzleCheck = 2;  // Ink_Holecheck1082
+constexpr int kBoxChange = 4;    // Ink_ChangeboxA
 
 class SetItemOnVirtualPrinter : public ::testing::Test {
 protected:
@@ -154,6 +156,38 @@ TEST_F(SetItemOnVirtualPrinter, BusyPrinterGetsNoTask)
     EXPECT_EQ(boxes.texts(), QStringList({"WaitingForPrinterWork"}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 100);
+}
+
+// The box change's start keeps the printer working for its whole change time (real tenths
+// here: far longer than the test); Cancel in that time still ends the change.
+TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
+{
+    VirtualPrinterProcess printer(folder.sockets, "a.sock", {"--tenth-ms", "100"});
+    ASSERT_TRUE(printer.running());
+    const std::string stateFile = (fs::path(printer.outFolder()).parent_path() / "state" / "printer.ini").string();
+    const auto change = [&] {
+        const std::string state = LocalSpoolFolder::readFile(stateFile);
+        const auto at = state.find("Change=");
+        return at == std::string::npos ? std::string() : state.substr(at + 7, state.find_first_of("\r\n", at) - at - 7);
+    };
+    g_GlobalString.btnInkset = "Start";
+    auto w = open(tq::menu::kPageMaintenance, kBoxChange);
+    w->btnNext->click(); // Start
+    ASSERT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
+    for (int i = 0; i < 500 && change() != "Box"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(change(), "Box");
+    tq::link::TUSBPrinterPort port(true);
+    quint8 status = 0;
+    ASSERT_TRUE(port.GetPrinterStatusByte(LocalSpoolFolder::usbPortOfSocket(0), status));
+    ASSERT_EQ(status, 0x1F);
+
+    w->btnCancel->click();
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_FALSE(w->isVisible());
+    for (int i = 0; i < 500 && change() != "None"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(change(), "None");
 }
 
 TEST_F(SetItemOnVirtualPrinter, NozzleCheckArrivesAsThePrintersJob)

@@ -2,6 +2,7 @@
 // bytes, what follows a set, cancelling and the web link.
 #include "SetItemFixture.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QKeyEvent>
@@ -412,32 +413,63 @@ TEST_F(SetItemTest, ValuesFileIsWrittenOnCloseOnlyAfterASetInStartMode1)
     }
 }
 
-TEST_F(SetItemTest, CancelChecksThePrinter)
+// Every way out of the dialog gets out, busy printer or not, and tells a change that was
+// started that it is aborted; only new work waits for a printer that works.
+TEST_F(SetItemTest, CancelAlwaysGetsOutWithTheAbortTheTaskNeeds)
 {
+    const QString abort = "send 1B 1D 1E 10 08 1B 1D 1F room 0";
+    const QString headAbort = "send 1B 1D 1E 10 08 1B 1D 1F 1B 1D 1E 11 13 01 1B 1D 1F room 0";
+    const auto button = [](TfrmSetItem& w) { w.btnCancel->click(); };
+    const auto titleBar = [](TfrmSetItem& w) { w.close(); };
+    const auto escape = [](TfrmSetItem& w) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&w, &key);
+    };
+    // The last step's action button, answered with Cancel or OK.
+    const auto lastStep = [this](int answer) {
+        return [this, answer](TfrmSetItem& w) {
+            w.btnInkset->setEnabled(true);
+            boxes.answer(answer);
+            w.btnInkset->click();
+        };
+    };
     struct Case {
         const char* name;
+        quint8 page;
+        int item;
         bool online;
         quint8 status;
+        std::function<void(TfrmSetItem&)> leave;
+        QStringList sends;
         QStringList boxes;
         bool open;
     };
     const Case cases[] = {
-        {"ready", true, 0x18, {}, false},
-        {"offline closes after the box", false, 0x18, {"Hint: PrinterNotFound"}, false},
-        {"busy stays open", true, 0x1F, {"Hint: WaitingForPrinterWork"}, true},
+        {"ready", kPageBase, kRadio, true, 0x18, button, {}, {}, false},
+        {"offline closes after the box", kPageBase, kRadio, false, 0x18, button, {}, {"Hint: PrinterNotFound"}, false},
+        {"busy", kPageBase, kRadio, true, 0x1F, button, {}, {}, false},
+        {"busy after a roller cleaning", kPageMaintenance, kRoller, true, 0x1F, button, {}, {}, false},
+        {"busy head change, button", kPageMaintenance, kHead, true, 0x1F, button, {headAbort}, {}, false},
+        {"busy head change, escape", kPageMaintenance, kHead, true, 0x1F, escape, {headAbort}, {}, false},
+        {"busy box change, title bar", kPageMaintenance, kBoxA, true, 0x1F, titleBar, {abort}, {}, false},
+        {"ready box change, title bar", kPageMaintenance, kBox, true, 0x18, titleBar, {abort}, {}, false},
+        {"busy box change, the guide's abort", kPageMaintenance, kBoxA, true, 0x1F, lastStep(tq::ui::IdCancel),
+         {abort}, {"Hint: StarorCancel"}, false},
+        {"busy head change, its finish waits", kPageMaintenance, kHead, true, 0x1F, lastStep(tq::ui::IdOk), {},
+         {"Hint: StarorCancel", "Hint: WaitingForPrinterWork"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
-        auto w = open(kPageBase, kRadio);
+        roads = FakeRoads();
+        auto w = open(c.page, c.item);
         roads.online = c.online;
         roads.status = c.status;
+        roads.calls.clear();
         boxes.clear();
-        w->btnCancel->click();
+        c.leave(*w);
+        EXPECT_EQ(roads.sent(), c.sends);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_EQ(w->isVisible(), c.open);
-        roads.online = true;
-        roads.status = 0x18;
     }
 }
 
