@@ -222,11 +222,17 @@ TEST_F(ProgramStartTest, ASecondStartEndsAtOnceWhileTheMainWindowIsOpen)
     }
     EXPECT_TRUE(open) << "the first copy holds no lock";
 
+    // The second copy tells its user and asks the first to come forward, which it survives.
     const ProgramRun second = run({"Front", "101"});
     EXPECT_EQ(second.status, 0);
-    EXPECT_TRUE(second.errors.empty()) << second.errors;
-    EXPECT_NE(debugLines().find("（2）程序已运行，byby！"), std::string::npos);
+    EXPECT_EQ(second.errors,
+              "TQPrinterSettings: a copy of the program is already open; its window is brought to the front.\n");
+    EXPECT_NE(debugLines().find("（2）程序已运行，byby！\nEN: (2)The program is already running, bye!\n"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(printerFile("Front"))) << "the second copy ran its mode";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first copy ended on the request";
+    EXPECT_TRUE(MainWindowExists());
 
     ::kill(first, SIGTERM);
     ::waitpid(first, nullptr, 0);

@@ -1,8 +1,11 @@
 #include "debug/Debug.h"
 
+#include "debug/DebugEnglish.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace tq::debug {
 namespace {
@@ -47,17 +50,23 @@ void line(std::string_view text)
     std::lock_guard lock(c.mutex);
     if (c.captures > 0)
         c.captured.emplace_back(text);
-    if (const char* path = logFile()) {
+    const char* path = logFile();
+    const bool err = toStderr();
+    if (!path && !err)
+        return;
+    // A reader of the log or the terminal gets an English line beside each Chinese one.
+    std::string lines(text);
+    lines += '\n';
+    if (const std::string english = englishCompanion(text); !english.empty())
+        lines += english + '\n';
+    if (path) {
         if (FILE* f = std::fopen(path, "a")) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fputc('\n', f);
+            std::fwrite(lines.data(), 1, lines.size(), f);
             std::fclose(f);
         }
     }
-    if (toStderr()) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fputc('\n', stderr);
-    }
+    if (err)
+        std::fwrite(lines.data(), 1, lines.size(), stderr);
 }
 
 DebugCapture::DebugCapture()

@@ -1,6 +1,7 @@
 #include "app/MainWindowLock.h"
 
 #include "app/ProgramPaths.h"
+#include "debug/Debug.h"
 #include "system/System.h"
 
 #include <QDir>
@@ -53,6 +54,16 @@ bool MainWindowExists()
     return taken;
 }
 
+qint64 MainWindowOwner()
+{
+    QFile file(MainWindowLockFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const qint64 pid = QString::fromLatin1(file.read(32)).trimmed().toLongLong(&ok);
+    return ok ? pid : 0;
+}
+
 bool TMainWindowLock::Acquire()
 {
     if (Held())
@@ -68,6 +79,10 @@ bool TMainWindowLock::Acquire()
         return false;
     }
     m_fd = fd;
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    // Without the id the lock still holds; only a second start cannot bring this window forward.
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
+        tq::debug::line("The single-copy lock file keeps no process id");
     return true;
 }
 

@@ -15,6 +15,9 @@ QString MainWindowLockFile();
 // True when a copy of the program holds the main window's lock.
 bool MainWindowExists();
 
+// The process id the holder of the lock wrote into the lock file; 0 when none can be read.
+qint64 MainWindowOwner();
+
 class TMainWindowLock {
 public:
     TMainWindowLock() = default;
@@ -22,7 +25,8 @@ public:
     TMainWindowLock(const TMainWindowLock&) = delete;
     TMainWindowLock& operator=(const TMainWindowLock&) = delete;
 
-    // False when another copy holds the lock or the lock file cannot be made.
+    // False when another copy holds the lock or the lock file cannot be made. The holder's
+    // process id is written into the file.
     bool Acquire();
     void Release();
     bool Held() const { return m_fd >= 0; }

@@ -9,6 +9,7 @@
 #include "app/MainWindowLock.h"
 #include "app/MainWindowOpen.h"
 #include "app/ProgramPaths.h"
+#include "app/RaiseRequest.h"
 
 #include "DebugText.h"
 #include "ProgramValues.h"
@@ -88,6 +89,13 @@ QString valuesFileFailure(const QString& printer)
 TProgramStart::~TProgramStart()
 {
     delete m_mainForm.data();
+}
+
+void TellCopyAlreadyOpen()
+{
+    const bool raised = RequestRaise(MainWindowOwner());
+    std::fprintf(stderr, "TQPrinterSettings: a copy of the program is already open%s\n",
+                 raised ? "; its window is brought to the front." : ".");
 }
 
 int TProgramStart::Run(const QStringList& arguments, const QString& strCommandLine)
@@ -213,16 +221,20 @@ int TProgramStart::RunMode()
     default:
         break;
     }
+    TRaiseOnRequest raise; // ready before the lock tells a second start where this copy is
     TMainWindowLock lock;
     if (!lock.Acquire()) {
         if (MainWindowExists()) {
             // Another copy opened its main window after this one started.
             debugLine(QStringLiteral("（%1）程序已运行，byby！").arg(QCoreApplication::arguments().size() - 1));
+            TellCopyAlreadyOpen();
             return ssDone;
         }
         debugLine(QStringLiteral("The single-copy lock %1 cannot be taken").arg(MainWindowLockFile()));
     }
-    return RunWindowMode(OpenMainWindow());
+    QWidget* window = OpenMainWindow();
+    raise.SetWindow(window);
+    return RunWindowMode(window);
 }
 
 bool TProgramStart::ItemOnBasePage()

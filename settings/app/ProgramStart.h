@@ -20,6 +20,10 @@ enum TStartStatus : int {
     ssNoDisplay = 3,   // a mode that shows windows was started without a display
 };
 
+// A start that finds the main window of another copy open tells its user on stderr and asks
+// that copy to bring its window to the front.
+void TellCopyAlreadyOpen();
+
 class TProgramStart {
 public:
     explicit TProgramStart(ui::Application& app) : m_app(app) {}

@@ -121,6 +121,7 @@ int main(int argc, char** argv)
 
     if (tq::MainWindowExists()) {
         tq::link::debugLine(QStringLiteral("（%1）程序已运行，byby！").arg(argc - 1));
+        tq::TellCopyAlreadyOpen();
         return tq::ssDone;
     }
     if (!prepareDisplay(tq::ParseStartArguments(arguments)))

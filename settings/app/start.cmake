@@ -16,6 +16,7 @@ target_link_libraries(tq_settings_program PUBLIC
 # The start sequence and its windows, in the program itself.
 target_sources(TQPrinterSettings PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.h
+  ${CMAKE_CURRENT_LIST_DIR}/RaiseRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/RaiseRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp ${CMAKE_CURRENT_LIST_DIR}/AboutBox.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowOpen.h ${CMAKE_CURRENT_LIST_DIR}/ItemDialogsOpen.h)
 target_link_libraries(TQPrinterSettings PRIVATE tq_settings_program tq_settings_menu)
