@@ -82,11 +82,11 @@ using namespace tq::gfx;
 // Peak heap above the live bytes at its start, over one measured step.
 class HeapPeak {
 public:
-    HeapPeak() : base_(g_live.load()) { g_peak.store(base_); }
-    std::size_t extra() const { return g_peak.load() - base_; }
+    HeapPeak() : m_base(g_live.load()) { g_peak.store(m_base); }
+    std::size_t extra() const { return g_peak.load() - m_base; }
 
 private:
-    std::size_t base_;
+    std::size_t m_base;
 };
 
 struct BenchPage : tq::bench::RgbPage {

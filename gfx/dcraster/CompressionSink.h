@@ -36,7 +36,7 @@ public:
 private:
     struct State;
     explicit ZlibDeflateSink(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace tq::gfx

@@ -55,25 +55,25 @@ std::unique_ptr<DcRasterEncoder> DcRasterEncoder::Create(int width, int height, 
         return nullptr;
 
     std::unique_ptr<DcRasterEncoder> e(new DcRasterEncoder());
-    e->width_ = width;
-    e->height_ = height;
-    e->type_ = type;
-    e->withObjectPlane_ = withObjectPlane == 1;
-    e->objectBackground_ = objectBackground;
-    e->colourPlanes_ = type == kTypeK ? 1 : type == kTypeRGB ? 3 : 4;
-    e->planeCount_ = e->colourPlanes_ + (e->withObjectPlane_ ? 1 : 0);
-    e->output_ = std::move(output);
-    e->sinkFactory_ = sinkFactory ? std::move(sinkFactory) : SinkFactory(&ZlibDeflateSink::Create);
+    e->m_width = width;
+    e->m_height = height;
+    e->m_type = type;
+    e->m_withObjectPlane = withObjectPlane == 1;
+    e->m_objectBackground = objectBackground;
+    e->m_colourPlanes = type == kTypeK ? 1 : type == kTypeRGB ? 3 : 4;
+    e->m_planeCount = e->m_colourPlanes + (e->m_withObjectPlane ? 1 : 0);
+    e->m_output = std::move(output);
+    e->m_sinkFactory = sinkFactory ? std::move(sinkFactory) : SinkFactory(&ZlibDeflateSink::Create);
     e->SetWhiteIsZero(true);
     try {
-        e->sink_ = e->sinkFactory_(e->deflateLevel_, e->output_);
-        if (!e->sink_)
+        e->m_sink = e->m_sinkFactory(e->m_deflateLevel, e->m_output);
+        if (!e->m_sink)
             return nullptr;
-        e->pixels_.resize(static_cast<std::size_t>(width));
+        e->m_pixels.resize(static_cast<std::size_t>(width));
         // Literals cost 4 header bytes and every run saves more than it costs, so a row never
         // needs more than width x planes + 8 bytes; rows wider than one packet add a header each.
         const std::size_t splits = static_cast<std::size_t>(width / kMaxPacketPixels) + 1;
-        e->packet_.resize(static_cast<std::size_t>(width) * e->planeCount_ + 8 + 8 * splits);
+        e->m_packet.resize(static_cast<std::size_t>(width) * e->m_planeCount + 8 + 8 * splits);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -84,80 +84,80 @@ DcRasterEncoder::~DcRasterEncoder() = default;
 
 bool DcRasterEncoder::SetPlanar(bool planar)
 {
-    if (headerWritten_)
+    if (m_headerWritten)
         return false;
-    planar_ = type_ == kTypeCMYK ? true : planar;
+    m_planar = m_type == kTypeCMYK ? true : planar;
     return true;
 }
 
 bool DcRasterEncoder::SetWhiteIsZero(bool whiteIsZero)
 {
-    if (headerWritten_)
+    if (m_headerWritten)
         return false;
-    whiteIsZero_ = whiteIsZero;
+    m_whiteIsZero = whiteIsZero;
     // K and RGB are inverted when white is zero, CMYK when it is not; the object plane never.
-    const bool invertColour = type_ == kTypeCMYK ? !whiteIsZero : whiteIsZero;
-    invertMask_ = 0;
-    background_ = 0;
-    for (int p = 0; p < colourPlanes_; ++p) {
+    const bool invertColour = m_type == kTypeCMYK ? !whiteIsZero : whiteIsZero;
+    m_invertMask = 0;
+    m_background = 0;
+    for (int p = 0; p < m_colourPlanes; ++p) {
         if (invertColour)
-            invertMask_ |= 0xFFu << (8 * p);
-        if (type_ != kTypeCMYK)
-            background_ |= 0xFFu << (8 * p);
+            m_invertMask |= 0xFFu << (8 * p);
+        if (m_type != kTypeCMYK)
+            m_background |= 0xFFu << (8 * p);
     }
-    if (withObjectPlane_)
-        background_ |= static_cast<std::uint32_t>(objectBackground_) << (8 * colourPlanes_);
+    if (m_withObjectPlane)
+        m_background |= static_cast<std::uint32_t>(m_objectBackground) << (8 * m_colourPlanes);
     return true;
 }
 
 bool DcRasterEncoder::SetDeflateLevel(int level)
 {
-    if (headerWritten_)
+    if (m_headerWritten)
         return false;
     std::unique_ptr<CompressionSink> sink;
     try {
-        sink = sinkFactory_(level, output_);
+        sink = m_sinkFactory(level, m_output);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (!sink)
         return false;
-    sink_ = std::move(sink);
-    deflateLevel_ = level;
+    m_sink = std::move(sink);
+    m_deflateLevel = level;
     return true;
 }
 
 int DcRasterEncoder::WriteGreyRow(const std::uint8_t* row, const std::uint8_t* objectRow)
 {
-    if (type_ != kTypeK || !row)
+    if (m_type != kTypeK || !row)
         return 1;
     const std::uint8_t* planes[kMaxPlanes] = {row, objectRow};
-    return WriteRow(planes, planeCount_);
+    return WriteRow(planes, m_planeCount);
 }
 
 int DcRasterEncoder::WriteColorRows(const std::uint8_t* red, const std::uint8_t* green,
                                     const std::uint8_t* blue, const std::uint8_t* objectRow)
 {
-    if (type_ != kTypeRGB || !red || !green || !blue)
+    if (m_type != kTypeRGB || !red || !green || !blue)
         return 1;
     const std::uint8_t* planes[kMaxPlanes] = {red, green, blue, objectRow};
-    return WriteRow(planes, planeCount_);
+    return WriteRow(planes, m_planeCount);
 }
 
 int DcRasterEncoder::WriteCmykRows(const std::uint8_t* cyan, const std::uint8_t* magenta,
                                    const std::uint8_t* yellow, const std::uint8_t* black)
 {
-    if (type_ != kTypeCMYK || !cyan || !magenta || !yellow || !black)
+    if (m_type != kTypeCMYK || !cyan || !magenta || !yellow || !black)
         return 1;
     const std::uint8_t* planes[kMaxPlanes] = {cyan, magenta, yellow, black};
-    return WriteRow(planes, planeCount_);
+    return WriteRow(planes, m_planeCount);
 }
 
 int DcRasterEncoder::WriteRow(const std::uint8_t* const* planes, int planeCount)
 {
-    if (finished_ || rowsWritten_ >= height_)
+    if (m_finished || m_rowsWritten >= m_height)
         return 1;
-    if (withObjectPlane_ && !planes[planeCount - 1])
+    if (m_withObjectPlane && !planes[planeCount - 1])
         return 1;
     EnsureHeader();
     PackPixels(planes);
@@ -167,107 +167,107 @@ int DcRasterEncoder::WriteRow(const std::uint8_t* const* planes, int planeCount)
 
 void DcRasterEncoder::EnsureHeader()
 {
-    if (headerWritten_)
+    if (m_headerWritten)
         return;
-    headerWritten_ = true;
+    m_headerWritten = true;
     std::string header = kMagicLine;
-    header += "ImageSize " + std::to_string(width_) + " " + std::to_string(height_) + "\n";
-    header += std::string("ImageFormat ") + FormatName(type_, withObjectPlane_, planar_) + "\n";
-    if (whiteIsZero_)
+    header += "ImageSize " + std::to_string(m_width) + " " + std::to_string(m_height) + "\n";
+    header += std::string("ImageFormat ") + FormatName(m_type, m_withObjectPlane, m_planar) + "\n";
+    if (m_whiteIsZero)
         header += kWhiteIsZeroLine;
     header += kDeflateLine;
     header += kImageBeginLine;
-    output_(header.size(), reinterpret_cast<const std::uint8_t*>(header.data()));
+    m_output(header.size(), reinterpret_cast<const std::uint8_t*>(header.data()));
 }
 
 void DcRasterEncoder::PackPixels(const std::uint8_t* const* planes)
 {
-    for (int x = 0; x < width_; ++x) {
+    for (int x = 0; x < m_width; ++x) {
         std::uint32_t pixel = 0;
-        for (int p = 0; p < planeCount_; ++p)
+        for (int p = 0; p < m_planeCount; ++p)
             pixel |= static_cast<std::uint32_t>(planes[p][x]) << (8 * p);
-        pixels_[static_cast<std::size_t>(x)] = pixel;
+        m_pixels[static_cast<std::size_t>(x)] = pixel;
     }
 }
 
 int DcRasterEncoder::RunAt(int pos, int limit) const
 {
-    const int end = std::min(width_, pos + limit);
-    const std::uint32_t first = pixels_[static_cast<std::size_t>(pos)];
+    const int end = std::min(m_width, pos + limit);
+    const std::uint32_t first = m_pixels[static_cast<std::size_t>(pos)];
     int x = pos + 1;
-    while (x < end && pixels_[static_cast<std::size_t>(x)] == first)
+    while (x < end && m_pixels[static_cast<std::size_t>(x)] == first)
         ++x;
     return x - pos;
 }
 
 std::uint32_t DcRasterEncoder::Stored(std::uint32_t pixel) const
 {
-    return pixel ^ invertMask_;
+    return pixel ^ m_invertMask;
 }
 
 void DcRasterEncoder::PutPacketHeader(int count, std::uint16_t code)
 {
-    std::uint8_t* at = packet_.data() + packetLength_;
+    std::uint8_t* at = m_packet.data() + m_packetLength;
     PutLE16(at, count);
     PutLE16(at + 2, code);
-    packetLength_ += 4;
+    m_packetLength += 4;
 }
 
 void DcRasterEncoder::PutRun(int count, std::uint32_t pixel)
 {
-    if (pixel == background_) {
+    if (pixel == m_background) {
         PutPacketHeader(count, kCodeBackground);
         return;
     }
     PutPacketHeader(count, kCodeColour);
     // One value byte per plane in plane order; planes the type lacks stay 0.
     const std::uint32_t stored = Stored(pixel);
-    std::uint8_t* at = packet_.data() + packetLength_;
+    std::uint8_t* at = m_packet.data() + m_packetLength;
     for (int p = 0; p < kMaxPlanes; ++p)
         at[p] = PlaneByte(stored, p);
-    packetLength_ += 4;
+    m_packetLength += 4;
 }
 
 void DcRasterEncoder::PutLiteral(int pos, int count)
 {
     PutPacketHeader(count, kCodeLiteral);
-    std::uint8_t* at = packet_.data() + packetLength_;
-    const std::uint32_t* px = pixels_.data() + pos;
-    if (planar_ || colourPlanes_ == 1) {
-        for (int p = 0; p < planeCount_; ++p)
+    std::uint8_t* at = m_packet.data() + m_packetLength;
+    const std::uint32_t* px = m_pixels.data() + pos;
+    if (m_planar || m_colourPlanes == 1) {
+        for (int p = 0; p < m_planeCount; ++p)
             for (int i = 0; i < count; ++i)
                 *at++ = PlaneByte(Stored(px[i]), p);
     } else {
         // Interleaved: the colour values pixel by pixel, then the object values.
         for (int i = 0; i < count; ++i)
-            for (int p = 0; p < colourPlanes_; ++p)
+            for (int p = 0; p < m_colourPlanes; ++p)
                 *at++ = PlaneByte(Stored(px[i]), p);
-        for (int p = colourPlanes_; p < planeCount_; ++p)
+        for (int p = m_colourPlanes; p < m_planeCount; ++p)
             for (int i = 0; i < count; ++i)
                 *at++ = PlaneByte(Stored(px[i]), p);
     }
-    packetLength_ = static_cast<std::size_t>(at - packet_.data());
+    m_packetLength = static_cast<std::size_t>(at - m_packet.data());
 }
 
 int DcRasterEncoder::LiteralEnd(int pos) const
 {
     // A literal takes at least 32 pixels and swallows every following run of 32 or fewer;
     // only a longer run ends it.
-    int end = std::min(pos + kMinRun, width_);
-    while (end < width_ && end - pos < kMaxPacketPixels && RunAt(end, kMinRun + 1) <= kMinRun)
+    int end = std::min(pos + kMinRun, m_width);
+    while (end < m_width && end - pos < kMaxPacketPixels && RunAt(end, kMinRun + 1) <= kMinRun)
         end += 4;
     return std::min(end, pos + kMaxPacketPixels);
 }
 
 void DcRasterEncoder::EncodeRow()
 {
-    packetLength_ = 0;
+    m_packetLength = 0;
     int pos = 0;
-    while (pos < width_) {
+    while (pos < m_width) {
         const int run = RunAt(pos, kMaxPacketPixels);
         int n = run & ~3;
         if (n >= kMinRun) {
-            PutRun(n, pixels_[static_cast<std::size_t>(pos)]);
+            PutRun(n, m_pixels[static_cast<std::size_t>(pos)]);
         } else {
             n = (LiteralEnd(pos) - pos) & ~3;
             PutLiteral(pos, n);
@@ -279,32 +279,32 @@ void DcRasterEncoder::EncodeRow()
 
 void DcRasterEncoder::EncodeBlankRow()
 {
-    packetLength_ = 0;
-    for (int pos = 0; pos < width_; pos += kMaxPacketPixels)
-        PutPacketHeader(std::min(kMaxPacketPixels, width_ - pos), kCodeBackground);
+    m_packetLength = 0;
+    for (int pos = 0; pos < m_width; pos += kMaxPacketPixels)
+        PutPacketHeader(std::min(kMaxPacketPixels, m_width - pos), kCodeBackground);
     CompressRow();
 }
 
 void DcRasterEncoder::CompressRow()
 {
-    const bool last = rowsWritten_ == height_ - 1;
-    if (!sink_->Write(packet_.data(), packetLength_, last))
-        ok_ = false;
-    ++rowsWritten_;
+    const bool last = m_rowsWritten == m_height - 1;
+    if (!m_sink->Write(m_packet.data(), m_packetLength, last))
+        m_ok = false;
+    ++m_rowsWritten;
 }
 
 void DcRasterEncoder::Finish()
 {
-    if (finished_)
+    if (m_finished)
         return;
     EnsureHeader();
-    while (rowsWritten_ < height_)
+    while (m_rowsWritten < m_height)
         EncodeBlankRow();
-    sink_.reset();
-    output_(std::char_traits<char>::length(kImageEndLine), reinterpret_cast<const std::uint8_t*>(kImageEndLine));
-    finished_ = true;
-    pixels_ = {};
-    packet_ = {};
+    m_sink.reset();
+    m_output(std::char_traits<char>::length(kImageEndLine), reinterpret_cast<const std::uint8_t*>(kImageEndLine));
+    m_finished = true;
+    m_pixels = {};
+    m_packet = {};
 }
 
 } // namespace tq::gfx

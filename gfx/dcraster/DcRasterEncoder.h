@@ -53,12 +53,12 @@ public:
     // Blank rows up to the height, end of the stream, "ImageEnd". Later writes are refused.
     void Finish();
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int planes() const { return planeCount_; }
-    int rowsWritten() const { return rowsWritten_; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int planes() const { return m_planeCount; }
+    int rowsWritten() const { return m_rowsWritten; }
     // False when the compressor failed on some row; the stream is then incomplete.
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
 
 private:
     DcRasterEncoder() = default;
@@ -76,32 +76,32 @@ private:
     int RunAt(int pos, int limit) const;
     std::uint32_t Stored(std::uint32_t pixel) const;
 
-    int width_ = 0;
-    int height_ = 0;
-    int type_ = kTypeK;
-    bool withObjectPlane_ = false;
-    std::uint8_t objectBackground_ = 0;
-    int colourPlanes_ = 1;
-    int planeCount_ = 1;
-    bool planar_ = true;
-    int deflateLevel_ = 9;
-    bool whiteIsZero_ = true;
-    int rowsWritten_ = 0;
-    bool headerWritten_ = false;
-    bool finished_ = false;
-    bool ok_ = true;
+    int m_width = 0;
+    int m_height = 0;
+    int m_type = kTypeK;
+    bool m_withObjectPlane = false;
+    std::uint8_t m_objectBackground = 0;
+    int m_colourPlanes = 1;
+    int m_planeCount = 1;
+    bool m_planar = true;
+    int m_deflateLevel = 9;
+    bool m_whiteIsZero = true;
+    int m_rowsWritten = 0;
+    bool m_headerWritten = false;
+    bool m_finished = false;
+    bool m_ok = true;
 
-    ByteOutput output_;
-    SinkFactory sinkFactory_;
-    std::unique_ptr<CompressionSink> sink_;
+    ByteOutput m_output;
+    SinkFactory m_sinkFactory;
+    std::unique_ptr<CompressionSink> m_sink;
     // One pixel per entry, plane p in byte p, as the caller gave it (not inverted).
-    std::vector<std::uint32_t> pixels_;
-    std::uint32_t background_ = 0;
+    std::vector<std::uint32_t> m_pixels;
+    std::uint32_t m_background = 0;
     // XOR mask that turns a pixel into its stored values.
-    std::uint32_t invertMask_ = 0;
+    std::uint32_t m_invertMask = 0;
     // The packets of one row: at most width x planes + 8 bytes.
-    std::vector<std::uint8_t> packet_;
-    std::size_t packetLength_ = 0;
+    std::vector<std::uint8_t> m_packet;
+    std::size_t m_packetLength = 0;
 };
 
 } // namespace tq::gfx

@@ -260,18 +260,18 @@ SinkFactory ParallelDeflateSink::Factory(unsigned threads, std::size_t blockSize
     };
 }
 
-ParallelDeflateSink::ParallelDeflateSink(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ParallelDeflateSink::ParallelDeflateSink(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 ParallelDeflateSink::~ParallelDeflateSink() = default;
 
 unsigned ParallelDeflateSink::Threads() const
 {
-    return static_cast<unsigned>(state_->threads.size());
+    return static_cast<unsigned>(m_state->threads.size());
 }
 
 bool ParallelDeflateSink::Write(const std::uint8_t* bytes, std::size_t count, bool last)
 {
-    State& s = *state_;
+    State& s = *m_state;
     if (s.ended)
         return false;
     if (!s.started) {

@@ -32,13 +32,13 @@ std::unique_ptr<CompressionSink> ZlibDeflateSink::Create(int level, ByteOutput o
     return std::unique_ptr<CompressionSink>(new ZlibDeflateSink(std::move(state)));
 }
 
-ZlibDeflateSink::ZlibDeflateSink(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZlibDeflateSink::ZlibDeflateSink(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 ZlibDeflateSink::~ZlibDeflateSink() = default;
 
 bool ZlibDeflateSink::Write(const std::uint8_t* bytes, std::size_t count, bool last)
 {
-    State& s = *state_;
+    State& s = *m_state;
     if (s.ended)
         return false;
     z_stream& z = s.stream;

@@ -33,17 +33,17 @@ OptionMap OptionMap::Parse(std::string_view text) {
         const std::size_t eq = item.find('=');
         const std::string_view key = item.substr(0, eq);
         const std::string_view value = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
-        if (!item.empty()) map.values_.emplace(std::string(key), std::string(value));
+        if (!item.empty()) map.m_values.emplace(std::string(key), std::string(value));
         pos = end + 1;
     }
     return map;
 }
 
-bool OptionMap::Has(const std::string& key) const { return values_.count(key) != 0; }
+bool OptionMap::Has(const std::string& key) const { return m_values.count(key) != 0; }
 
 std::string OptionMap::Text(const std::string& key) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? std::string{} : it->second;
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? std::string{} : it->second;
 }
 
 std::int64_t OptionMap::Integer(const std::string& key) const { return ToInteger(Text(key)); }

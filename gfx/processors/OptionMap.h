@@ -15,7 +15,7 @@ public:
     static OptionMap Parse(std::string_view text);
 
     bool Has(const std::string& key) const;
-    std::size_t Size() const { return values_.size(); }
+    std::size_t Size() const { return m_values.size(); }
     // The conversions give their neutral value (empty, 0, 0.0) for an absent key.
     std::string Text(const std::string& key) const;
     std::int64_t Integer(const std::string& key) const;
@@ -29,7 +29,7 @@ public:
     static std::vector<std::uint8_t> ToBytes(std::string_view value);
 
 private:
-    std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> m_values;
 };
 
 } // namespace tq::gfx

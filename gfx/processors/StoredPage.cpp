@@ -60,7 +60,7 @@ std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compres
     return stored;
 }
 
-StoredPageView::StoredPageView(const StoredPage& stored) : page_(stored.header) {
+StoredPageView::StoredPageView(const StoredPage& stored) : m_page(stored.header) {
     const std::uint64_t size = stored.header.ByteSize();
     const std::uint8_t* rows = nullptr;
     if (stored.compressedSize == 0) {
@@ -69,22 +69,22 @@ StoredPageView::StoredPageView(const StoredPage& stored) : page_(stored.header) 
     } else {
         if (size > 0xFFFFFFFFull) return;
         try {
-            inflated_.resize(size);
+            m_inflated.resize(size);
         } catch (const std::bad_alloc&) {
             return;
         }
         uLongf length = uLongf(size);
-        if (uncompress(inflated_.data(), &length, stored.data.data(), uLong(stored.compressedSize)) != Z_OK ||
+        if (uncompress(m_inflated.data(), &length, stored.data.data(), uLong(stored.compressedSize)) != Z_OK ||
             length != size)
             return;
-        rows = inflated_.data();
+        rows = m_inflated.data();
     }
     // Rows were copied as they lie in memory; a negative pitch starts at the last block row.
     auto* start = const_cast<std::uint8_t*>(rows);
-    page_.bits = (page_.pitch >= 0 || page_.height == 0)
+    m_page.bits = (m_page.pitch >= 0 || m_page.height == 0)
                      ? start
-                     : start + std::int64_t(page_.height - 1) * -std::int64_t(page_.pitch);
-    valid_ = true;
+                     : start + std::int64_t(m_page.height - 1) * -std::int64_t(m_page.pitch);
+    m_valid = true;
 }
 
 } // namespace tq::gfx

@@ -26,13 +26,13 @@ class StoredPageView {
 public:
     // Empty (Valid false) when the stored rows cannot be inflated to height x pitch bytes.
     explicit StoredPageView(const StoredPage& stored);
-    bool Valid() const { return valid_; }
-    const PageImage& Page() const { return page_; }
+    bool Valid() const { return m_valid; }
+    const PageImage& Page() const { return m_page; }
 
 private:
-    PageImage page_;
-    std::vector<std::uint8_t> inflated_;
-    bool valid_ = false;
+    PageImage m_page;
+    std::vector<std::uint8_t> m_inflated;
+    bool m_valid = false;
 };
 
 } // namespace tq::gfx

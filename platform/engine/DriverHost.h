@@ -53,36 +53,36 @@ public:
     void Close();
 
     SIZEL PageSize() const;
-    SURFOBJ* Surface() const { return surface_; }
-    const GDIINFO& GdiInfo() const { return gdiInfo_; }
-    const DEVINFO& DevInfo() const { return devInfo_; }
-    const std::string& Error() const { return error_; }
+    SURFOBJ* Surface() const { return m_surface; }
+    const GDIINFO& GdiInfo() const { return m_gdiInfo; }
+    const DEVINFO& DevInfo() const { return m_devInfo; }
+    const std::string& Error() const { return m_error; }
 
 private:
     bool fail(const std::string& message);
     bool enable(const std::vector<std::uint8_t>& devmode);
     void disable();
 
-    void* library_ = nullptr;
-    PFN_DrvEnablePDEV enablePDEV_ = nullptr;
-    PFN_DrvCompletePDEV completePDEV_ = nullptr;
-    PFN_DrvDisablePDEV disablePDEV_ = nullptr;
-    PFN_DrvEnableSurface enableSurface_ = nullptr;
-    PFN_DrvDisableSurface disableSurface_ = nullptr;
-    PFN_DrvStartDoc startDoc_ = nullptr;
-    PFN_DrvStartPage startPage_ = nullptr;
-    PFN_DrvSendPage sendPage_ = nullptr;
-    PFN_DrvEndDoc endDoc_ = nullptr;
+    void* m_library = nullptr;
+    PFN_DrvEnablePDEV m_enablePDEV = nullptr;
+    PFN_DrvCompletePDEV m_completePDEV = nullptr;
+    PFN_DrvDisablePDEV m_disablePDEV = nullptr;
+    PFN_DrvEnableSurface m_enableSurface = nullptr;
+    PFN_DrvDisableSurface m_disableSurface = nullptr;
+    PFN_DrvStartDoc m_startDoc = nullptr;
+    PFN_DrvStartPage m_startPage = nullptr;
+    PFN_DrvSendPage m_sendPage = nullptr;
+    PFN_DrvEndDoc m_endDoc = nullptr;
 
-    PrinterChannel* channel_ = nullptr;
-    std::vector<std::uint8_t> devmode_;
-    HDEV hdev_ = nullptr;
-    DHPDEV pdev_ = nullptr;
-    HSURF hsurf_ = nullptr;
-    SURFOBJ* surface_ = nullptr;
-    GDIINFO gdiInfo_{};
-    DEVINFO devInfo_{};
-    std::string error_;
+    PrinterChannel* m_channel = nullptr;
+    std::vector<std::uint8_t> m_devmode;
+    HDEV m_hdev = nullptr;
+    DHPDEV m_pdev = nullptr;
+    HSURF m_hsurf = nullptr;
+    SURFOBJ* m_surface = nullptr;
+    GDIINFO m_gdiInfo{};
+    DEVINFO m_devInfo{};
+    std::string m_error;
 };
 
 } // namespace tq::engine

@@ -26,13 +26,13 @@ bool isPageName(const std::string& name) {
 
 bool PageFolder::Prepare(std::string& error) const {
     std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    if (ec || !std::filesystem::is_directory(dir_, ec)) {
-        error = "cannot create folder " + dir_;
+    std::filesystem::create_directories(m_dir, ec);
+    if (ec || !std::filesystem::is_directory(m_dir, ec)) {
+        error = "cannot create folder " + m_dir;
         return false;
     }
     // The pages of an earlier, longer stream would pass for pages of this one.
-    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir, ec)) {
         if (!isPageName(entry.path().filename().string()) || !entry.is_regular_file(ec))
             continue;
         if (!std::filesystem::remove(entry.path(), ec) || ec) {
@@ -41,7 +41,7 @@ bool PageFolder::Prepare(std::string& error) const {
         }
     }
     if (ec) {
-        error = "cannot read folder " + dir_;
+        error = "cannot read folder " + m_dir;
         return false;
     }
     return true;
@@ -50,13 +50,13 @@ bool PageFolder::Prepare(std::string& error) const {
 std::string PageFolder::PagePath(std::uint32_t n) const {
     char name[32];
     std::snprintf(name, sizeof name, "page-%03u.png", unsigned(n));
-    return (std::filesystem::path(dir_) / name).string();
+    return (std::filesystem::path(m_dir) / name).string();
 }
 
 bool PageFolder::addPage(const vprinter::PageImage& page) {
-    if (!vprinter::writePng(PagePath(written_ + 1), page))
+    if (!vprinter::writePng(PagePath(m_written + 1), page))
         return false;
-    ++written_;
+    ++m_written;
     return true;
 }
 

@@ -9,20 +9,20 @@ namespace tq::prnview {
 
 class PageFolder final : public vprinter::PageSink {
 public:
-    explicit PageFolder(std::string dir) : dir_(std::move(dir)) {}
+    explicit PageFolder(std::string dir) : m_dir(std::move(dir)) {}
 
     // Creates the folder when it is missing and removes the pages an earlier run left there
     // (files named as PagePath names them; nothing else); false when it cannot.
     bool Prepare(std::string& error) const;
     bool addPage(const vprinter::PageImage& page) override;
 
-    std::uint32_t written() const { return written_; }
+    std::uint32_t written() const { return m_written; }
     // Path of page number n (1 for the first).
     std::string PagePath(std::uint32_t n) const;
 
 private:
-    std::string dir_;
-    std::uint32_t written_ = 0;
+    std::string m_dir;
+    std::uint32_t m_written = 0;
 };
 
 } // namespace tq::prnview

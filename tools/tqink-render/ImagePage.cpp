@@ -128,11 +128,11 @@ bool ImagePage::Load(const std::string& path, std::string& error) {
     }
     // An ordinary 24-bit image is used as it is; a conversion would only copy it.
     if (FreeImage_GetBPP(loaded.get()) == 24) {
-        bitmap_ = std::move(loaded);
+        m_bitmap = std::move(loaded);
         return true;
     }
-    bitmap_.reset(FlattenOnPaper(loaded.get()));
-    if (!bitmap_) {
+    m_bitmap.reset(FlattenOnPaper(loaded.get()));
+    if (!m_bitmap) {
         error = path + ": cannot be converted to 24 bits";
         return false;
     }
@@ -187,27 +187,27 @@ FIBITMAP* ImagePage::FlattenOnPaper(FIBITMAP* image) {
 }
 
 bool ImagePage::FitTo(std::uint32_t width, std::uint32_t height) {
-    if (!bitmap_ || width == 0 || height == 0) return false;
-    const double sx = double(width) / FreeImage_GetWidth(bitmap_.get());
-    const double sy = double(height) / FreeImage_GetHeight(bitmap_.get());
+    if (!m_bitmap || width == 0 || height == 0) return false;
+    const double sx = double(width) / FreeImage_GetWidth(m_bitmap.get());
+    const double sy = double(height) / FreeImage_GetHeight(m_bitmap.get());
     const double s = std::min(sx, sy);
-    const int w = std::max(1, int(std::lround(FreeImage_GetWidth(bitmap_.get()) * s)));
-    const int h = std::max(1, int(std::lround(FreeImage_GetHeight(bitmap_.get()) * s)));
-    FIBITMAP* scaled = FreeImage_Rescale(bitmap_.get(), std::min(w, int(width)), std::min(h, int(height)),
+    const int w = std::max(1, int(std::lround(FreeImage_GetWidth(m_bitmap.get()) * s)));
+    const int h = std::max(1, int(std::lround(FreeImage_GetHeight(m_bitmap.get()) * s)));
+    FIBITMAP* scaled = FreeImage_Rescale(m_bitmap.get(), std::min(w, int(width)), std::min(h, int(height)),
                                          FILTER_BILINEAR);
     if (!scaled) return false;
-    bitmap_.reset(scaled);
+    m_bitmap.reset(scaled);
     return true;
 }
 
 engine::HostImage ImagePage::Rows() const {
     engine::HostImage image;
-    if (!bitmap_) return image;
-    image.width = FreeImage_GetWidth(bitmap_.get());
-    image.height = FreeImage_GetHeight(bitmap_.get());
+    if (!m_bitmap) return image;
+    image.width = FreeImage_GetWidth(m_bitmap.get());
+    image.height = FreeImage_GetHeight(m_bitmap.get());
     // FreeImage keeps the bottom row first; walk its rows backwards.
-    image.bits = FreeImage_GetScanLine(bitmap_.get(), int(image.height) - 1);
-    image.pitch = -std::int32_t(FreeImage_GetPitch(bitmap_.get()));
+    image.bits = FreeImage_GetScanLine(m_bitmap.get(), int(image.height) - 1);
+    image.pitch = -std::int32_t(FreeImage_GetPitch(m_bitmap.get()));
     return image;
 }
 

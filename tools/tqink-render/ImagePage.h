@@ -26,7 +26,7 @@ private:
     struct Unload {
         void operator()(FIBITMAP* bitmap) const;
     };
-    std::unique_ptr<FIBITMAP, Unload> bitmap_;
+    std::unique_ptr<FIBITMAP, Unload> m_bitmap;
 };
 
 } // namespace tq::render

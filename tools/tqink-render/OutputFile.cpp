@@ -23,10 +23,10 @@ std::string lastError() { return std::strerror(errno); }
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
-    path_ = path;
+    m_path = path;
     if (path == "-") {
-        file_ = stdout;
-        toStdout_ = true;
+        m_file = stdout;
+        m_toStdout = true;
         return true;
     }
     std::error_code ec;
@@ -37,9 +37,9 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     }
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         // A device or a pipe: written in place, as the printer or reader on it expects.
-        file_ = std::fopen(path.c_str(), "wb");
-        if (!file_) error = "-o: cannot write " + path + " (" + lastError() + ")";
-        return file_ != nullptr;
+        m_file = std::fopen(path.c_str(), "wb");
+        if (!m_file) error = "-o: cannot write " + path + " (" + lastError() + ")";
+        return m_file != nullptr;
     }
     // A link to a file is followed, so that the link stays and the file it names is replaced.
     const fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) && fs::exists(status)
@@ -54,58 +54,58 @@ bool OutputFile::OpenBeside(const std::string& target, std::string& error) {
     std::random_device random;
     int fd = -1;
     for (int i = 0; fd < 0 && i < kNameTries; ++i) {
-        temporary_ = (folder / ("." + dest.filename().string() + "." + std::to_string(random() % 1000000) + ".part"))
+        m_temporary = (folder / ("." + dest.filename().string() + "." + std::to_string(random() % 1000000) + ".part"))
                          .string();
-        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         error = "-o: cannot write beside " + target + " (" + lastError() + ")";
-        temporary_.clear();
+        m_temporary.clear();
         return false;
     }
     // A replaced file keeps its permissions.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
         ::close(fd);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
         error = "-o: cannot write " + target;
         return false;
     }
-    path_ = target;
+    m_path = target;
     return true;
 }
 
 bool OutputFile::Commit(std::string& error) {
-    if (!file_) return error = "-o: nothing was written", false;
-    const bool closed = toStdout_ ? std::fflush(file_) == 0 : std::fclose(file_) == 0;
-    file_ = nullptr;
+    if (!m_file) return error = "-o: nothing was written", false;
+    const bool closed = m_toStdout ? std::fflush(m_file) == 0 : std::fclose(m_file) == 0;
+    m_file = nullptr;
     if (!closed) {
-        error = "writing " + path_ + " failed (" + lastError() + ")";
+        error = "writing " + m_path + " failed (" + lastError() + ")";
         Discard();
         return false;
     }
-    if (temporary_.empty()) return true;
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        error = "cannot put the stream in place of " + path_ + " (" + lastError() + ")";
+    if (m_temporary.empty()) return true;
+    if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        error = "cannot put the stream in place of " + m_path + " (" + lastError() + ")";
         Discard();
         return false;
     }
-    temporary_.clear();
+    m_temporary.clear();
     return true;
 }
 
 void OutputFile::Discard() {
-    if (file_) {
-        if (toStdout_) std::fflush(file_);
-        else std::fclose(file_);
-        file_ = nullptr;
+    if (m_file) {
+        if (m_toStdout) std::fflush(m_file);
+        else std::fclose(m_file);
+        m_file = nullptr;
     }
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    m_temporary.clear();
 }
 
 } // namespace tq::render

@@ -18,7 +18,7 @@ public:
 
     // False with error set when the stream cannot be written there.
     bool Open(const std::string& path, std::string& error);
-    std::FILE* file() const { return file_; }
+    std::FILE* file() const { return m_file; }
 
     // The job rendered whole: the stream takes the place of what the path named.
     bool Commit(std::string& error);
@@ -26,15 +26,15 @@ public:
     void Discard();
 
     // True when the path is written in place (a device or pipe, or standard output).
-    bool Direct() const { return temporary_.empty(); }
+    bool Direct() const { return m_temporary.empty(); }
 
 private:
     bool OpenBeside(const std::string& target, std::string& error);
 
-    std::string path_;       // what the stream is to become
-    std::string temporary_;  // the file being written beside it; empty when written directly
-    std::FILE* file_ = nullptr;
-    bool toStdout_ = false;
+    std::string m_path;       // what the stream is to become
+    std::string m_temporary;  // the file being written beside it; empty when written directly
+    std::FILE* m_file = nullptr;
+    bool m_toStdout = false;
 };
 
 } // namespace tq::render

@@ -8,19 +8,19 @@
 namespace tq::render {
 
 bool SpoolerPrinter::Open(const std::string& name, std::string& error) {
-    printer_ = std::make_unique<spooler::ScopedPrinter>(name, spooler::PRINTER_ACCESS_USE);
-    if (!*printer_) {
+    m_printer = std::make_unique<spooler::ScopedPrinter>(name, spooler::PRINTER_ACCESS_USE);
+    if (!*m_printer) {
         error = spooler::missingPrinterText(name);
-        printer_.reset();
+        m_printer.reset();
         return false;
     }
-    name_ = name;
+    m_name = name;
     return true;
 }
 
 std::optional<engine::FormSize> SpoolerPrinter::Form(const std::string& name) const {
     spooler::FormInfo1 info;
-    if (!printer_ || !spooler::getForm(printer_->get(), name, info) || info.width <= 0 || info.height <= 0)
+    if (!m_printer || !spooler::getForm(m_printer->get(), name, info) || info.width <= 0 || info.height <= 0)
         return std::nullopt;
     return engine::FormSize{std::uint32_t(info.width), std::uint32_t(info.height)};
 }
@@ -28,18 +28,18 @@ std::optional<engine::FormSize> SpoolerPrinter::Form(const std::string& name) co
 std::vector<std::string> SpoolerPrinter::FormNames() const {
     std::vector<spooler::FormInfo1> forms;
     std::vector<std::string> names;
-    if (printer_ && spooler::enumForms(printer_->get(), forms))
+    if (m_printer && spooler::enumForms(m_printer->get(), forms))
         for (const auto& form : forms) names.push_back(form.name);
     return names;
 }
 
 bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error) {
-    if (!printer_) return error = "no printer", false;
-    spooler::PrinterHandle handle = printer_->get();
+    if (!m_printer) return error = "no printer", false;
+    spooler::PrinterHandle handle = m_printer->get();
     if (std::fflush(stream) != 0 || std::fseek(stream, 0, SEEK_SET) != 0)
         return error = "the rendered job cannot be read back", false;
     if (!spooler::startDocPrinter(handle, {docName, "", "RAW"}) || !spooler::startPagePrinter(handle))
-        return error = "printer " + name_ + " takes no job", false;
+        return error = "printer " + m_name + " takes no job", false;
     std::vector<char> buffer(1 << 16);
     bool ok = true;
     for (std::size_t n; ok && (n = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0;) {
@@ -49,7 +49,7 @@ bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::
     ok = ok && !std::ferror(stream);
     // The spooler has no way to abort a job; what was written stays as the job's content.
     const bool ended = spooler::endPagePrinter(handle) && spooler::endDocPrinter(handle);
-    if (!ok || !ended) return error = "the job did not reach printer " + name_, false;
+    if (!ok || !ended) return error = "the job did not reach printer " + m_name, false;
     return true;
 }
 

@@ -25,8 +25,8 @@ public:
     bool Submit(std::FILE* stream, const std::string& docName, std::string& error);
 
 private:
-    std::string name_;
-    std::unique_ptr<spooler::ScopedPrinter> printer_;
+    std::string m_name;
+    std::unique_ptr<spooler::ScopedPrinter> m_printer;
 };
 
 } // namespace tq::render

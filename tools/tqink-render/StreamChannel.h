@@ -11,16 +11,16 @@ namespace tq::render {
 
 class StreamChannel : public engine::PrinterChannel {
 public:
-    StreamChannel(std::FILE* file, const SpoolerPrinter* printer) : file_(file), printer_(printer) {}
+    StreamChannel(std::FILE* file, const SpoolerPrinter* printer) : m_file(file), m_printer(printer) {}
     std::uint32_t write(const void* data, std::uint32_t count) override;
     std::optional<engine::FormSize> form(const std::string& name) const override;
     // True once a write fell short.
-    bool Failed() const { return failed_; }
+    bool Failed() const { return m_failed; }
 
 private:
-    std::FILE* file_;
-    const SpoolerPrinter* printer_;
-    bool failed_ = false;
+    std::FILE* m_file;
+    const SpoolerPrinter* m_printer;
+    bool m_failed = false;
 };
 
 } // namespace tq::render

@@ -67,19 +67,19 @@ class StderrToFile {
 public:
     explicit StderrToFile(const std::string& path) {
         std::fflush(stderr);
-        saved_ = dup(2);
+        m_saved = dup(2);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 2);
         close(fd);
     }
     ~StderrToFile() {
         std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
+        dup2(m_saved, 2);
+        close(m_saved);
     }
 
 private:
-    int saved_ = -1;
+    int m_saved = -1;
 };
 
 TEST(ModuleLogTest, LoadOpensTheLogInTmpAndTracesGoThere) {

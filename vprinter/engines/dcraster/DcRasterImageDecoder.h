@@ -55,19 +55,19 @@ public:
     DcRasterImageDecoder& operator=(const DcRasterImageDecoder&) = delete;
 
     // Each header line (without its line feed) and the trailer go to sink as they are read.
-    void setLineSink(LineSink sink) { lineSink_ = std::move(sink); }
+    void setLineSink(LineSink sink) { m_lineSink = std::move(sink); }
     // Each packet goes to sink once it has been checked, before its pixels are set.
-    void setPacketSink(PacketSink sink) { packetSink_ = std::move(sink); }
+    void setPacketSink(PacketSink sink) { m_packetSink = std::move(sink); }
 
     // False once the image is broken; error() then says why and later bytes are ignored.
     bool feed(const std::uint8_t* data, std::size_t size);
     // True when the trailer has been read and every row was rebuilt.
-    bool complete() const { return state_ == State::Done; }
-    bool failed() const { return state_ == State::Failed; }
-    const std::string& error() const { return error_; }
+    bool complete() const { return m_state == State::Done; }
+    bool failed() const { return m_state == State::Failed; }
+    const std::string& error() const { return m_error; }
 
-    const DecodedImage& image() const { return image_; }
-    DecodedImage takeImage() { return std::move(image_); }
+    const DecodedImage& image() const { return m_image; }
+    DecodedImage takeImage() { return std::move(m_image); }
 
 private:
     enum class State { Header, Data, Trailer, Done, Failed };
@@ -81,23 +81,23 @@ private:
     void setPixel(std::uint32_t x, const std::uint8_t* values);
     bool fail(std::string why);
 
-    State state_ = State::Header;
-    bool magic_ = false;
-    std::string error_;
-    LineSink lineSink_;
-    PacketSink packetSink_;
-    std::string line_;
-    std::string trailer_;
-    z_stream_s* zlib_ = nullptr;
-    bool zlibOpen_ = false;
-    std::vector<std::uint8_t> inflated_;
-    std::vector<std::uint8_t> partial_;  // a packet that has not fully arrived
-    std::uint32_t planes_ = 1;
-    std::uint32_t colourPlanes_ = 1;
-    bool planar_ = true;
-    bool objectPlane_ = false;
-    std::uint32_t x_ = 0;  // next pixel of the current row
-    DecodedImage image_;
+    State m_state = State::Header;
+    bool m_magic = false;
+    std::string m_error;
+    LineSink m_lineSink;
+    PacketSink m_packetSink;
+    std::string m_line;
+    std::string m_trailer;
+    z_stream_s* m_zlib = nullptr;
+    bool m_zlibOpen = false;
+    std::vector<std::uint8_t> m_inflated;
+    std::vector<std::uint8_t> m_partial;  // a packet that has not fully arrived
+    std::uint32_t m_planes = 1;
+    std::uint32_t m_colourPlanes = 1;
+    bool m_planar = true;
+    bool m_objectPlane = false;
+    std::uint32_t m_x = 0;  // next pixel of the current row
+    DecodedImage m_image;
 };
 
 } // namespace tq::vprinter::dcraster

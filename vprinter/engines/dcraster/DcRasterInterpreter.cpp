@@ -103,9 +103,9 @@ bool DcRasterInterpreter::recognises(const std::uint8_t* data, std::size_t size)
 void DcRasterInterpreter::record(std::string text, bool error)
 {
     if (error)
-        ++errors_;
-    if (commandSink_)
-        commandSink_(CommandRecord{commandOffset_, std::move(text), error});
+        ++m_errors;
+    if (m_commandSink)
+        m_commandSink(CommandRecord{m_commandOffset, std::move(text), error});
 }
 
 void DcRasterInterpreter::recordPacket(std::uint32_t row, std::uint32_t x, std::uint32_t count, std::uint16_t code,
@@ -128,55 +128,55 @@ void DcRasterInterpreter::recordPacket(std::uint32_t row, std::uint32_t x, std::
 
 DcRasterPage& DcRasterInterpreter::page()
 {
-    if (!page_) {
-        page_ = std::make_unique<DcRasterPage>();
-        page_->resetBefore = resetSeen_;
-        page_->universalExitBefore = exitSeen_;
-        resetSeen_ = exitSeen_ = false;
+    if (!m_page) {
+        m_page = std::make_unique<DcRasterPage>();
+        m_page->resetBefore = m_resetSeen;
+        m_page->universalExitBefore = m_exitSeen;
+        m_resetSeen = m_exitSeen = false;
     }
-    return *page_;
+    return *m_page;
 }
 
 void DcRasterInterpreter::feed(const std::uint8_t* data, std::size_t size)
 {
-    pending_.insert(pending_.end(), data, data + size);
+    m_pending.insert(m_pending.end(), data, data + size);
     std::size_t pos = 0;
-    while (pos < pending_.size()) {
-        commandOffset_ = consumed_ + pos;
-        const std::size_t used = step(pending_.data() + pos, pending_.size() - pos);
+    while (pos < m_pending.size()) {
+        m_commandOffset = m_consumed + pos;
+        const std::size_t used = step(m_pending.data() + pos, m_pending.size() - pos);
         if (used == 0)
             break;
         pos += used;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos));
-    consumed_ += pos;
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(pos));
+    m_consumed += pos;
 }
 
 void DcRasterInterpreter::finish()
 {
-    commandOffset_ = consumed_;
-    if (inRecord_)
+    m_commandOffset = m_consumed;
+    if (m_inRecord)
         record("stream ends inside a record", true);
-    else if (skipLeft_ > 0)
+    else if (m_skipLeft > 0)
         record("stream ends inside inline data", true);
-    else if (!pending_.empty())
-        record("stream ends inside a command (" + std::to_string(pending_.size()) + " bytes)", true);
-    if (page_)
+    else if (!m_pending.empty())
+        record("stream ends inside a command (" + std::to_string(m_pending.size()) + " bytes)", true);
+    if (m_page)
         record("stream ends without ESC FF", true);
-    pending_.clear();
-    page_.reset();
-    decoder_.reset();
-    inRecord_ = false;
-    recordLeft_ = skipLeft_ = 0;
+    m_pending.clear();
+    m_page.reset();
+    m_decoder.reset();
+    m_inRecord = false;
+    m_recordLeft = m_skipLeft = 0;
 }
 
 std::size_t DcRasterInterpreter::step(const std::uint8_t* p, std::size_t n)
 {
-    if (inRecord_)
+    if (m_inRecord)
         return recordData(p, n);
-    if (skipLeft_ > 0) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(skipLeft_, n));
-        skipLeft_ -= take;
+    if (m_skipLeft > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(m_skipLeft, n));
+        m_skipLeft -= take;
         return take;
     }
     if (p[0] == ESC)
@@ -192,7 +192,7 @@ std::size_t DcRasterInterpreter::escape(const std::uint8_t* p, std::size_t n)
         return 0;
     switch (p[1]) {
     case kResetByte:
-        resetSeen_ = true;
+        m_resetSeen = true;
         record("ESC E  reset");
         return 2;
     case kFormFeed:
@@ -203,7 +203,7 @@ std::size_t DcRasterInterpreter::escape(const std::uint8_t* p, std::size_t n)
         if (n < 1 + kUniversalExitLength)
             return 0;
         if (std::memcmp(p + 1, kUniversalExit, kUniversalExitLength) == 0) {
-            exitSeen_ = true;
+            m_exitSeen = true;
             record("ESC %-12345X  universal exit");
             return 1 + kUniversalExitLength;
         }
@@ -277,7 +277,7 @@ std::size_t DcRasterInterpreter::parameterised(const std::uint8_t* p, std::size_
         break;
     case Cmd::DataLength:
         pg.inlineLength = LE(v, 4);
-        skipLeft_ = pg.inlineLength;
+        m_skipLeft = pg.inlineLength;
         record(name + " " + std::to_string(pg.inlineLength) + "  inline data length");
         break;
     }
@@ -304,30 +304,30 @@ std::size_t DcRasterInterpreter::recordStart(const std::uint8_t* p, std::size_t 
     DcRasterPage& pg = page();
     pg.recordLengths.push_back(static_cast<std::uint32_t>(length));
     record("RasterObject.Data " + std::to_string(length));
-    if (!decoder_) {
-        decoder_ = std::make_unique<DcRasterImageDecoder>();
-        decoder_->setLineSink([this](const std::string& line) { record("  " + line); });
-        if (listPackets_)
-            decoder_->setPacketSink([this](std::uint32_t row, std::uint32_t x, std::uint32_t count,
+    if (!m_decoder) {
+        m_decoder = std::make_unique<DcRasterImageDecoder>();
+        m_decoder->setLineSink([this](const std::string& line) { record("  " + line); });
+        if (m_listPackets)
+            m_decoder->setPacketSink([this](std::uint32_t row, std::uint32_t x, std::uint32_t count,
                                            std::uint16_t code, const std::uint8_t* values) {
                 recordPacket(row, x, count, code, values);
             });
     }
-    inRecord_ = true;
-    recordLeft_ = length;
+    m_inRecord = true;
+    m_recordLeft = length;
     return i + 1;
 }
 
 std::size_t DcRasterInterpreter::recordData(const std::uint8_t* p, std::size_t n)
 {
-    if (recordLeft_ > 0) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(recordLeft_, n));
-        if (!decoder_->failed() && !decoder_->feed(p, take))
-            record("  image broken: " + decoder_->error(), true);
-        recordLeft_ -= take;
+    if (m_recordLeft > 0) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(m_recordLeft, n));
+        if (!m_decoder->failed() && !m_decoder->feed(p, take))
+            record("  image broken: " + m_decoder->error(), true);
+        m_recordLeft -= take;
         return take;
     }
-    inRecord_ = false;
+    m_inRecord = false;
     if (p[0] != ';') {
         // Whatever follows is read as the next command.
         record("RasterObject.Data not ended by ';'", true);
@@ -347,8 +347,8 @@ std::size_t DcRasterInterpreter::stray(const std::uint8_t* p, std::size_t n)
 
 void DcRasterInterpreter::endPage()
 {
-    std::unique_ptr<DcRasterPage> pg = std::move(page_);
-    std::unique_ptr<DcRasterImageDecoder> decoder = std::move(decoder_);
+    std::unique_ptr<DcRasterPage> pg = std::move(m_page);
+    std::unique_ptr<DcRasterImageDecoder> decoder = std::move(m_decoder);
     if (!decoder) {
         record("  page without an image");
         return;
@@ -365,9 +365,9 @@ void DcRasterInterpreter::endPage()
     if (pg->width > im.width || (pg->height != 0 && pg->height != im.height))
         record("  page size " + std::to_string(pg->width) + "x" + std::to_string(pg->height) +
                    " does not fit the image", true);
-    ++pageCount_;
-    if (pageSink_)
-        pageSink_(*pg);
+    ++m_pageCount;
+    if (m_pageSink)
+        m_pageSink(*pg);
 }
 
 } // namespace tq::vprinter::dcraster

@@ -51,19 +51,19 @@ public:
     DcRasterInterpreter();
     ~DcRasterInterpreter();
 
-    void setPageSink(PageSink sink) { pageSink_ = std::move(sink); }
-    void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
+    void setPageSink(PageSink sink) { m_pageSink = std::move(sink); }
+    void setCommandSink(CommandSink sink) { m_commandSink = std::move(sink); }
     // Also hands every row packet to the command sink, one line each, at the offset of the
     // record data that completed it. Off by default: a photo page has a million packets.
-    void setListPackets(bool on) { listPackets_ = on; }
+    void setListPackets(bool on) { m_listPackets = on; }
 
     // Takes the next bytes of the stream.
     void feed(const std::uint8_t* data, std::size_t size);
     // End of the stream: a cut command or an open page is reported.
     void finish();
 
-    std::uint32_t pagesPrinted() const { return pageCount_; }
-    std::size_t errors() const { return errors_; }
+    std::uint32_t pagesPrinted() const { return m_pageCount; }
+    std::size_t errors() const { return m_errors; }
 
     // True when the first bytes of a stream look like this language.
     static bool recognises(const std::uint8_t* data, std::size_t size);
@@ -83,22 +83,22 @@ private:
     void recordPacket(std::uint32_t row, std::uint32_t x, std::uint32_t count, std::uint16_t code,
                       const std::uint8_t* values);
 
-    PageSink pageSink_;
-    CommandSink commandSink_;
-    std::vector<std::uint8_t> pending_;
-    std::size_t consumed_ = 0; // stream offset of pending_[0]
-    std::size_t commandOffset_ = 0;
+    PageSink m_pageSink;
+    CommandSink m_commandSink;
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_consumed = 0; // stream offset of m_pending[0]
+    std::size_t m_commandOffset = 0;
 
-    std::unique_ptr<DcRasterPage> page_;
-    std::unique_ptr<DcRasterImageDecoder> decoder_;
-    bool listPackets_ = false;
-    bool resetSeen_ = false;
-    bool exitSeen_ = false;
-    std::uint64_t recordLeft_ = 0; // data bytes of the open record still to come
-    bool inRecord_ = false;
-    std::uint64_t skipLeft_ = 0;   // inline data of ESC * b W still to come
-    std::uint32_t pageCount_ = 0;
-    std::size_t errors_ = 0;
+    std::unique_ptr<DcRasterPage> m_page;
+    std::unique_ptr<DcRasterImageDecoder> m_decoder;
+    bool m_listPackets = false;
+    bool m_resetSeen = false;
+    bool m_exitSeen = false;
+    std::uint64_t m_recordLeft = 0; // data bytes of the open record still to come
+    bool m_inRecord = false;
+    std::uint64_t m_skipLeft = 0;   // inline data of ESC * b W still to come
+    std::uint32_t m_pageCount = 0;
+    std::size_t m_errors = 0;
 };
 
 } // namespace tq::vprinter::dcraster

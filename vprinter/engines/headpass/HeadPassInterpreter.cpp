@@ -45,7 +45,7 @@ std::string format(const char* fmt, auto... args) {
 
 } // namespace
 
-HeadPassInterpreter::HeadPassInterpreter(HeadGeometry head) : head_(head) {}
+HeadPassInterpreter::HeadPassInterpreter(HeadGeometry head) : m_head(head) {}
 HeadPassInterpreter::~HeadPassInterpreter() = default;
 
 bool HeadPassInterpreter::recognises(const uint8_t* d, size_t n) {
@@ -68,32 +68,32 @@ bool HeadPassInterpreter::recognises(const uint8_t* d, size_t n) {
 
 void HeadPassInterpreter::record(std::string text, bool error) {
     if (error)
-        ++errors_;
-    if (commandSink_)
-        commandSink_(CommandRecord{commandOffset_, std::move(text), error});
+        ++m_errors;
+    if (m_commandSink)
+        m_commandSink(CommandRecord{m_commandOffset, std::move(text), error});
 }
 
 HeadPassPage& HeadPassInterpreter::page() {
-    if (!page_) {
-        page_ = std::make_unique<HeadPassPage>(head_, kMaxSheetColumns, kMaxSheetRows);
-        page_->number = pageCount_ + 1;
-        page_->leftMargin = margin_;
-        page_->duplex = duplex_;
-        page_->timeStamp = pendingTimeStamp_;
-        pendingTimeStamp_.reset();
+    if (!m_page) {
+        m_page = std::make_unique<HeadPassPage>(m_head, kMaxSheetColumns, kMaxSheetRows);
+        m_page->number = m_pageCount + 1;
+        m_page->leftMargin = m_margin;
+        m_page->duplex = m_duplex;
+        m_page->timeStamp = m_pendingTimeStamp;
+        m_pendingTimeStamp.reset();
     }
-    return *page_;
+    return *m_page;
 }
 
 void HeadPassInterpreter::closePage(bool ejected) {
-    if (!page_)
+    if (!m_page)
         return;
-    page_->ejected = ejected;
-    ++pageCount_;
-    if (pageSink_)
-        pageSink_(*page_);
-    page_.reset();
-    x_ = margin_;
+    m_page->ejected = ejected;
+    ++m_pageCount;
+    if (m_pageSink)
+        m_pageSink(*m_page);
+    m_page.reset();
+    m_x = m_margin;
 }
 
 void HeadPassInterpreter::feedRows(uint32_t rows) {
@@ -105,37 +105,37 @@ void HeadPassInterpreter::feedRows(uint32_t rows) {
 }
 
 void HeadPassInterpreter::feed(const uint8_t* data, size_t size) {
-    pending_.insert(pending_.end(), data, data + size);
+    m_pending.insert(m_pending.end(), data, data + size);
     size_t pos = 0;
-    while (pos < pending_.size()) {
-        commandOffset_ = consumed_ + pos;
-        const size_t taken = step(pending_.data() + pos, pending_.size() - pos, false);
+    while (pos < m_pending.size()) {
+        m_commandOffset = m_consumed + pos;
+        const size_t taken = step(m_pending.data() + pos, m_pending.size() - pos, false);
         if (taken == 0)
             break;
         pos += taken;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + long(pos));
-    consumed_ += pos;
+    m_pending.erase(m_pending.begin(), m_pending.begin() + long(pos));
+    m_consumed += pos;
 }
 
 void HeadPassInterpreter::finish() {
     size_t pos = 0;
-    while (pos < pending_.size()) {
-        commandOffset_ = consumed_ + pos;
-        const size_t left = pending_.size() - pos;
-        const size_t taken = step(pending_.data() + pos, left, true);
+    while (pos < m_pending.size()) {
+        m_commandOffset = m_consumed + pos;
+        const size_t left = m_pending.size() - pos;
+        const size_t taken = step(m_pending.data() + pos, left, true);
         pos += taken ? taken : left;
     }
-    consumed_ += pending_.size();
-    pending_.clear();
-    if (page_)
+    m_consumed += m_pending.size();
+    m_pending.clear();
+    if (m_page)
         closePage(false);
 }
 
 size_t HeadPassInterpreter::step(const uint8_t* p, size_t n, bool atEnd) {
     switch (p[0]) {
     case kCarriageReturn:
-        x_ = margin_;
+        m_x = m_margin;
         record("CR");
         return 1;
     case kFormFeed:
@@ -168,10 +168,10 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
     switch (p[1]) {
     case kReset:
         record("ESC @ initialise");
-        margin_ = 0;
-        x_ = 0;
-        ink_ = Ink::Black;
-        duplex_.reset();
+        m_margin = 0;
+        m_x = 0;
+        m_ink = Ink::Black;
+        m_duplex.reset();
         return 2;
     case kParen: {
         if (!need(5))
@@ -182,7 +182,7 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
         if (p[2] == kPageLength && len == 2) {
             const uint16_t rows = le16(p + 5);
             // A new page length starts a new sheet.
-            if (page_ && (page_->fedRows > 0 || page_->sheet.inkedHeight() > 0))
+            if (m_page && (m_page->fedRows > 0 || m_page->sheet.inkedHeight() > 0))
                 closePage(false);
             page().pageLength = rows;
             record(format("ESC ( C %u page length", rows));
@@ -198,14 +198,14 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
             if (!need(5))
                 return truncated();
             if (p[3] == kPageMark) {
-                if (page_ && (page_->fedRows > 0 || page_->sheet.inkedHeight() > 0))
+                if (m_page && (m_page->fedRows > 0 || m_page->sheet.inkedHeight() > 0))
                     closePage(false);
                 page().lastPage = (p[4] == 0);
                 record(format("ESC & l L %u %s", p[4], p[4] == 0 ? "last page" : "more pages"));
             } else {
-                duplex_ = p[4];
-                if (page_)
-                    page_->duplex = p[4];
+                m_duplex = p[4];
+                if (m_page)
+                    m_page->duplex = p[4];
                 record(format("ESC & l S %u duplex", p[4]));
             }
             return 5;
@@ -213,10 +213,10 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
         if (p[2] == kGroupA && p[3] == kLeftMargin) {
             if (!need(6))
                 return truncated();
-            margin_ = le16(p + 4);
-            x_ = margin_;
-            page().leftMargin = margin_;
-            record(format("ESC & a L %u left margin", margin_));
+            m_margin = le16(p + 4);
+            m_x = m_margin;
+            page().leftMargin = m_margin;
+            record(format("ESC & a L %u left margin", m_margin));
             return 6;
         }
         record(format("ESC & %c %c not known", p[2], p[3]), true);
@@ -233,7 +233,7 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
     case kPosition:
         if (!need(4))
             return truncated();
-        x_ = uint32_t(margin_) + le16(p + 2);
+        m_x = uint32_t(m_margin) + le16(p + 2);
         page();
         record(format("ESC $ %u position", le16(p + 2)));
         return 4;
@@ -249,7 +249,7 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
         if (p[2] > 1) {
             record(format("ESC r %u colour not known", p[2]), true);
         } else {
-            ink_ = p[2] == 0 ? Ink::Black : Ink::Red;
+            m_ink = p[2] == 0 ? Ink::Black : Ink::Red;
             record(format("ESC r %u %s", p[2], p[2] == 0 ? "black" : "red"));
         }
         return 3;
@@ -286,10 +286,10 @@ size_t HeadPassInterpreter::frame(const uint8_t* p, size_t n, bool atEnd) {
     };
     if (fixed(kTimeStamp, 6)) {
         const uint32_t v = le32(p + open + 2);
-        if (page_)
-            page_->timeStamp = v;
+        if (m_page)
+            m_page->timeStamp = v;
         else
-            pendingTimeStamp_ = v;
+            m_pendingTimeStamp = v;
         record(format("time stamp %08X", v));
         return open + 6 + close;
     }
@@ -324,22 +324,22 @@ size_t HeadPassInterpreter::bitImage(const uint8_t* p, size_t n) {
         record(format("ESC * %u %u mode not known", mode, columns), true);
         return 5;
     }
-    const uint32_t perColumn = bytesPerColumn(head_, *density);
-    const uint32_t rows = bandRows(head_, *density);
+    const uint32_t perColumn = bytesPerColumn(m_head, *density);
+    const uint32_t rows = bandRows(m_head, *density);
     const size_t total = 5 + size_t(columns) * perColumn;
     if (n < total)
         return 0;
-    record(format("ESC * %u %u columns of %u bytes at x=%u", mode, columns, perColumn, x_));
+    record(format("ESC * %u %u columns of %u bytes at x=%u", mode, columns, perColumn, m_x));
     HeadPassPage& pg = page();
     const uint8_t* data = p + 5;
     for (uint32_t c = 0; c < columns; ++c, data += perColumn) {
-        const uint32_t x = x_ + c * density->columnStep;
+        const uint32_t x = m_x + c * density->columnStep;
         for (uint32_t r = 0; r < rows; ++r)
             if (data[r >> 3] & (0x80 >> (r & 7)))
-                pg.sheet.fire(ink_, x, pg.fedRows + r * density->rowStep, density->columnStep,
+                pg.sheet.fire(m_ink, x, pg.fedRows + r * density->rowStep, density->columnStep,
                               density->rowStep);
     }
-    x_ += columns * density->columnStep;
+    m_x += columns * density->columnStep;
     return total;
 }
 

@@ -28,16 +28,16 @@ public:
     explicit HeadPassInterpreter(HeadGeometry head = {});
     ~HeadPassInterpreter();
 
-    void setPageSink(PageSink sink) { pageSink_ = std::move(sink); }
-    void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
+    void setPageSink(PageSink sink) { m_pageSink = std::move(sink); }
+    void setCommandSink(CommandSink sink) { m_commandSink = std::move(sink); }
 
     // Takes the next bytes of the stream.
     void feed(const uint8_t* data, size_t size);
     // End of the stream: an incomplete command is reported and an open page is delivered.
     void finish();
 
-    uint32_t pagesPrinted() const { return pageCount_; }
-    size_t errors() const { return errors_; }
+    uint32_t pagesPrinted() const { return m_pageCount; }
+    size_t errors() const { return m_errors; }
 
     // True when the first bytes of a stream look like head-pass commands.
     static bool recognises(const uint8_t* data, size_t size);
@@ -58,22 +58,22 @@ private:
     void feedRows(uint32_t rows);
     void record(std::string text, bool error = false);
 
-    HeadGeometry head_;
-    PageSink pageSink_;
-    CommandSink commandSink_;
-    std::vector<uint8_t> pending_;
-    size_t consumed_ = 0;        // stream offset of pending_[0]
-    size_t commandOffset_ = 0;
+    HeadGeometry m_head;
+    PageSink m_pageSink;
+    CommandSink m_commandSink;
+    std::vector<uint8_t> m_pending;
+    size_t m_consumed = 0;        // stream offset of m_pending[0]
+    size_t m_commandOffset = 0;
 
-    std::unique_ptr<HeadPassPage> page_;
-    uint32_t pageCount_ = 0;
-    size_t errors_ = 0;
+    std::unique_ptr<HeadPassPage> m_page;
+    uint32_t m_pageCount = 0;
+    size_t m_errors = 0;
     // Head state that lasts across pages until ESC @.
-    uint16_t margin_ = 0;
-    uint32_t x_ = 0;             // head column of the next dot, from the left paper edge
-    Ink ink_ = Ink::Black;
-    std::optional<uint8_t> duplex_;
-    std::optional<uint32_t> pendingTimeStamp_;
+    uint16_t m_margin = 0;
+    uint32_t m_x = 0;             // head column of the next dot, from the left paper edge
+    Ink m_ink = Ink::Black;
+    std::optional<uint8_t> m_duplex;
+    std::optional<uint32_t> m_pendingTimeStamp;
 };
 
 } // namespace tq::vprinter::headpass

@@ -21,13 +21,13 @@ public:
     // 0 = no ink, 1 = fired once, 2 = fired more than once.
     int hits(Ink ink, uint32_t x, uint32_t y) const;
 
-    uint32_t width() const { return width_; }
+    uint32_t width() const { return m_width; }
     // Rows that carry ink (the printed extent); the page length may be longer.
-    uint32_t inkedHeight() const { return inkedHeight_; }
-    bool used(Ink ink) const { return used_[int(ink)]; }
-    uint64_t clippedDots() const { return clipped_; }
-    uint64_t dots(Ink ink) const { return dots_[int(ink)]; }
-    uint64_t overprintedDots(Ink ink) const { return overprinted_[int(ink)]; }
+    uint32_t inkedHeight() const { return m_inkedHeight; }
+    bool used(Ink ink) const { return m_used[int(ink)]; }
+    uint64_t clippedDots() const { return m_clipped; }
+    uint64_t dots(Ink ink) const { return m_dots[int(ink)]; }
+    uint64_t overprintedDots(Ink ink) const { return m_overprinted[int(ink)]; }
 
 private:
     // Two bit planes per ink and row: fired, and fired again. Rows are made on first ink.
@@ -38,15 +38,15 @@ private:
     Row& rowFor(Ink ink, uint32_t y);
     void widen(uint32_t needed);
 
-    uint32_t width_;
-    uint32_t maxWidth_;
-    uint32_t maxHeight_;
-    uint32_t inkedHeight_ = 0;
-    std::vector<Row> rows_[kInkCount];
-    bool used_[kInkCount] = {false, false};
-    uint64_t dots_[kInkCount] = {0, 0};
-    uint64_t overprinted_[kInkCount] = {0, 0};
-    uint64_t clipped_ = 0;
+    uint32_t m_width;
+    uint32_t m_maxWidth;
+    uint32_t m_maxHeight;
+    uint32_t m_inkedHeight = 0;
+    std::vector<Row> m_rows[kInkCount];
+    bool m_used[kInkCount] = {false, false};
+    uint64_t m_dots[kInkCount] = {0, 0};
+    uint64_t m_overprinted[kInkCount] = {0, 0};
+    uint64_t m_clipped = 0;
 };
 
 } // namespace tq::vprinter::headpass
