@@ -153,7 +153,9 @@ private:
     bool SendGuideStart();
     void ShowGuideStep(int step);
     QString GuideVariant() const;
-    QString HoleCheckFileOfItem() const;
+    // The nozzle-check file the item prints (empty when it was not written); nullptr for an
+    // item without one.
+    const QString* HoleCheckFileOfItem() const;
 
     tq::dialogs::SetItemRoads& m_roads;
     tq::menu::TSettingItem m_item;

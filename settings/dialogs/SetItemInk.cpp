@@ -215,27 +215,33 @@ void TfrmSetItem::InkChangeBox(const QString& port)
     }
 }
 
-QString TfrmSetItem::HoleCheckFileOfItem() const
+const QString* TfrmSetItem::HoleCheckFileOfItem() const
 {
     // The pattern item prints the file made from "HoleCheckJD".
     if (m_item.Name == QLatin1String("Ink_Holecheck1541"))
-        return m_HolecheckJD;
+        return &m_HolecheckJD;
     if (m_item.Name == QLatin1String("Ink_Holecheck1082"))
-        return m_Holecheck1082;
+        return &m_Holecheck1082;
     if (m_item.Name == QLatin1String("Ink_Holecheck1000"))
-        return m_Holecheck1000;
-    return {};
+        return &m_Holecheck1000;
+    return nullptr;
 }
 
 void TfrmSetItem::InkHoleCheck()
 {
     if (!confirmed(g_GlobalString.Holecheck))
         return;
+    // An item without a pattern of its own prints an empty job; a pattern whose file was not
+    // written (or cannot be read) has nothing to print, and that is a failure.
     QByteArray job;
-    const QString path = HoleCheckFileOfItem();
-    QFile file(path);
-    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+    if (const QString* path = HoleCheckFileOfItem()) {
+        QFile file(*path);
+        if (path->isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            FailedDelivery();
+            return;
+        }
         job = file.readAll();
+    }
     bool printed = false;
     {
         const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});

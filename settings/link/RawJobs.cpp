@@ -42,8 +42,10 @@ bool PrintTestJob(const QString& strPrinterName, const void* pBytes, quint32 nCo
     sp::ScopedPrinter printer(strPrinterName.toStdString(), sp::PRINTER_ACCESS_USE);
     if (!printer)
         return false;
-    if (!WriteRawDocument(printer.get(), pBytes, nCount, QString::fromLatin1(kPrintTestJobName)))
+    if (!WriteRawDocument(printer.get(), pBytes, nCount, QString::fromLatin1(kPrintTestJobName))) {
         debugLine("PrintTestJob: the job was not written to " + strPrinterName);
+        return false;
+    }
     return true;
 }
 

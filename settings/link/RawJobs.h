@@ -13,8 +13,8 @@ inline constexpr char kPrintTestJobName[] = "Print test";
 // cannot be opened or the document not started. The result is the write's.
 bool PrintRawJob(const QString& strPrinterName, const QByteArray& bytes, const QString& strJobName);
 
-// The same under the name "Print test". Only a printer that cannot be opened gives false; a
-// failed write is logged, since callers only check that the printer was there.
+// The same under the name "Print test"; a job the spooler did not take whole is logged and
+// gives false, as a printer that cannot be opened does.
 bool PrintTestJob(const QString& strPrinterName, const void* pBytes, quint32 nCount);
 
 } // namespace tq::link

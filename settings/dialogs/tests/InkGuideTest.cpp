@@ -268,6 +268,29 @@ TEST_F(SetItemTest, NozzleCheckPrintsTheFileOfItsName)
     w->btnInkset->click();
     EXPECT_EQ(boxTexts(), QStringList({"Hint: Holecheck", "Hint: SetPrinterFail"}));
     EXPECT_FALSE(w->isVisible());
+
+    // A nozzle-check folder someone else may write to is refused: with no file there is no
+    // job, and the check failed.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    const QString folder = tq::dialogs::NozzleCheckFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::WriteOther | QFile::ExeOther));
+    roads = FakeRoads();
+    boxes.clear();
+    auto refused = open(kPageMaintenance, kPattern);
+    if (hadTmp)
+        qputenv("TMPDIR", savedTmp);
+    else
+        qunsetenv("TMPDIR");
+    refused->btnInkset->click();
+    EXPECT_TRUE(roads.calls.filter("print").isEmpty());
+    EXPECT_EQ(boxTexts(), QStringList({"Hint: Holecheck", "Hint: SetPrinterFail"}));
+    EXPECT_FALSE(refused->isVisible());
 }
 
 TEST_F(SetItemTest, CleanButtonOfTheNozzleCheckLeavesTimeDataAlone)

@@ -273,6 +273,13 @@ TEST_F(SpoolerPaths, RawJobsGoToThePort)
     EXPECT_TRUE(tq::link::PrintTestJob("Waiting", "TEST", 4));
     EXPECT_FALSE(tq::link::PrintRawJob("Unknown", QByteArray::fromStdString(kRead), tq::link::kPrinterSettingJobName));
     EXPECT_FALSE(tq::link::PrintTestJob("Unknown", "TEST", 4));
+
+    // A printer that opens but whose queue cannot take the job: the test print failed too.
+    writePrinters(printerSection("Blocked", QString::fromStdString(out)));
+    fs::create_directories(spool + "/queue");
+    std::ofstream(spool + "/queue/Blocked") << "not a folder";
+    EXPECT_FALSE(tq::link::PrintRawJob("Blocked", QByteArray::fromStdString(kRead), tq::link::kPrinterSettingJobName));
+    EXPECT_FALSE(tq::link::PrintTestJob("Blocked", "TEST", 4));
 }
 
 } // namespace
