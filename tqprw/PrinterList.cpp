@@ -1,4 +1,5 @@
 #include "PrinterList.h"
+#include "PortRegistry.h"
 
 #include "device/Device.h"
 #include "device/DevicePath.h"
@@ -51,14 +52,6 @@ std::optional<unsigned> usblpNumber(const std::string& name)
     if (!std::all_of(name.begin() + 2, name.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
     return static_cast<unsigned>(std::strtoul(name.c_str() + 2, nullptr, 10));
-}
-
-// USB001, USB002, ...: at least three digits, as the platform numbers its USB ports.
-std::string portName(std::size_t number)
-{
-    constexpr std::size_t kDigits = 3;
-    const std::string digits = std::to_string(number);
-    return "USB" + std::string(digits.size() < kDigits ? kDigits - digits.size() : 0, '0') + digits;
 }
 
 bool isSocket(const fs::path& path)
@@ -163,8 +156,14 @@ std::vector<PrinterEntry> listPrinters(const ListFolders& folders)
     std::vector<PrinterEntry> printers = usblpPrinters(folders);
     for (auto& printer : virtualPrinters(folders))
         printers.push_back(std::move(printer));
-    for (std::size_t i = 0; i < printers.size(); ++i)
-        printers[i].portName = portName(i + 1);
+    // The names are kept beside the sockets, in the user's own folder; where there is none
+    // (only usblp printers, or a folder that is not the user's) they follow the listing.
+    ::mkdir(folders.virtualPrinters.c_str(), 0700); // where it is missing; a failure shows below
+    const bool ownFolder = isUsersOwnFolder(folders.virtualPrinters);
+    if (!ownFolder || !PortRegistry(registryFileIn(folders.virtualPrinters)).assign(printers)) {
+        for (std::size_t i = 0; i < printers.size(); ++i)
+            printers[i].portName = portNameOf(unsigned(i + 1));
+    }
     return printers;
 }
 

@@ -9,7 +9,7 @@ namespace tqprw {
 
 struct PrinterEntry {
     std::string devicePath; // usb#vid_VVVV&pid_PPPP#SERIAL#NODE
-    std::string portName;   // USB001, ...
+    std::string portName;   // USB001, ...: the device's name in the port registry
     std::string deviceId;   // IEEE 1284 device id
 };
 
@@ -23,7 +23,8 @@ struct ListFolders {
     std::string virtualPrinters = virtualPrinterFolder();
 };
 
-// usblp nodes in number order, then the sockets by name; port names in that order.
+// usblp nodes in number order, then the sockets by name; each named by the port registry
+// (PortRegistry.h) kept in the socket folder, so a name stays with its device.
 std::vector<PrinterEntry> listPrinters(const ListFolders& folders = {});
 
 // The value of a device-id field ("SN" of "MFG:x;SN:y;" is y); empty when absent.

@@ -15,7 +15,8 @@ int USBPrintRefresh(void);
 // The printer's device path, zero-terminated, cut to *size - 1 characters; *size becomes the
 // room the whole path needs. False for an index outside the list.
 int GetUSBPrintFileName(int index, char* fileName, std::uint32_t* size);
-// The port name (USB001, USB002, ... in listing order) and the IEEE 1284 device id,
+// The port name (USB001, USB002, ...: the name the device keeps while the machine knows it,
+// so the numbers of the listing may have gaps) and the IEEE 1284 device id,
 // each zero-terminated and cut to its buffer. False for an index outside the list.
 int GetUSBHWID(int index, char* portName, int portNameSize, char* deviceId, int deviceIdSize);
 // An open handle of printer number port (index + 1), or -1.

@@ -79,6 +79,15 @@ std::optional<DevicePath> parseDevicePath(std::string_view text)
     return path;
 }
 
+bool sameDevice(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return true;
+    const auto pa = parseDevicePath(a);
+    const auto pb = parseDevicePath(b);
+    return pa && pb && pa->vendorId == pb->vendorId && pa->productId == pb->productId && pa->serial == pb->serial;
+}
+
 std::string nodeOfPath(std::string_view pathOrNode)
 {
     if (auto path = parseDevicePath(pathOrNode))

@@ -21,6 +21,10 @@ std::string formatDevicePath(const DevicePath& path);
 // The node is everything after the third "#", so a node may itself hold "#".
 std::optional<DevicePath> parseDevicePath(std::string_view text);
 
+// Whether two device paths name one device: the same text, or the same USB ids and serial
+// (a printer plugged in again may come back on another node).
+bool sameDevice(std::string_view a, std::string_view b);
+
 // The node of a device path; any other text is taken as a node itself.
 std::string nodeOfPath(std::string_view pathOrNode);
 

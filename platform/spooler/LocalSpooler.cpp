@@ -35,9 +35,10 @@ public:
     {
         PrinterInfo2 info;
         info.printerName = m_printer.name;
-        info.portName = m_printer.port;
+        const PortState port = effectivePort(m_printer);
+        info.portName = port.portName;
         info.driverName = m_printer.driver;
-        info.attributes = effectiveAttributes(m_printer);
+        info.attributes = port.attributes;
         info.jobs = static_cast<std::uint32_t>(m_queue.jobs(m_printer.name).size());
         return info;
     }
@@ -111,14 +112,22 @@ private:
 
 } // namespace
 
-std::uint32_t effectiveAttributes(const LocalPrinter& printer)
+PortState effectivePort(const LocalPrinter& printer)
 {
+    PortState state{printer.port, printer.attributes};
     if (!isUsbPortName(printer.port))
-        return printer.attributes;
+        return state;
     auto library = UsbPortLibrary::load();
-    bool listed = library && library->findIndex(printer.port, printer.device).has_value();
-    return listed ? printer.attributes & ~PRINTER_ATTRIBUTE_WORK_OFFLINE
-                  : printer.attributes | PRINTER_ATTRIBUTE_WORK_OFFLINE;
+    std::optional<UsbPrinterEntry> listed;
+    if (library)
+        listed = library->find(printer.port, printer.device);
+    if (!listed) {
+        state.attributes |= PRINTER_ATTRIBUTE_WORK_OFFLINE;
+        return state;
+    }
+    state.portName = listed->portName;
+    state.attributes &= ~PRINTER_ATTRIBUTE_WORK_OFFLINE;
+    return state;
 }
 
 std::unique_ptr<PrinterConnection> LocalSpooler::open(std::string_view name, std::uint32_t access)

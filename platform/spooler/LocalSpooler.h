@@ -16,8 +16,13 @@ private:
     std::string m_folder;
 };
 
-// Printer attributes as the local spooler reports them: for a USB port the work-offline
-// attribute is set exactly while the port library does not list the printer's port.
-std::uint32_t effectiveAttributes(const LocalPrinter& printer);
+// What the local spooler reports of a printer's port: for a USB port the work-offline
+// attribute is set exactly while the port library does not list the printer's device (Device=)
+// or, without one, its port; a printer with a listed device is on the port that device has now.
+struct PortState {
+    std::string portName;
+    std::uint32_t attributes = 0;
+};
+PortState effectivePort(const LocalPrinter& printer);
 
 } // namespace tq::spooler

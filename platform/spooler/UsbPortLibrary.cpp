@@ -1,6 +1,7 @@
 #include "spooler/UsbPortLibrary.h"
 
 #include "debug/Debug.h"
+#include "device/DevicePath.h"
 #include "device/LastError.h"
 #include "system/System.h"
 
@@ -115,13 +116,19 @@ std::vector<UsbPrinterEntry> UsbPortLibrary::list()
     return entries;
 }
 
-std::optional<int> UsbPortLibrary::findIndex(std::string_view portName, std::string_view devicePath)
+std::optional<UsbPrinterEntry> UsbPortLibrary::find(std::string_view portName, std::string_view devicePath)
 {
-    for (const auto& e : list()) {
-        if (devicePath.empty() ? e.portName == portName : e.devicePath == devicePath)
-            return e.index;
+    for (auto& e : list()) {
+        if (devicePath.empty() ? e.portName == portName : tq::device::sameDevice(e.devicePath, devicePath))
+            return std::move(e);
     }
     return std::nullopt;
+}
+
+std::optional<int> UsbPortLibrary::findIndex(std::string_view portName, std::string_view devicePath)
+{
+    auto entry = find(portName, devicePath);
+    return entry ? std::optional<int>(entry->index) : std::nullopt;
 }
 
 std::optional<UsbPortLibrary::Handle> UsbPortLibrary::open(int index)

@@ -32,8 +32,11 @@ public:
     UsbPortLibrary& operator=(const UsbPortLibrary&) = delete;
 
     std::vector<UsbPrinterEntry> list();
-    // The printer with this device path when one is given, else the one on this port name.
+    // The printer with this device path when one is given (the same path, or the same USB ids
+    // and serial on another node), else the one on this port name. A printer named by its
+    // device is never found by its port name: when that device is not listed, none is.
     std::optional<int> findIndex(std::string_view portName, std::string_view devicePath = {});
+    std::optional<UsbPrinterEntry> find(std::string_view portName, std::string_view devicePath = {});
 
     // Handle of the printer at listing index, or nullopt.
     std::optional<Handle> open(int index);

@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -257,4 +259,57 @@ TEST(PrinterList, SocketsOnlyFromAFolderNoOtherUserCanWriteInto)
             {(root / "nodev").string(), (root / "noclass").string(), sockets.string()});
         EXPECT_EQ(printers.size(), c.listed);
     }
+}
+
+// A port name stays with its device: a printer that stops answering keeps its name, and no
+// other printer ever gets it while the machine knows the device.
+TEST(PrinterList, PortNamesStayWithTheirDevice)
+{
+    TempDir dir;
+    const fs::path root = dir.path();
+    const fs::path sockets = root / "vp";
+    fs::create_directories(sockets);
+    fs::permissions(sockets, fs::perms::owner_all, fs::perm_options::replace);
+    const tqprw::ListFolders folders{(root / "nodev").string(), (root / "noclass").string(), sockets.string()};
+    const auto names = [&] {
+        std::map<std::string, std::string> byModel; // model -> port name
+        for (const auto& p : tqprw::listPrinters(folders))
+            byModel[tqprw::deviceIdField(p.deviceId, "MDL")] = p.portName;
+        return byModel;
+    };
+    using Names = std::map<std::string, std::string>;
+    auto start = [&](const char* socket, const char* model, const char* serial) {
+        auto p = std::make_unique<FakePrinter>((sockets / socket).string());
+        p->setDeviceId(std::string("MFG:Ostravel;MDL:") + model + ";SN:" + serial + ";");
+        return p;
+    };
+
+    auto zt408 = start("a.sock", "ZT-408", "SN408");
+    auto zt560 = start("b.sock", "ZT-560", "SN560");
+    EXPECT_EQ(names(), (Names{{"ZT-408", "USB001"}, {"ZT-560", "USB002"}}));
+
+    // The ZT-408 dies and leaves its socket: it is not listed, and its name is not passed on.
+    zt408.reset();
+    leaveStaleSocket((sockets / "a.sock").string());
+    EXPECT_EQ(names(), (Names{{"ZT-560", "USB002"}}));
+    auto other = start("0.sock", "ZT-100", "SN100"); // listed first, named after the known ones
+    EXPECT_EQ(names(), (Names{{"ZT-100", "USB003"}, {"ZT-560", "USB002"}}));
+
+    // Back on its socket, or on another node with its serial: its own name again.
+    zt408 = start("a.sock", "ZT-408", "SN408");
+    EXPECT_EQ(names(), (Names{{"ZT-100", "USB003"}, {"ZT-408", "USB001"}, {"ZT-560", "USB002"}}));
+    zt408.reset(); // its socket is removed: ...
+    zt408 = start("c.sock", "ZT-408", "SN408");
+    EXPECT_EQ(names(), (Names{{"ZT-100", "USB003"}, {"ZT-408", "USB001"}, {"ZT-560", "USB002"}}));
+
+    // A device the machine no longer knows (not listed, node gone) frees its name.
+    zt560.reset();
+    EXPECT_EQ(names(), (Names{{"ZT-100", "USB003"}, {"ZT-408", "USB001"}}));
+    auto zt600 = start("d.sock", "ZT-600", "SN600");
+    EXPECT_EQ(names(), (Names{{"ZT-100", "USB003"}, {"ZT-408", "USB001"}, {"ZT-600", "USB002"}}));
+
+    // Every program that lists reads the same names.
+    std::ifstream registry(sockets / ".usb-ports");
+    const std::string text(std::istreambuf_iterator<char>(registry), {});
+    EXPECT_NE(text.find("USB003=usb#vid_1209&pid_0001#SN100#" + (sockets / "0.sock").string()), std::string::npos);
 }

@@ -53,3 +53,23 @@ TEST(DevicePath, DeviceIdLengthFromThePrinterIsKeptInsideTheBytes)
     EXPECT_EQ(deviceIdFromIeee1284(tooShort, sizeof tooShort), "");
     EXPECT_EQ(deviceIdFromIeee1284(tooShort, 1), "");
 }
+
+TEST(DevicePath, OneDeviceByItsPathOrByItsIdsAndSerial)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp0", "usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp0", true},
+        // Plugged in again, on another node.
+        {"usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp0", "usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp1", true},
+        {"usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp0", "usb#vid_04b8&pid_0a1f#SN2#/dev/usb/lp0", false},
+        {"usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp0", "usb#vid_04b8&pid_0a20#SN1#/dev/usb/lp0", false},
+        {"usb#vid_04b8&pid_0a1f#SN1#/dev/usb/lp0", "/dev/usb/lp0", false},
+        {"/dev/usb/lp0", "/dev/usb/lp0", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameDevice(c.a, c.b), c.same) << c.a << " / " << c.b;
+}

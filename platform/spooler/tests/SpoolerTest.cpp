@@ -12,6 +12,8 @@ const char* kPrinters =
     "[ZT-408 Office]\r\nDriver=Ostravel ZT-408\r\nPort=USB001\r\nAttributes=0\r\n"
     "[Stale USB]\r\nDriver=Ostravel ZT-408\r\nPort=USB002\r\nAttributes=0x40\r\n"
     "[Pinned]\r\nDriver=ZT-408\r\nPort=USB007\r\nDevice=usb#vid_1fc9&pid_2016#SN2#/dev/usb/lp1\r\n"
+    "[Replugged]\r\nDriver=ZT-408\r\nPort=USB007\r\nDevice=usb#vid_1fc9&pid_2016#SN2#/dev/usb/lp6\r\n"
+    "[Gone]\r\nDriver=ZT-408\r\nPort=USB001\r\nDevice=usb#vid_1fc9&pid_2016#SN9#/dev/usb/lp0\r\n"
     "[Parallel]\r\nDriver=Ostravel ZT-420\r\nPort=LPT1:\r\nAttributes=440\r\n"
     "[Stream]\r\nDriver=Ostravel ZT-408\r\nPort=out/stream.prn\r\n"
     "[Lost]\r\nDriver=Ostravel ZT-408\r\nPort=/nonexistent-dir/stream.prn\r\n"
@@ -75,6 +77,9 @@ TEST_F(Spooler, WorkOfflineFollowsTheUsbListingAndStoredAttributesOtherwise)
         {"ZT-408 Office", 0},                                   // USB001 listed
         {"Stale USB", 0x40 | PRINTER_ATTRIBUTE_WORK_OFFLINE},   // USB002 not listed
         {"Pinned", 0},                                          // found by its device path
+        {"Replugged", 0},                                       // its serial on another node
+        // Its device is not listed: offline, though another printer is on its port name.
+        {"Gone", PRINTER_ATTRIBUTE_WORK_OFFLINE},
         {"Parallel", 0x440},                                    // not a USB port: as stored
         {"Stream", 0},
     };
@@ -83,6 +88,11 @@ TEST_F(Spooler, WorkOfflineFollowsTheUsbListingAndStoredAttributesOtherwise)
         auto info = getPrinter2(p.get());
         ASSERT_TRUE(info) << c.printer;
         EXPECT_EQ(info->attributes, c.attributes) << c.printer;
+    }
+    // A printer named by its device is on the port its device has now.
+    for (const char* pinned : {"Pinned", "Replugged"}) {
+        ScopedPrinter p(pinned, PRINTER_ACCESS_USE);
+        EXPECT_EQ(getPrinter2(p.get())->portName, "USB003") << pinned;
     }
     // Without the port library no USB port is listed.
     setenv("TQ_TQPRW_LIBRARY", "/nonexistent/libTQP_RW.so", 1);
