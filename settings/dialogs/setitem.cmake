@@ -25,7 +25,8 @@ function(tq_setitem_virtual_printer_tests)
   if(TARGET tq-vprinter AND TARGET TQP_RW)
     tq_add_gtest(settings_setitem_vprinter_tests QT
       SOURCES ${CMAKE_SOURCE_DIR}/settings/dialogs/tests/SetItemOnVirtualPrinterTest.cpp
-      LIBS tq_settings_dialogs tq_settings_dialogs_fakes tq_platform_spooler tq_fake_printer)
+      LIBS tq_settings_dialogs tq_settings_dialogs_fakes tq_platform_spooler tq_fake_printer
+        tq_vprinter_headpass)
     target_include_directories(settings_setitem_vprinter_tests PRIVATE
       ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/settings/link/tests ${CMAKE_SOURCE_DIR}/settings/dialogs/tests)
     add_dependencies(settings_setitem_vprinter_tests TQP_RW tq-vprinter)

@@ -1,7 +1,13 @@
 // Writes the nozzle-check print files the settings program carries: "HoleCheck1000", one line
-// of test text between the printer's own frames, and three nozzle patterns (24-pin bit-image
-// rows: every nozzle fires alone in a staircase, so a blocked nozzle leaves a gap).
+// of test text between the printer's own frames, and three nozzle patterns. A pattern is a page
+// of head passes at the head's own resolution, written by the graphics module's head-pass
+// writer: in each band every nozzle of the head fires alone over a short run of columns, one
+// after the other, so the band prints a staircase and a blocked nozzle leaves a gap in it.
 // Usage: tq-nozzle-generator OUTPUT-FOLDER
+#include "pass/PassWriter.h"
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,24 +48,47 @@ Bytes textLineCheck()
     return out;
 }
 
-// blocks staircase rows of 24 nozzles, each nozzle a run of `run` columns.
-Bytes nozzlePattern(int blocks, int run)
+// The print head: its resolution across and down, and its nozzles in one column.
+constexpr std::uint16_t kHeadDpi = 1200;
+constexpr std::uint16_t kPins = 416;
+// Paper above the first band, between bands and below the last one, in head rows.
+constexpr std::uint32_t kTopRows = 240;
+constexpr std::uint32_t kGapRows = 120;
+constexpr std::uint32_t kBottomRows = 240;
+
+std::uint32_t appendTo(void* context, const void* buffer, std::uint32_t count)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    auto* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), bytes, bytes + count);
+    return count;
+}
+
+// ESC @ (reset: black ink, the head's defaults), then one page of `bands` staircase bands in
+// which nozzle k fires over columns [k * run, (k + 1) * run), ejected at its page length,
+// then ESC @ again.
+Bytes nozzlePattern(std::uint32_t bands, std::uint32_t run)
 {
     Bytes out;
     append(out, {ESC, 0x40});
-    const int columns = 24 * run;
-    for (int b = 0; b < blocks; ++b) {
-        append(out, {ESC, 0x2A, 39, static_cast<unsigned char>(columns & 0xFF),
-                     static_cast<unsigned char>(columns >> 8)}); // ESC * 39: 24-dot triple density
-        for (int c = 0; c < columns; ++c) {
-            const int nozzle = c / run;
-            const unsigned long bits = 1ul << (23 - nozzle);
-            append(out, {static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 8),
-                         static_cast<unsigned char>(bits)});
+    const std::uint32_t width = kPins * run;
+    const std::uint32_t pageRows = kTopRows + bands * kPins + (bands - 1) * kGapRows + kBottomRows;
+    tq::gfx::PassWriter writer(kHeadDpi, kHeadDpi, kHeadDpi, kHeadDpi, appendTo, &out, width, pageRows, kPins);
+    writer.StartPage();
+    writer.FeedDevice(kTopRows);
+    std::vector<std::uint8_t> row((width + 7) / 8);
+    for (std::uint32_t band = 0; band < bands; ++band) {
+        if (band > 0)
+            writer.FeedDevice(kGapRows);
+        for (std::uint32_t nozzle = 0; nozzle < kPins; ++nozzle) {
+            std::fill(row.begin(), row.end(), 0);
+            for (std::uint32_t x = nozzle * run; x < (nozzle + 1) * run; ++x)
+                row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+            writer.AddRow(row.data(), true); // the band's last row prints it and feeds past it
         }
-        append(out, {0x0D, 0x0A});
     }
-    append(out, {0x0C, ESC, 0x40});
+    writer.EndPage();
+    append(out, {ESC, 0x40});
     return out;
 }
 
@@ -82,9 +111,9 @@ int main(int argc, char** argv)
     }
     const std::string dir = std::string(argv[1]) + "/";
     const bool ok = write(dir + "HoleCheck1000", textLineCheck()) &&
-                    write(dir + "HoleCheck1541", nozzlePattern(8, 16)) &&
-                    write(dir + "HoleCheckJD", nozzlePattern(8, 24)) &&
-                    write(dir + "HoleCheck1082", nozzlePattern(4, 16));
+                    write(dir + "HoleCheck1541", nozzlePattern(2, 12)) &&
+                    write(dir + "HoleCheckJD", nozzlePattern(2, 16)) &&
+                    write(dir + "HoleCheck1082", nozzlePattern(2, 8)); // 70 mm wide: narrow forms
     if (!ok)
         std::fprintf(stderr, "cannot write the nozzle-check files into %s\n", dir.c_str());
     return ok ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
+#include "headpass/HeadPassInterpreter.h"
 #include "usb_VirtualPrinter.h"
 
 #include <QFile>
@@ -206,6 +207,66 @@ TEST_F(SetItemOnVirtualPrinter, NozzleCheckArrivesAsThePrintersJob)
     for (int i = 0; i < 500 && LocalSpoolFolder::readFile(job).size() < expected.size(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(LocalSpoolFolder::readFile(job), expected);
+}
+
+// Each nozzle pattern, read by the printer's own head-pass reader, prints one page of bands
+// in which every nozzle of the head fires alone: band row k holds one dash, and dash k + 1
+// begins where dash k ends, a staircase in which a blocked nozzle would leave its gap.
+TEST(NozzlePatterns, EveryNozzleOfTheHeadPrintsItsStep)
+{
+    namespace hp = tq::vprinter::headpass;
+    struct Dash {
+        uint32_t row, first, last;
+    };
+    for (const char* name : {"HoleCheck1541", "HoleCheckJD", "HoleCheck1082"}) {
+        SCOPED_TRACE(name);
+        QFile data(QStringLiteral(":/rcdata/") + QLatin1String(name));
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        const QByteArray bytes = data.readAll();
+        const hp::HeadGeometry head; // 1200 x 1200 dpi, 416 nozzles
+        hp::HeadPassInterpreter reader(head);
+        std::vector<Dash> dashes;
+        bool oneRunPerRow = true;
+        bool black = true;
+        int pages = 0;
+        reader.setPageSink([&](hp::HeadPassPage& page) {
+            ++pages;
+            black = black && !page.sheet.used(hp::Ink::Red) && page.sheet.overprintedDots(hp::Ink::Black) == 0;
+            for (uint32_t y = 0; y < page.sheet.inkedHeight(); ++y) {
+                std::vector<uint32_t> inked;
+                for (uint32_t x = 0; x < page.sheet.width(); ++x)
+                    if (page.sheet.hits(hp::Ink::Black, x, y))
+                        inked.push_back(x);
+                if (inked.empty())
+                    continue;
+                oneRunPerRow = oneRunPerRow && inked.back() - inked.front() + 1 == inked.size();
+                dashes.push_back({y, inked.front(), inked.back()});
+            }
+        });
+        reader.feed(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        reader.finish();
+        EXPECT_EQ(reader.errors(), 0u);
+        EXPECT_EQ(pages, 1);
+        EXPECT_TRUE(black);
+        EXPECT_TRUE(oneRunPerRow);
+
+        // Bands are the runs of inked rows; each holds every nozzle once.
+        ASSERT_FALSE(dashes.empty());
+        const uint32_t run = dashes.front().last - dashes.front().first + 1;
+        std::vector<size_t> bandRows;
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            const bool newBand = i == 0 || dashes[i].row != dashes[i - 1].row + 1;
+            if (newBand)
+                bandRows.push_back(0);
+            ++bandRows.back();
+            EXPECT_EQ(dashes[i].last - dashes[i].first + 1, run) << "row " << dashes[i].row;
+            if (!newBand) {
+                EXPECT_EQ(dashes[i].first, dashes[i - 1].last + 1) << "row " << dashes[i].row;
+            }
+        }
+        for (size_t rows : bandRows)
+            EXPECT_EQ(rows, head.pins);
+    }
 }
 
 } // namespace
