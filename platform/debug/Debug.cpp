@@ -1,11 +1,14 @@
 #include "debug/Debug.h"
 
 #include "debug/DebugEnglish.h"
+#include "environment/Environment.h"
+#include "files/PrivateFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 
 namespace tq::debug {
 namespace {
@@ -25,8 +28,24 @@ Channel& channel()
 
 const char* logFile()
 {
-    const char* f = std::getenv("TQ_DEBUG_LOG");
-    return (f && *f) ? f : nullptr;
+    return env::controlVariable("TQ_DEBUG_LOG");
+}
+
+// The log holds every exchange with the printer: it is the user's alone (0600), and a link
+// or another user's file in its place is not written.
+void appendToLog(const char* path, const std::string& line)
+{
+    const int fd = files::openPrivateFile(path, files::OpenMode::Append);
+    if (fd < 0)
+        return;
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
 }
 
 bool toStderr()
@@ -59,12 +78,8 @@ void line(std::string_view text)
     lines += '\n';
     if (const std::string english = englishCompanion(text); !english.empty())
         lines += english + '\n';
-    if (path) {
-        if (FILE* f = std::fopen(path, "a")) {
-            std::fwrite(lines.data(), 1, lines.size(), f);
-            std::fclose(f);
-        }
-    }
+    if (path)
+        appendToLog(path, lines);
     if (err)
         std::fwrite(lines.data(), 1, lines.size(), stderr);
 }

@@ -1,5 +1,6 @@
 #include "spooler/JobQueue.h"
 
+#include "files/PrivateFiles.h"
 #include "spooler/SpoolFolder.h"
 
 #include <algorithm>
@@ -65,9 +66,10 @@ std::vector<QueuedJob> JobQueue::jobs(const std::string& printerName) const
 std::optional<QueuedJob> JobQueue::create(const std::string& printerName, const std::string& document,
                                           int& fd) const
 {
-    std::error_code ec;
-    fs::create_directories(m_folder, ec);
-    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    // queue/ and the printer's folder are the user's alone: jobs hold what was printed.
+    if (files::preparePrivateFolder(fs::path(m_folder).parent_path().string()) != files::FolderCheck::Ok ||
+        files::preparePrivateFolder(m_folder) != files::FolderCheck::Ok)
+        return std::nullopt;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::uint32_t id = 1;
         for (const auto& job : jobs(printerName))

@@ -1,10 +1,13 @@
 #include "spooler/PortWriter.h"
 
 #include "debug/Debug.h"
+#include "files/PrivateFiles.h"
 #include "spooler/PortComponent.h"
 #include "spooler/UsbPortLibrary.h"
 #include "spooler/WriteAll.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
@@ -30,9 +33,21 @@ bool copyChunks(std::ifstream& in, Put put)
     return ok && in.eof();
 }
 
-bool copyToFile(std::ifstream& in, const std::string& path)
+// A file port: an absolute path as it stands, a relative one inside the spool folder only.
+// Either is opened without following a link and made 0600; an existing target that is not
+// a regular file of the user is refused, so the job stays in the queue.
+int openFilePort(const std::string& port, const std::string& spoolFolder)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = port.front() == '/' ? files::openPrivateFile(port) : files::openPrivateFileBeneath(spoolFolder, port);
+    if (fd < 0)
+        tq::debug::line("port " + port + ": refused (" + std::strerror(errno) +
+                        "): a file port is a regular file of the user, and a relative one stays in the spool folder");
+    return fd;
+}
+
+bool copyToFile(std::ifstream& in, const std::string& port, const std::string& spoolFolder)
+{
+    const int fd = openFilePort(port, spoolFolder);
     if (fd < 0)
         return false;
     bool ok = copyChunks(in, [fd](const char* bytes, std::size_t n) { return writeAll(fd, bytes, n); });
@@ -71,8 +86,7 @@ bool sendJobToPort(const std::string& jobFile, const PortTarget& target, const s
     if (isUsbPortName(target.portName))
         ok = copyToUsb(in, target);
     else if (isFilePort(target.portName))
-        ok = copyToFile(in, target.portName.front() == '/' ? target.portName
-                                                           : spoolFolder + "/" + target.portName);
+        ok = copyToFile(in, target.portName, spoolFolder);
     if (!ok)
         tq::debug::line("port " + target.portName + " did not take the job; it waits in the queue");
     return ok;

@@ -1,5 +1,6 @@
 #include "spooler/PrinterDataStore.h"
 
+#include "files/PrivateFiles.h"
 #include "profile/Profile.h"
 #include "spooler/Spooler.h"
 
@@ -105,8 +106,9 @@ std::uint32_t PrinterDataStore::set(std::string_view name, std::uint32_t type,
     if (!isStorableName(name) || data.size() > maxValueBytes())
         return ERROR_INVALID_PARAMETER;
     std::string text = type == REG_SZ ? toHex(data) : std::to_string(type) + ":" + toHex(data);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ec);
+    if (tq::files::preparePrivateFolder(std::filesystem::path(m_file).parent_path().string()) !=
+        tq::files::FolderCheck::Ok)
+        return ERROR_WRITE_FAULT;
     auto ini = tq::profile::ProfileFile::load(m_file);
     ini.writeString(kSection, name, text);
     return ini.save(m_file) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;

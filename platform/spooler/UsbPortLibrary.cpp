@@ -3,6 +3,7 @@
 #include "debug/Debug.h"
 #include "device/DevicePath.h"
 #include "device/LastError.h"
+#include "environment/Environment.h"
 #include "system/System.h"
 
 #include <array>
@@ -62,7 +63,7 @@ bool isUsbPortName(std::string_view portName)
 
 std::unique_ptr<UsbPortLibrary> UsbPortLibrary::load()
 {
-    if (const char* path = std::getenv("TQ_TQPRW_LIBRARY"); path && *path)
+    if (const char* path = env::controlVariable("TQ_TQPRW_LIBRARY"))
         return loadFrom(path);
     std::string folder = ownFolder();
     if (!folder.empty())
@@ -81,10 +82,11 @@ std::unique_ptr<UsbPortLibrary> UsbPortLibrary::loadFrom(const std::string& path
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(module, name));
         return slot != nullptr;
     };
-    bool complete = bind(fn->refresh, "USBPrintRefresh") & bind(fn->fileName, "GetUSBPrintFileName") &
-                    bind(fn->hwId, "GetUSBHWID") & bind(fn->open, "OpenPrinterUSBPort") &
-                    bind(fn->write, "WritePort") & bind(fn->read, "ReadPort") &
-                    bind(fn->close, "CloseUSBPort");
+    bool complete = true;
+    for (bool bound : {bind(fn->refresh, "USBPrintRefresh"), bind(fn->fileName, "GetUSBPrintFileName"),
+                       bind(fn->hwId, "GetUSBHWID"), bind(fn->open, "OpenPrinterUSBPort"),
+                       bind(fn->write, "WritePort"), bind(fn->read, "ReadPort"), bind(fn->close, "CloseUSBPort")})
+        complete = complete && bound;
     if (!complete) {
         tq::debug::line("USB port library lacks a function: " + path);
         dlclose(module);

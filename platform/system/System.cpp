@@ -1,6 +1,7 @@
 #include "system/System.h"
 
 #include "debug/Debug.h"
+#include "environment/Environment.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,8 +108,8 @@ bool openWebAddress(const std::string& url)
         return false;
     }
     // The address goes to xdg-open as one argument; no shell ever sees it.
-    const char* opener = std::getenv("TQ_URL_OPENER");
-    std::string prog = (opener && *opener) ? opener : "xdg-open";
+    const char* opener = env::controlVariable("TQ_URL_OPENER");
+    std::string prog = opener ? opener : "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {

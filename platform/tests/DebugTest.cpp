@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -59,6 +61,31 @@ TEST(Debug, EnglishCompanionsKeepTheValues)
         SCOPED_TRACE(line);
         EXPECT_EQ(tq::debug::englishCompanion(line), english);
     }
+}
+
+// The log holds every exchange with the printer: it is made 0600 whatever the umask, and a
+// link planted in its place is not written through.
+TEST(Debug, LogFileIsPrivateAndFollowsNoLink)
+{
+    const mode_t old = ::umask(0);
+    const auto dir = std::filesystem::temp_directory_path() / ("tqdebug-private-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "target") << "precious";
+    std::filesystem::create_symlink(dir / "target", dir / "planted.log");
+
+    for (const char* name : {"planted.log", "new.log"}) {
+        setenv("TQ_DEBUG_LOG", (dir / name).c_str(), 1);
+        tq::debug::line("an exchange");
+    }
+    unsetenv("TQ_DEBUG_LOG");
+    std::ifstream target(dir / "target");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "precious");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ::umask(old);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

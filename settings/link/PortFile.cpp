@@ -2,7 +2,9 @@
 
 #include "DebugText.h"
 #include "device/Device.h"
+#include "files/PrivateFiles.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,7 +21,6 @@ constexpr char kDevFolder[] = "/dev/";
 
 // A device that stops taking bytes must not hold the program.
 constexpr int kDeviceWriteTimeoutMs = 5000;
-constexpr mode_t kNewFileMode = 0644;
 
 // "LPT1", "com2:" ... and the Linux node of that port.
 QString LegacyPortNode(const QString& name)
@@ -46,12 +47,13 @@ bool WriteDevice(const QString& path, const void* pBytes, quint32 nCount)
     return written == nCount;
 }
 
+// A file port is written without following a link and made 0600; an existing target that is
+// not a regular file of the user (a device node, a FIFO, another user's file) is refused.
 bool WriteNewFile(const QString& path, const void* pBytes, quint32 nCount)
 {
-    const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    const int fd = tq::files::openPrivateFile(QFile::encodeName(path).toStdString());
     if (fd < 0) {
-        debugLine("WritePortFile: cannot create the file " + path);
+        debugLine("WritePortFile: cannot write the file " + path + " (not a regular file of yours, or a link)");
         return false;
     }
     const ssize_t written = ::write(fd, pBytes, nCount);

@@ -4,6 +4,7 @@
 #include "spooler/Spooler.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace tq::spooler::test {
 namespace {
@@ -261,6 +262,46 @@ TEST_F(Spooler, RawJobWaitsInTheQueueWhenThePortCannotTakeIt)
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[1].jobId, 2u);
     EXPECT_EQ(readFile(m_dir / "queue/Parallel/1-Printer setting job.job"), "payload");
+}
+
+// A file port never writes outside the spool folder or through a planted link; the job then
+// waits in the queue. Under umask 000 every folder and file the spooler makes is the user's.
+TEST_F(Spooler, FilePortsStayInTheirFolderAndFollowNoLink)
+{
+    const mode_t old = ::umask(0);
+    writeFile("../outside-target", "precious");
+    writeFile("elsewhere/target", "precious");
+    std::filesystem::create_symlink(m_dir / "elsewhere/target", m_dir / "planted.prn");
+    std::filesystem::create_directory_symlink(m_dir / "elsewhere", m_dir / "linkdir");
+    writePrinters("[Outside]\r\nPort=../outside-target\r\n[Planted]\r\nPort=./planted.prn\r\n"
+                  "[Absolute]\r\nPort=" + (m_dir / "planted.prn").string() + "\r\n"
+                  "[Through]\r\nPort=linkdir/target\r\n[Fresh]\r\nPort=./fresh.prn\r\n");
+    for (const char* printer : {"Outside", "Planted", "Absolute", "Through"}) {
+        SCOPED_TRACE(printer);
+        ASSERT_TRUE(printRaw(printer, "job bytes", "Printer setting job"));
+        EXPECT_EQ(jobsOf(printer).size(), 1u) << "the job waits";
+    }
+    EXPECT_EQ(readFile(m_dir / "../outside-target"), "precious");
+    EXPECT_EQ(readFile(m_dir / "elsewhere/target"), "precious");
+
+    ASSERT_TRUE(printRaw("Fresh", "job bytes", "Print test"));
+    EXPECT_EQ(readFile(m_dir / "fresh.prn"), "job bytes");
+    {
+        ScopedPrinter admin("Fresh", PRINTER_ALL_ACCESS);
+        const std::uint8_t value[2] = {0x31, 0};
+        ASSERT_EQ(setPrinterData(admin.get(), "TimeData", REG_SZ, value), ERROR_SUCCESS);
+    }
+    ::umask(old);
+    struct Expect {
+        const char* path;
+        unsigned mode;
+    } modes[] = {{"fresh.prn", 0600}, {"queue", 0700}, {"queue/Outside", 0700}, {"data", 0700}, {"data/Fresh.ini", 0600}};
+    for (const Expect& e : modes) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((m_dir / e.path).c_str(), &st), 0) << e.path;
+        EXPECT_EQ(st.st_mode & 07777, e.mode) << e.path;
+    }
+    std::filesystem::remove(m_dir / "../outside-target");
 }
 
 TEST_F(Spooler, WritesOutsideADocumentFail)

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -165,6 +167,23 @@ TEST_F(SpoolerPaths, PortFileIsCreatedAnew)
     EXPECT_TRUE(tq::link::WritePortFile("ABC", 3, path));
     EXPECT_EQ(readFile(path.toStdString()), "ABC");
     EXPECT_FALSE(tq::link::WritePortFile("ABC", 3, QString::fromStdString(dir.file("missing/port.prn"))));
+}
+
+// A port file is the user's alone whatever the umask, and a link planted as the port file
+// does not lead the bytes to its target.
+TEST_F(SpoolerPaths, PortFileFollowsNoLinkAndIsPrivate)
+{
+    const mode_t old = ::umask(0);
+    std::ofstream(dir.file("target")) << "precious";
+    std::filesystem::create_symlink(dir.file("target"), dir.file("planted.prn"));
+    EXPECT_FALSE(tq::link::WritePortFile("ABC", 3, QString::fromStdString(dir.file("planted.prn"))));
+    EXPECT_EQ(readFile(dir.file("target")), "precious");
+
+    const QString fresh = QString::fromStdString(dir.file("fresh.prn"));
+    EXPECT_TRUE(tq::link::WritePortFile("ABC", 3, fresh));
+    ::umask(old);
+    EXPECT_EQ(std::filesystem::status(fresh.toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(SpoolerPaths, PortQueryGivesPortAndOnline)
