@@ -63,7 +63,7 @@ constexpr int kLeftDefault = 20;
 constexpr int kLeftSet = 180;
 constexpr int kLeftCancel = 260;
 constexpr int kLeftInkset = 108;
-constexpr int kLeftInksetAdjust = 28;
+constexpr int kLeftInksetAdjust = 100; // between the default button at 20 and set at 180
 constexpr int kLeftGuideBack = 20;
 constexpr int kLeftGuideNext = 100;
 constexpr int kLeftGuideInkset = 180;
@@ -73,6 +73,7 @@ const QLatin1String kInkPrefix("Ink");
 const QLatin1String kIconAdjust("Ink_Adjust");
 const QLatin1String kIconHolecheck("Ink_Holecheck");
 const QLatin1String kPicturePrefix("Img_");
+const QLatin1String kFallbackPicture("100_Settings");
 
 QPushButton* makeButton(QWidget* parent, const char* name, int left)
 {
@@ -145,6 +146,9 @@ void TfrmSetItem::CreateControls()
     lst2->setObjectName(QStringLiteral("lst2"));
     lst2->setSelectionMode(QAbstractItemView::MultiSelection);
     connect(lst2, &QListWidget::itemSelectionChanged, this, &TfrmSetItem::lst2Click);
+    // A click on the entry already marked changes no selection, yet it is a pick: the value
+    // the printer holds can be sent again.
+    connect(lst2, &QListWidget::itemClicked, this, &TfrmSetItem::lst2Click);
     auto* l2 = new QVBoxLayout(pnlType2);
     l2->setContentsMargins(8, 4, 8, 4);
     l2->addWidget(lbl1);
@@ -240,8 +244,9 @@ void TfrmSetItem::showEvent(QShowEvent* event)
 void TfrmSetItem::FormShow()
 {
     const QString& icon = m_item.Icon;
-    if (icon.startsWith(kInkPrefix) && icon != kIconAdjust) {
-        LayoutItem(); // maintenance actions have no value to read
+    // Maintenance actions have no value to read, nor has an item the printer knows no id of.
+    if ((icon.startsWith(kInkPrefix) && icon != kIconAdjust) || m_item.GetInstruction.trimmed().isEmpty()) {
+        LayoutItem();
     } else {
         const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
         auto waiting = tq::link::showWaitingIndicator();
@@ -328,8 +333,7 @@ void TfrmSetItem::LayoutItem()
     }
 
     if (m_item.Icon == kIconAdjust) {
-        // The print button takes the place of the default button instead of covering half of it.
-        btnDefault->hide();
+        // The print button stands between the default and the set button, covering neither.
         btnInkset->move(kLeftInksetAdjust, kButtonTop);
         btnInkset->setText(g_GlobalString.btnInkPrn);
         btnInkset->show();
@@ -372,21 +376,29 @@ void TfrmSetItem::GrowTypePanelTo(int minHeight)
 void TfrmSetItem::ShowPicture(const QString& name)
 {
     m_strPictureName = name;
-    const QPixmap picture = tq::ui::pictureByName(name);
+    QPixmap picture = tq::ui::pictureByName(name);
+    int areaHeight = picture.height();
+    if (picture.isNull()) {
+        // The program's fallback picture, as the main window's buttons show it, in the middle
+        // of the area the missing picture would have filled.
+        tq::debug::line(QStringLiteral("No picture %1, showing %2").arg(name, kFallbackPicture).toStdString());
+        m_strPictureName = kFallbackPicture;
+        picture = tq::ui::pictureByName(kFallbackPicture);
+        areaHeight = kGuidePictureHeight;
+    }
     QPalette palette = tsb3->viewport()->palette();
     if (picture.isNull()) {
-        tq::debug::line(QStringLiteral("No picture %1").arg(name).toStdString());
         palette.setBrush(QPalette::Window, QBrush());
     } else {
         // A brush repeats its picture; one copy in the middle of a strip of the form's width
         // keeps a sliver of the next copy off the picture's right edge.
-        QPixmap strip(kWidth, picture.height());
+        QPixmap strip(kWidth, areaHeight);
         strip.fill(palette.color(QPalette::Window));
-        QPainter(&strip).drawPixmap((kWidth - picture.width()) / 2, 0, picture);
+        QPainter(&strip).drawPixmap((kWidth - picture.width()) / 2, (areaHeight - picture.height()) / 2, picture);
         palette.setBrush(QPalette::Window, QBrush(strip));
     }
     tsb3->viewport()->setPalette(palette);
-    tsb3->setGeometry(0, 0, kWidth, picture.isNull() ? kGuidePictureHeight : picture.height());
+    tsb3->setGeometry(0, 0, kWidth, areaHeight);
 }
 
 bool TfrmSetItem::PrinterOnline(QString& port)

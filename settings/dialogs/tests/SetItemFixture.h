@@ -52,7 +52,7 @@ inline const char kMenu[] =
     "[BaseItem08]\nName=Length\nIcon=PageLength\nTitle.EN=Length\nGetInstruction=41\n"
     "SetInstruction=1B 1D 1E 04 41\nParameterCount=1\nRuleType=SERIAL\n"
     "Rule.EN=Min=3,Max=22,Step=1,DisplayAdd=0,Title=^inch\nDefault=11\nSubGroup=0\n"
-    "[MaintenanceSection]\nItemCount=10\n"
+    "[MaintenanceSection]\nItemCount=12\n"
     "[MaintenanceItem01]\nName=Ink_Clean\nIcon=Ink_Clean\nTitle.EN=Clean\nExplain.EN=Cleans the head\n"
     "RuleType=ENUM\nRule.EN=1=Clean\nParameterCount=1\n"
     "[MaintenanceItem02]\nName=Ink_Deepclean\nIcon=Ink_Deepclean\nTitle.EN=Deep\nRuleType=ENUM\nRule.EN=1=Deep\n"
@@ -65,10 +65,15 @@ inline const char kMenu[] =
     "[MaintenanceItem08]\nName=Ink_ChangeboxA\nIcon=Ink_Changebox\nTitle.EN=Box A\nRuleType=ENUM\nRule.EN=1=Box A\n"
     "[MaintenanceItem09]\nName=Ink_Adjust600\nIcon=Ink_Adjust\nTitle.EN=Align\nGetInstruction=50\n"
     "SetInstruction=1B 1D 1E 11 02 01\nParameterCount=1\nRuleType=SERIAL\nRule.EN=Min=-10,Max=10,Step=1,DisplayAdd=0\n"
-    "[MaintenanceItem10]\nName=Ink_Holecheck1082\nIcon=Ink_Holecheck\nTitle.EN=Other\nRuleType=ENUM\nRule.EN=1=Other\n";
+    "[MaintenanceItem10]\nName=Ink_Holecheck1082\nIcon=Ink_Holecheck\nTitle.EN=Other\nRuleType=ENUM\nRule.EN=1=Other\n"
+    "[MaintenanceItem11]\nName=Ink_Adjust300\nIcon=Ink_Adjust\nTitle.EN=Align draft\n"
+    "SetInstruction=1B 1D 1E 11 02 00\nParameterCount=1\nRuleType=SERIAL\nRule.EN=Min=-10,Max=10,Step=1,DisplayAdd=0\n"
+    "[MaintenanceItem12]\nName=Ink_Polish\nIcon=Ink_Polish\nTitle.EN=Polish\nRuleType=ENUM\nRule.EN=1=Polish\n";
 
 enum BaseItem { kRadio, kTwoByte, kBitSet, kInvoice, kNoRule, kTwoBlanks, kTooLong, kLongList };
-enum InkItem { kClean, kDeepClean, kRoller, kPattern, kTextLine, kHead, kBox, kBoxA, kAdjust, kOther };
+// kAdjustNoRead has no GetInstruction; kNoPicture's picture does not exist.
+enum InkItem { kClean, kDeepClean, kRoller, kPattern, kTextLine, kHead, kBox, kBoxA, kAdjust, kOther, kAdjustNoRead,
+               kNoPicture };
 
 struct FakeRoads : tq::dialogs::SetItemRoads,
                    tq::dialogs::fakes::FakePortRoad,

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -55,8 +56,9 @@ TEST_F(SetItemTest, PresentationFollowsTheNumberOfTitles)
         {kPageMaintenance, kPattern, TfrmSetItem::smPicture, 390, "pnlType3", {"btnInkset", "btnClean", "btnCancel"}},
         {kPageMaintenance, kHead, TfrmSetItem::smPicture, 390, "pnlType3",
          {"btnBack", "btnNext", "btnInkset", "btnCancel"}},
-        // The print button stands where the default button would be half covered by it.
-        {kPageMaintenance, kAdjust, TfrmSetItem::smList, 330, "pnlType2", {"btnInkset", "btnSet", "btnCancel"}},
+        // The print button stands beside the default button, covering neither it nor the set button.
+        {kPageMaintenance, kAdjust, TfrmSetItem::smList, 330, "pnlType2",
+         {"btnDefault", "btnInkset", "btnSet", "btnCancel"}},
     };
     for (const Case& c : cases) {
         auto w = open(c.page, c.item);
@@ -120,11 +122,56 @@ TEST_F(SetItemTest, ActionItemsShowTheirPictureAndAreNeverRead)
 
     auto check = open(kPageMaintenance, kPattern);
     EXPECT_EQ(check->btnInkset->text(), "Print");
-    // The alignment item is read like any value item and offers its print button at 28.
+    // The alignment item is read like any value item and offers its print button at 100.
     auto align = open(kPageMaintenance, kAdjust);
     EXPECT_EQ(align->btnInkset->text(), "Print");
-    EXPECT_EQ(align->btnInkset->x(), 28);
+    EXPECT_EQ(align->btnInkset->x(), 100);
     EXPECT_EQ(roads.tasks(), QStringList({"read", "pause 51x10"}));
+    // One without an id to ask for is not read: nothing would answer it.
+    roads.calls.clear();
+    auto unread = open(kPageMaintenance, kAdjustNoRead);
+    EXPECT_TRUE(roads.tasks().isEmpty());
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // A picture that is missing gives way to the program's fallback picture, not to an empty area.
+    auto missing = open(kPageMaintenance, kNoPicture);
+    EXPECT_EQ(missing->PictureName(), "100_Settings");
+    EXPECT_FALSE(missing->tsb3->viewport()->palette().brush(QPalette::Window).texture().isNull());
+    EXPECT_EQ(missing->tsb3->height(), 194);
+}
+
+// A pick of the value the printer holds enables Set too, so it can be sent again: in the radio
+// group and in the list, whose marked entry a click does not change.
+TEST_F(SetItemTest, PickingTheMarkedValueEnablesSet)
+{
+    const auto clickRow = [](QListWidget& list, int row) {
+        const QPoint at = list.visualItemRect(list.item(row)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &click);
+        }
+    };
+    struct Case {
+        int item;
+        qint32 value;
+        std::function<void(TfrmSetItem&)> pick;
+        qint32 index;
+    };
+    const Case cases[] = {
+        {kRadio, 5, [](TfrmSetItem& w) { w.rg1Buttons->button(1)->click(); }, 1},
+        {kTwoByte, -3, [&](TfrmSetItem& w) { clickRow(*w.lst2, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        roads.values = {c.value};
+        auto w = open(kPageBase, c.item);
+        SCOPED_TRACE(w->Item().Name.toStdString());
+        ASSERT_EQ(w->m_iValueIndex, c.index);
+        ASSERT_FALSE(w->btnSet->isEnabled());
+        c.pick(*w);
+        EXPECT_TRUE(w->btnSet->isEnabled());
+        EXPECT_EQ(w->m_iValueIndex, c.index);
+    }
 }
 
 TEST_F(SetItemTest, ReadValueIsMarked)
