@@ -113,4 +113,21 @@ TEST_F(ToolsCommandLineTest, HelpVersionAndRefusalsFollowOneConvention)
     }
 }
 
+// The demo needs a display; without one it says so before it spends time on a build.
+TEST_F(ToolsCommandLineTest, TheDemoChecksForADisplayBeforeItBuilds)
+{
+    fs::create_directories(folder / "fakebin");
+    const fs::path cmake = folder / "fakebin" / "cmake";
+    std::ofstream(cmake) << "#!/bin/sh\ntouch '" << (folder / "built").string() << "'\nexit 1\n";
+    fs::permissions(cmake, fs::perms::owner_all);
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u TQ_DEMO_DIR PATH='" +
+                                (folder / "fakebin").string() + ":'\"$PATH\" '" + tq::test::sourceFolder() +
+                                "/scripts/run' >'" + (folder / "out.txt").string() + "' 2>'" +
+                                (folder / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(readFile(folder / "err.txt"), "No display found. Run it under a virtual display: xvfb-run -a scripts/run\n");
+    EXPECT_FALSE(fs::exists(folder / "built")) << "the build ran first";
+}
+
 } // namespace

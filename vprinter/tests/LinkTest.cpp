@@ -5,6 +5,8 @@
 #include "VirtualPrinter.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <iterator>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -176,7 +178,8 @@ TEST(LinkTest, RestOfALargeMenuWaitsForTheNextOpen)
 // The program itself: stops cleanly on SIGTERM and keeps saved values across runs.
 class ProgramTest : public ::testing::Test {
 protected:
-    pid_t start(const TempFolder& dir)
+    // With a debug file, the program runs with TQ_DEBUG=1 and its stderr goes there.
+    pid_t start(const TempFolder& dir, const std::string& debugFile = {})
     {
         const char* bin = std::getenv("TQ_BIN_DIR");
         std::string program = std::string(bin ? bin : ".") + "/tq-vprinter";
@@ -184,6 +187,11 @@ protected:
         std::string menu = dataPath("menu.ini");
         pid_t pid = fork();
         if (pid == 0) {
+            if (!debugFile.empty()) {
+                setenv("TQ_DEBUG", "1", 1);
+                const int fd = open(debugFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(fd, STDERR_FILENO);
+            }
             execl(program.c_str(), program.c_str(), "--socket", socket.c_str(), "--model", "ZT-408",
                   "--settings", menu.c_str(), "--state", state.c_str(), "--out", out.c_str(),
                   static_cast<char*>(nullptr));
@@ -203,7 +211,7 @@ protected:
 TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
 {
     TempFolder dir;
-    pid_t pid = start(dir);
+    pid_t pid = start(dir, dir.file("debug.txt"));
     {
         LinkClient host(dir.file("p.sock"));
         ASSERT_TRUE(host.connected());
@@ -214,6 +222,12 @@ TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
     int status = stop(pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("p.sock")));
+    // With TQ_DEBUG=1 each instruction it received is a line on stderr, as the user guide says.
+    std::ifstream debug(dir.file("debug.txt"));
+    const std::string said{std::istreambuf_iterator<char>(debug), std::istreambuf_iterator<char>()};
+    for (const char* line : {"vprinter: instruction 05 01\n", "vprinter: instruction 04 23 58 02\n",
+                             "vprinter: instruction 05 02\n"})
+        EXPECT_NE(said.find(line), std::string::npos) << said;
 
     pid = start(dir);
     {
