@@ -2,11 +2,14 @@
 
 #include "common/GfxLog.h"
 #include "common/PrivateFile.h"
+#include "pass/Dither.h"
 
 #include <FreeImage.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace tq::gfx {
@@ -18,97 +21,227 @@ struct BitmapDeleter {
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
-// Page memory as a bitmap without a copy. Read bottom-up: scan line 0 of the bitmap is the
-// page's first row (wrapping top-down would flip the caller's rows in place).
-Bitmap Wrap(const PageImage& page) {
-    return Bitmap(FreeImage_ConvertFromRawBitsEx(FALSE, page.bits, FIT_BITMAP, int(page.width),
-                                                 int(page.height), page.pitch, page.bitsPerPixel,
-                                                 0, 0, 0, FALSE));
-}
-
-void SetGreyPalette(FIBITMAP* bmp, unsigned bpp) {
-    RGBQUAD* pal = FreeImage_GetPalette(bmp);
-    if (!pal)
-        return;
-    const unsigned n = 1u << bpp;
-    for (unsigned i = 0; i < n; ++i) {
-        const BYTE v = BYTE(bpp == 8 ? i : i * 256 / n);
-        pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = v;
-        pal[i].rgbReserved = 0;
-    }
-}
-
 int DumpMonoLevel() {
     const char* v = std::getenv("DUMP_MONO");
     return v ? std::atoi(v) : 0;
 }
 
-// Saves an upright copy of a mono bitmap (bit 1 = ink) for diagnosis.
-void SaveTempImage(FIBITMAP* mono) {
+// Saves an upright copy of a mono page (bit 1 = ink) for diagnosis.
+void SaveTempImage(const PageImage& mono) {
     const std::string path = log::TempFolder() + "/" + "ConvertColorToMono-2" + ".png";
     log::Write("%s: %s\n", "save_temp_image", path.c_str());
-    Bitmap copy(FreeImage_Clone(mono));
+    Bitmap copy(FreeImage_Allocate(int(mono.width), int(mono.height), 1));
     if (!copy)
         return;
+    const std::size_t rowBytes = (std::size_t(mono.width) + 7) / 8;
+    for (std::uint32_t y = 0; y < mono.height; ++y)
+        std::memcpy(FreeImage_GetScanLine(copy.get(), int(mono.height - 1 - y)), mono.Row(y), rowBytes);
     RGBQUAD* pal = FreeImage_GetPalette(copy.get());
     pal[0].rgbRed = pal[0].rgbGreen = pal[0].rgbBlue = 255;
     pal[1].rgbRed = pal[1].rgbGreen = pal[1].rgbBlue = 0;
-    FreeImage_FlipVertical(copy.get());
     SaveImagePrivately(FIF_PNG, copy.get(), path, PNG_DEFAULT);
+}
+
+// The image library's gamma table: 255 x (i / 255) ^ (1 / gamma), rounded.
+void GammaTable(double gamma, std::uint8_t table[256]) {
+    const double exponent = 1 / gamma;
+    const double v = 255.0 * std::pow(255.0, -exponent);
+    for (int i = 0; i < 256; ++i) {
+        double colour = std::pow(double(i), exponent) * v;
+        if (colour > 255)
+            colour = 255;
+        table[i] = std::uint8_t(std::floor(colour + 0.5));
+    }
+}
+
+// The grey rows of a page as the library's reduction sees them: gamma on the colour bytes of
+// 24- and 32-bit pixels and on the values of 8-bit pixels (4-bit pixels take none), 8 and 4
+// bits read through a grey ramp rather than the page's palette.
+class PageGrey {
+public:
+    PageGrey(const PageImage& page, double gamma) : m_page(page) {
+        for (int i = 0; i < 256; ++i)
+            m_gamma[i] = std::uint8_t(i);
+        const unsigned bpp = page.bitsPerPixel;
+        if (gamma > 0 && gamma != 1.0 && bpp != 4)
+            GammaTable(gamma, m_gamma);
+        for (unsigned i = 0; i < 256; ++i) {
+            const auto v = std::uint8_t(bpp == 4 ? (i & 15) * 16 : i);
+            m_index[i] = bpp == 8 ? m_gamma[i] : GreyOf(v, v, v);
+        }
+        m_white = GreyOf(m_gamma[255], m_gamma[255], m_gamma[255]);
+    }
+
+    // Blue, green and red of pixel x in row r, before gamma; for the black/red split.
+    void Colour(const std::uint8_t* r, std::uint32_t x, std::uint8_t bgr[3]) const {
+        const unsigned bpp = m_page.bitsPerPixel;
+        if (bpp == 24 || bpp == 32) {
+            std::memcpy(bgr, r + std::size_t(x) * (bpp / 8), 3);
+        } else if (bpp == 8 || bpp == 4) {
+            const unsigned index = bpp == 8 ? r[x] : (r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F;
+            const std::uint32_t entry = m_page.palette[index];
+            bgr[0] = std::uint8_t(entry);
+            bgr[1] = std::uint8_t(entry >> 8);
+            bgr[2] = std::uint8_t(entry >> 16);
+        } else {
+            const bool ink = r[x >> 3] & (0x80 >> (x & 7));
+            bgr[0] = bgr[1] = bgr[2] = ink ? 0 : 255;
+        }
+    }
+    // The grey value of colour bytes after gamma.
+    std::uint8_t GreyOfColour(const std::uint8_t bgr[3]) const {
+        return GreyOf(m_gamma[bgr[0]], m_gamma[bgr[1]], m_gamma[bgr[2]]);
+    }
+    std::uint8_t White() const { return m_white; }
+
+    std::uint8_t Pixel(std::uint32_t x, std::uint32_t y) const {
+        const std::uint8_t* r = m_page.Row(y);
+        switch (m_page.bitsPerPixel) {
+        case 8: return m_index[r[x]];
+        case 4: return m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+        default: {
+            const std::uint8_t* p = r + std::size_t(x) * (m_page.bitsPerPixel / 8);
+            return GreyOf(m_gamma[p[0]], m_gamma[p[1]], m_gamma[p[2]]);
+        }
+        }
+    }
+
+    bool Row(std::uint32_t y, std::uint8_t* grey) const {
+        const std::uint8_t* r = m_page.Row(y);
+        const std::uint32_t w = m_page.width;
+        const unsigned bpp = m_page.bitsPerPixel;
+        if (bpp == 24 && m_white == 255 && AllOnes(r, std::size_t(w) * 3))
+            return true;
+        bool white = true;
+        if (bpp == 24 || bpp == 32) {
+            const unsigned step = bpp / 8;
+            for (std::uint32_t x = 0; x < w; ++x, r += step) {
+                const std::uint8_t g = (r[0] & r[1] & r[2]) == 255 ? m_white
+                                                                  : GreyOf(m_gamma[r[0]], m_gamma[r[1]], m_gamma[r[2]]);
+                grey[x] = g;
+                white = white && g == 255;
+            }
+        } else {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const std::uint8_t g = bpp == 8 ? m_index[r[x]] : m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+                grey[x] = g;
+                white = white && g == 255;
+            }
+        }
+        return white;
+    }
+
+    static bool AllOnes(const std::uint8_t* p, std::size_t n) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            if (v != ~std::uint64_t(0))
+                return false;
+        }
+        for (; i < n; ++i)
+            if (p[i] != 0xFF)
+                return false;
+        return true;
+    }
+
+private:
+    const PageImage& m_page;
+    std::uint8_t m_gamma[256];
+    std::uint8_t m_index[256];
+    std::uint8_t m_white = 255;
+};
+
+bool Convertible(const PageImage& page, const MonoSettings& settings) {
+    const unsigned bpp = page.bitsPerPixel;
+    if (bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)
+        return page.bits && page.width > 0 && page.height > 0;
+    if (bpp != 1)
+        log::Write("%s: failed to assemble to bitmap\n", settings.who);
+    return false;
+}
+
+// A zeroed one-bit page of width x height in the library's row length.
+bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out) {
+    out.page = page;
+    out.page.width = width;
+    out.page.bitsPerPixel = 1;
+    out.page.pitch = std::int32_t(((std::uint64_t(width) + 31) / 32) * 4);
+    out.bits.reset(new (std::nothrow) std::uint8_t[std::size_t(out.page.pitch) * page.height]);
+    out.page.bits = out.bits.get();
+    return out.bits != nullptr;
+}
+
+bool Reduce(const GreySource& source, const PageImage& page, const MonoSettings& settings, OwnedPage& out) {
+    if (settings.gamma > 0 && settings.gamma != 1.0)
+        log::Write("adjust gamma %f\n", settings.gamma);
+    GFX_CHECKPOINT();
+    if (settings.threshold != 0 && settings.threshold != 255)
+        log::Write("use threshold %u\n", unsigned(settings.threshold));
+    if (!AllocateMono(page, source.width, out)) {
+        log::Write("%s: failed to reduce colors\n", settings.who);
+        return false;
+    }
+    DitherRows(source, settings.threshold, out.bits.get(), std::uint32_t(out.page.pitch));
+    GFX_CHECKPOINT();
+    if (DumpMonoLevel() > 0)
+        SaveTempImage(out.page);
+    GFX_CHECKPOINT();
+    return true;
 }
 
 } // namespace
 
 bool ConvertToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out) {
-    if (page.bitsPerPixel == 1)
+    if (!Convertible(page, settings))
         return false;
-    Bitmap wrapper = Wrap(page);
-    if (!wrapper) {
-        log::Write("%s: failed to assemble to bitmap\n", settings.who);
-        return false;
-    }
-    if (page.bitsPerPixel <= 8)
-        SetGreyPalette(wrapper.get(), page.bitsPerPixel);
-    FIBITMAP* source = wrapper.get();
-    Bitmap adjusted;
-    if (settings.gamma > 0 && settings.gamma != 1.0) {
-        log::Write("adjust gamma %f\n", settings.gamma);
-        // Gamma works in place; a copy keeps the caller's page as it was.
-        adjusted.reset(FreeImage_Clone(source));
-        if (adjusted) {
-            FreeImage_AdjustGamma(adjusted.get(), settings.gamma);
-            source = adjusted.get();
-        }
-    }
-    GFX_CHECKPOINT();
-    Bitmap mono;
-    if (settings.threshold != 0 && settings.threshold != 255) {
-        log::Write("use threshold %u\n", unsigned(settings.threshold));
-        mono.reset(FreeImage_Threshold(source, settings.threshold));
-    } else {
-        mono.reset(FreeImage_Dither(source, FID_FS));
-    }
-    adjusted.reset();
-    wrapper.reset();
-    GFX_CHECKPOINT();
-    if (!mono || FreeImage_GetBPP(mono.get()) != 1) {
-        log::Write("%s: failed to reduce colors\n", settings.who);
-        return false;
-    }
-    // The reduction gives bit 1 for paper; turned over, bit 1 is ink.
-    FreeImage_Invert(mono.get());
-    if (DumpMonoLevel() > 0)
-        SaveTempImage(mono.get());
-    GFX_CHECKPOINT();
+    const PageGrey grey(page, settings.gamma);
+    GreySource source;
+    source.width = page.width;
+    source.height = page.height;
+    source.row = [&grey](std::uint32_t y, std::uint8_t* row) { return grey.Row(y, row); };
+    source.pixel = [&grey](std::uint32_t x, std::uint32_t y) { return grey.Pixel(x, y); };
+    return Reduce(source, page, settings, out);
+}
 
-    const unsigned pitch = FreeImage_GetPitch(mono.get());
-    out.page = page;
-    out.page.bitsPerPixel = 1;
-    out.page.pitch = std::int32_t(pitch);
-    out.bits.reset(new std::uint8_t[std::size_t(pitch) * page.height]());
-    out.page.bits = out.bits.get();
-    FreeImage_ConvertToRawBits(out.bits.get(), mono.get(), int(pitch), 1, 0, 0, 0, FALSE);
-    return true;
+bool ConvertSplitToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out) {
+    if (page.bitsPerPixel != 1 && !Convertible(page, settings))
+        return false;
+    if (!page.bits || page.width == 0 || page.height == 0 || page.width > 0x7FFFFFFFu)
+        return false;
+    // The split page is 24 bits whatever the page's depth: grey as for 24-bit pixels.
+    PageImage split = page;
+    split.bitsPerPixel = 24;
+    const PageGrey weights(split, settings.gamma);
+    const PageGrey colours(page, 1.0);
+    const std::uint32_t w = page.width;
+    GreySource source;
+    source.width = w * 2;
+    source.height = page.height;
+    source.row = [&](std::uint32_t y, std::uint8_t* row) {
+        const std::uint8_t* r = page.Row(y);
+        if (page.bitsPerPixel == 24 && weights.White() == 255 && PageGrey::AllOnes(r, std::size_t(w) * 3))
+            return true;
+        const std::uint8_t white = weights.White();
+        bool allWhite = white == 255;
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t bgr[3];
+            colours.Colour(r, x, bgr);
+            const std::uint8_t g = weights.GreyOfColour(bgr);
+            const bool red = IsRed(bgr[0], bgr[1], bgr[2]);
+            row[x] = red ? white : g;
+            row[w + x] = red ? g : white;
+            allWhite = allWhite && g == 255;
+        }
+        return allWhite;
+    };
+    source.pixel = [&](std::uint32_t x, std::uint32_t y) {
+        std::uint8_t bgr[3];
+        colours.Colour(page.Row(y), x < w ? x : x - w, bgr);
+        const bool red = IsRed(bgr[0], bgr[1], bgr[2]);
+        return (x < w) != red ? weights.GreyOfColour(bgr) : weights.White();
+    };
+    return Reduce(source, page, settings, out);
 }
 
 OwnedPage BlankMono(const PageImage& page) {

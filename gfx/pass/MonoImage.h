@@ -20,9 +20,14 @@ struct MonoSettings {
     const char* who = "DocumentProcessInk1::ConvertColorToMono";  // name in failure lines
 };
 
-// Reduces a page of 4, 8, 24 or 32 bits to one bit; false for a 1-bit page or a failure.
-// The caller's pixels are not changed. With DUMP_MONO > 0 a copy goes to the TMP folder.
+// Reduces a page of 4, 8, 24 or 32 bits to one bit, as the image library's gamma, threshold
+// and Floyd-Steinberg dither would, in one pass over the rows; false for a 1-bit page or a
+// failure. The caller's pixels are not changed. With DUMP_MONO > 0 a copy goes to the TMP
+// folder.
 bool ConvertToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out);
+// The same for the black/red split of the page (SplitBlackRed) without making it: the one-bit
+// page of twice the width, black on the left half and red on the right.
+bool ConvertSplitToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out);
 
 // A blank mono page of the page's size and resolution.
 OwnedPage BlankMono(const PageImage& page);

@@ -79,6 +79,10 @@ bool DocumentProcess::IsDocumentOpen() const { return docOpen && !docEnded; }
 bool DocumentProcess::SavePage(const PageImage& page, bool keep) {
     log::Write("saving page %u\n", pageNumber);
     if (!dumpName.empty()) DumpPage(page);
+    return StorePage(page, keep);
+}
+
+bool DocumentProcess::StorePage(const PageImage& page, bool keep) {
     auto stored = StoredPage::Make(page, keep);
     if (!stored) {
         log::Write("failed to store page %u\n", pageNumber);

@@ -51,6 +51,8 @@ protected:
     void FinishDocument();
     // Drops every stored page.
     void ReleaseAll();
+    // The store part of SavePage: keeps rows (compressed when keep) as page pageNumber.
+    bool StorePage(const PageImage& rows, bool keep);
 
     JobParams params;
     JobOptions options;

@@ -2,6 +2,8 @@
 
 #include "common/GfxLog.h"
 
+#include <memory>
+
 namespace tq::gfx {
 namespace {
 
@@ -46,6 +48,15 @@ void DocumentProcessInk1::DuplexCommand() {
     std::copy(std::begin(kDuplexPrefix), std::end(kDuplexPrefix), command);
     command[sizeof kDuplexPrefix] = duplexValue(options.duplex);
     Write(command, sizeof command);
+}
+
+bool DocumentProcessInk1::SavePage(const PageImage& page, bool keep) {
+    log::Write("saving page %u\n", pageNumber);
+    if (!dumpName.empty()) DumpPage(page);
+    PageImage mono;
+    if (!ConvertColorToMono(page, mono)) return StorePage(page, keep);
+    const std::unique_ptr<std::uint8_t[]> owned(mono.bits);
+    return StorePage(mono, keep);
 }
 
 int DocumentProcessInk1::PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy) {

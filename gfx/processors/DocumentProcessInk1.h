@@ -27,6 +27,9 @@ public:
     int ProcessPage(const PageImage& page) override;
     void DocPrologue() override;
     void DuplexCommand() override;
+    // Keeps the page as the one-bit image its passes print, made once for every copy and
+    // a fraction of the colour page's size; the colour page when it cannot be reduced.
+    bool SavePage(const PageImage& page, bool keep) override;
 
     // Renders one page to the job: 0 on success, -1 on failure. last marks the final page
     // of a set or of the job, back the back side of a sheet.

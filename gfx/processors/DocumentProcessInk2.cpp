@@ -24,6 +24,8 @@ void DocumentProcessInk2::ParseClassOptions(const OptionMap& map) {
 
 void DocumentProcessInk2::DocPrologue() {}
 void DocumentProcessInk2::DuplexCommand() {}
+
+bool DocumentProcessInk2::SavePage(const PageImage& page, bool keep) { return DocumentProcess::SavePage(page, keep); }
 void DocumentProcessInk2::DocEpilogue() { Write(kUniversalExit, sizeof kUniversalExit - 1); }
 
 } // namespace tq::gfx

@@ -12,6 +12,8 @@ public:
     void DocPrologue() override;
     void DocEpilogue() override;
     void DuplexCommand() override;
+    // The page is kept in colour: its image is what the stream carries.
+    bool SavePage(const PageImage& page, bool keep) override;
     int ProcessPageInternal(const PageImage& page, bool last, bool back) override;
 
     std::uint8_t Quality() const { return quality; }

@@ -9,6 +9,15 @@
 namespace tq::gfx {
 
 bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
+    log::Write("saving page %u\n", pageNumber);
+    MonoSettings settings;
+    settings.gamma = options.gamma;
+    settings.threshold = ink1.threshold;
+    OwnedPage mono;
+    if (dumpName.empty()) {
+        // The split is reduced to one bit as it is made, never held in colour.
+        if (ConvertSplitToMono(page, settings, mono)) return StorePage(mono.page, keep);
+    }
     OwnedPage split;
     try {
         split = SplitBlackRed(page);
@@ -16,7 +25,9 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
         log::Write("failed to split page %u into black and red\n", pageNumber);
         return false;
     }
-    return DocumentProcessInk1::SavePage(split.page, keep);
+    if (!dumpName.empty()) DumpPage(split.page);
+    if (ConvertToMono(split.page, settings, mono)) return StorePage(mono.page, keep);
+    return StorePage(split.page, keep);
 }
 
 int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back) {

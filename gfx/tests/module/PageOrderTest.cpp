@@ -14,10 +14,12 @@ namespace tq::gfx {
 namespace {
 
 // Notes each rendering as "<page>[b][L]@<pages received>" and checks that the page's pixels
-// are those of the page it claims to be (every byte holds the page number).
+// are those of the page it claims to be (every byte holds the page number): the page order
+// with the common store, which keeps the colour rows.
 class RecordingProcessor : public DocumentProcessInk1 {
 public:
     using DocumentProcessInk1::DocumentProcessInk1;
+    bool SavePage(const PageImage& page, bool keep) override { return DocumentProcess::SavePage(page, keep); }
     int ProcessPage(const PageImage& page) override {
         ++received;
         return DocumentProcessInk1::ProcessPage(page);
@@ -98,6 +100,19 @@ TEST(PageOrderTest, KeptPagesAreCompressedAndOthersRaw) {
     once.ProcessPage(Page(1).image);
     EXPECT_TRUE(log.contains("store page without compressing [48]"));
     EXPECT_FALSE(log.contains("page compressed to"));
+
+    // The head-pass processors keep the one-bit page their passes print (4 bytes a row here),
+    // the page-image processor the colour page.
+    struct Kept { const char* what; std::unique_ptr<DocumentProcess> processor; const char* line; };
+    Kept kept[] = {
+        {"ink1", std::make_unique<DocumentProcessInk1>(params), "store page without compressing [12]"},
+        {"ink2", std::make_unique<DocumentProcessInk2>(params), "store page without compressing [48]"},
+    };
+    for (auto& k : kept) {
+        log.clear();
+        k.processor->SavePage(Page(1).image, false);
+        EXPECT_TRUE(log.contains(k.line)) << k.what << "\n" << log.text();
+    }
 
     // A bottom-up page (negative pitch) comes back row for row.
     std::vector<std::uint8_t> rows(3 * 16);
