@@ -13,6 +13,8 @@
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
+#include "debug/Debug.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -259,11 +261,19 @@ void TfrmInkSet::btnSetClick()
     QString port;
     if (!tq::g_SchemeOptions || !ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
-    // The rule lists the value of each slider position; a shorter rule leaves the slider's own
-    // value for the positions it lacks.
+    // The rule lists the value of each slider position. A shorter rule cannot say what a
+    // position means, and a guess could move the head the wrong way: nothing is sent.
     const int position = trckbrAdjust->value();
     const QList<qint32>& values = m_item.RuleValues.RuleValue;
-    const qint32 value = position < values.size() ? values[position] : position - kSliderOffset;
+    if (values.size() < kValueMax - kValueMin + 1) {
+        tq::debug::line(QStringLiteral("【%1】alignment rule of %2 values, not one per slider position: nothing sent")
+                            .arg(m_item.Title)
+                            .arg(values.size())
+                            .toStdString());
+        ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
+        return;
+    }
+    const qint32 value = values[position];
     const auto& sections = tq::g_SchemeOptions->GlobalInfos();
     const QString text = tq::link::JoinInstructionText(
         {sections.EnterInstruction, m_item.SetInstruction.trimmed(), QualityText(tq::g_iAdjustQuality),

@@ -361,11 +361,11 @@ bool TfrmInvoiceType_SetGruop::medt1KeyPress(QChar key)
 
 bool TfrmInvoiceType_SetGruop::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only keys that type a character reach the filter's test, as with a key press event;
-    // cursor and editing keys pass.
+    // Only keys that type a printable character reach the filter's test; cursor and editing
+    // keys, and the dialog's own (Tab, Enter, Escape, Delete, with their control texts), pass.
     if (watched == medt1 && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (!typed.isEmpty() && !medt1KeyPress(typed.front()))
+        if (!typed.isEmpty() && typed.front().isPrint() && !medt1KeyPress(typed.front()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

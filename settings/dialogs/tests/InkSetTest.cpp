@@ -273,17 +273,19 @@ TEST_F(InkSetDialog, DefaultAndShortRules)
     EXPECT_EQ(w.trckbrAdjust->value(), 13);
     EXPECT_TRUE(w.btnSet->isEnabled());
 
-    // A rule of two values: its positions send the rule's values, the others the slider's own.
+    // A rule of two values says nothing about most positions: at none of them is anything
+    // sent, and the user is told; the dialog stays.
     tq::g_iItemIndex = 2;
-    const std::pair<int, const char*> cases[] = {{0, "07"}, {1, "08"}, {2, "F8"}, {20, "0A"}};
-    for (auto [position, byte] : cases) {
+    for (int position : {0, 1, 2, 20}) {
+        SCOPED_TRACE(position);
         InkFakeRoads r;
         TfrmInkSet shortRule(nullptr, &r);
+        shortRule.setResult(-1);
         shortRule.trckbrAdjust->setValue(position);
         shortRule.btnSetClick();
-        ASSERT_FALSE(r.sends().isEmpty());
-        EXPECT_TRUE(r.sends()[0].contains(QStringLiteral("11 02 01 01 %1 1B").arg(QLatin1String(byte))))
-            << r.sends()[0].toStdString();
+        EXPECT_TRUE(r.sends().isEmpty());
+        EXPECT_EQ(TakeBoxes(), QStringList{"SetPrinterFail/Hint/Warning"});
+        EXPECT_EQ(shortRule.result(), -1);
     }
 }
 

@@ -285,6 +285,21 @@ TEST_F(InvoiceTypeDialog, HeightFieldTakesOnlyDigitsPointAndBackspace)
     type(Qt::Key_Home, QString());
     type(Qt::Key_9, QStringLiteral("9"));
     EXPECT_EQ(w.medt1->text(), "912.");
+
+    // The dialog's keys carry control texts; they are not typing and do their work.
+    type(Qt::Key_Home, QString());
+    type(Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(w.medt1->text(), "12.");
+    int entered = 0;
+    QObject::connect(w.medt1, &QLineEdit::returnPressed, [&] { ++entered; });
+    type(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(entered, 1);
+    w.show();
+    w.medt1->setFocus();
+    type(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_NE(w.focusWidget(), w.medt1);
+    type(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(InvoiceTypeDialog, ControlsAreLockedWhileThePrinterWorks)
