@@ -1,0 +1,64 @@
+// rastertotqink: the CUPS filter that prints raster pages through the graphics module.
+//   rastertotqink job-id user title copies options [file]
+// The printer stream goes to standard output; messages for the scheduler to standard error.
+#include "RasterFilter.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kModuleName = "libtqinkgfx.so";
+
+volatile std::sig_atomic_t g_cancel = 0;
+volatile std::sig_atomic_t g_rasterFd = 0;
+
+// The scheduler cancels a job with SIGTERM: the raster read that waits is ended by closing
+// its descriptor, and the job ends cleanly between pages.
+void onTerminate(int) {
+    g_cancel = 1;
+    ::close(g_rasterFd);
+}
+
+// The module beside the filter (a build tree, a folder of its own), else where it is installed.
+std::string modulePath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = self.parent_path() / kModuleName;
+        if (std::filesystem::exists(beside, ec)) return beside.string();
+    }
+    return std::string(TQ_MODULE_DIR) + "/" + kModuleName;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tq::cups::SchedulerMessages messages(stderr);
+    std::string error;
+    const auto args = tq::cups::parseFilterArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!args) {
+        messages.Error(error);
+        return 1;
+    }
+    tq::cups::FilterSetup setup;
+    setup.modulePath = modulePath();
+    if (const char* ppd = std::getenv("PPD")) setup.ppdPath = ppd;
+    if (!args->file.empty()) {
+        setup.rasterFd = ::open(args->file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (setup.rasterFd < 0) {
+            messages.Error("cannot open " + args->file);
+            return 1;
+        }
+    }
+    g_rasterFd = setup.rasterFd;
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN); // a backend gone away shows as a failed write
+    return tq::cups::runFilter(*args, setup, g_cancel, messages);
+}
