@@ -1,18 +1,22 @@
-# tq_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [QT])
-# One GoogleTest executable per test folder, with the shared test main (tests/support).
-# QT tests run under the offscreen platform so no display is needed.
+# tq_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [DEPENDS program...] [DEFINES X=y...] [QT])
+# A GoogleTest executable with the shared test main (tests/support). DEPENDS names the programs
+# and libraries the tests start or load, built before the tests run. QT tests run under the
+# offscreen platform so no display is needed.
 if(TQ_BUILD_TESTS)
   enable_testing()
-  find_package(GTest REQUIRED)
 endif()
 
 function(tq_add_gtest name)
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;DEPENDS;DEFINES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tq_test_support)
+  target_compile_definitions(${name} PRIVATE ${T_DEFINES})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
   set(env "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "TQ_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

@@ -1,8 +1,8 @@
 // Replies come from a printer, which may be faulty or hostile: a value-read reply for any page
 // of the shipped invoice model, an identification reply and a menu container must be decoded
 // without reading past their bytes or allocating what their lengths claim.
-#include "MenuDownload.h"
-#include "SchemeOptions2.h"
+#include "menu/MenuDownload.h"
+#include "menu/SchemeOptions2.h"
 #include "profile/Profile.h"
 #include "ui/MessageBoxService.h"
 

@@ -5,12 +5,12 @@
 // program and the tools run as child processes on the same folders.
 #include "program_start_support.h"
 
-#include "LocalSpoolFolder.h"
-#include "QtApp.h"
+#include "support/LocalSpoolFolder.h"
+#include "support/QtApp.h"
 
 #include "app/DriverSettingsFile.h"
-#include "app/GlobalString.h"
-#include "app/LanguageTable.h"
+#include "lang/GlobalString.h"
+#include "lang/LanguageTable.h"
 #include "app/MainView2.h"
 #include "dialogs/SetItem.h"
 #include "link/ProgramValues.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Real runs of TQPrinterSettings on a local spool folder of a test: its own temporary folder,
 // runtime folder and virtual printer folder, boxes printed to stderr, debug lines to a file.
-#include "TempDir.h"
-#include "usb_VirtualPrinter.h"
+#include "support/TempDir.h"
+#include "support/VirtualPrinter.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // the values file, the menu download, and the ways a start ends early.
 #include "program_start_support.h"
 
-#include "FakePrinter.h"
+#include "support/FakePrinter.h"
 #include "app/MainWindowLock.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "app/LanguageSchemeOptions.h"
 
-#include "app/GlobalString.h"
-#include "app/LanguageTable.h"
+#include "lang/GlobalString.h"
+#include "lang/LanguageTable.h"
 #include "menu/SchemeOptions2.h"
 
 namespace tq {

@@ -1,6 +1,6 @@
 #include "app/LanguageTableWindow.h"
 
-#include "app/ProgramLanguage.h"
+#include "lang/ProgramLanguage.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

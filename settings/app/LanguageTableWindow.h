@@ -1,7 +1,7 @@
 #pragma once
 // A plain window that lists the program's text table, field by field. It stands in for the
 // main window until the program has one.
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 
 #include <QWidget>
 

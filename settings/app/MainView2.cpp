@@ -1,6 +1,6 @@
 #include "app/MainView2.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "app/IniOptions.h"
 #include "app/LanguageSchemeOptions.h"
 #include "app/MainView2Printer.h"

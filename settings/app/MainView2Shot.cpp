@@ -4,7 +4,7 @@
 // is laid out. Used for the documentation; runs on the offscreen platform.
 #include "app/DriverSettingsFile.h"
 #include "app/LanguageSchemeOptions.h"
-#include "app/LanguageTable.h"
+#include "lang/LanguageTable.h"
 #include "app/MainView2.h"
 #include "app/MainWindowOpen.h"
 #include "link/ProgramValues.h"

@@ -1,6 +1,6 @@
 #include "app/ProgramPaths.h"
 
-#include "ProgramValues.h"
+#include "link/ProgramValues.h"
 #include "spooler/SpoolFolder.h"
 #include "system/System.h"
 

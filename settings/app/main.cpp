@@ -2,7 +2,7 @@
 // sequence (ProgramStart.h) runs the mode of the command line. With "--dump" the program
 // prints its text table to standard output instead and ends.
 #include "app/CommandLine.h"
-#include "app/LanguageTable.h"
+#include "lang/LanguageTable.h"
 #include "app/MainWindowLock.h"
 #include "app/ProgramStart.h"
 

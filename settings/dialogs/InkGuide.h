@@ -1,7 +1,7 @@
 #pragma once
 // The ink maintenance guide's data: the step pictures and texts of each change guide, and the
 // cleaning counter kept in the printer's TimeData value ("yyyy/mm/dd hh:nn:ss c").
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 
 #include <QDateTime>
 #include <QString>

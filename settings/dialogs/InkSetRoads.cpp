@@ -1,6 +1,6 @@
 #include "dialogs/InkSetRoads.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "link/InstructionText.h"
 #include "link/ProgramValues.h"
 #include "menu/SchemeOptions2.h"

@@ -1,6 +1,6 @@
 #include "dialogs/Inquiry.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"

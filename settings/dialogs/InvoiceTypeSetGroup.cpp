@@ -1,6 +1,6 @@
 #include "dialogs/InvoiceTypeSetGroup.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/GroupDialogParts.h"
 #include "dialogs/GroupRoads.h"

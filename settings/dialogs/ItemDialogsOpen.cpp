@@ -1,7 +1,7 @@
 // The hand-over from the program start to the windows of start mode 1 (app/ItemDialogsOpen.h):
 // the item setting dialog is the main form; the other dialogs of the mode are created with it
 // and live as long as it does.
-#include "app/ItemDialogsOpen.h"
+#include "dialogs/ItemDialogsOpen.h"
 
 #include "dialogs/SetItem.h"
 #include "dialogs/InkDry.h"

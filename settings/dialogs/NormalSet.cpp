@@ -1,6 +1,6 @@
 #include "dialogs/NormalSet.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/NormalSetRoads.h"

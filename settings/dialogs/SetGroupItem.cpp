@@ -1,6 +1,6 @@
 #include "dialogs/SetGroupItem.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/GroupRoads.h"
 #include "dialogs/GroupDialogParts.h"

@@ -2,7 +2,7 @@
 // the print head or the ink box.
 #include "dialogs/SetItem.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/GroupDialogParts.h"
 #include "dialogs/InkGuide.h"
 #include "dialogs/InkSetRoads.h"

@@ -1,6 +1,6 @@
 #include "dialogs/Waiting.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "link/ProgramValues.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "dialogs/Warning.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 
 #include <QGroupBox>
 #include <QLabel>

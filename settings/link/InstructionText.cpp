@@ -1,4 +1,4 @@
-#include "InstructionText.h"
+#include "link/InstructionText.h"
 
 #include <algorithm>
 #include <cstring>

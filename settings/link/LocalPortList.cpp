@@ -1,6 +1,6 @@
-#include "LocalPortList.h"
+#include "link/LocalPortList.h"
 
-#include "UsbPrinterList.h"
+#include "link/UsbPrinterList.h"
 
 namespace tq::link {
 

@@ -1,6 +1,6 @@
-#include "PortFile.h"
+#include "link/PortFile.h"
 
-#include "DebugText.h"
+#include "link/DebugText.h"
 #include "device/Device.h"
 #include "files/PrivateFiles.h"
 

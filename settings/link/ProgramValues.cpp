@@ -1,6 +1,5 @@
-#include "ProgramValues.h"
+#include "link/ProgramValues.h"
 
-#include "SchemeOptions2.h"
 
 namespace tq {
 
@@ -17,6 +16,5 @@ qint32 g_iReadCount = 0;
 bool g_bLastReadOk = false;
 QString g_strPrinterModel;
 QString g_strCurrentPort;
-std::unique_ptr<menu::TSchemeOptions2> g_SchemeOptions;
 
 } // namespace tq

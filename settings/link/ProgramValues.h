@@ -5,9 +5,6 @@
 // current port. Strings are empty and numbers 0 until set.
 #include <QString>
 #include <QtGlobal>
-#include <memory>
-
-namespace tq::menu { class TSchemeOptions2; }
 
 namespace tq {
 
@@ -24,9 +21,5 @@ extern qint32 g_iReadCount;          // printer reads attempted, "ReadPrinter"/"
 extern bool g_bLastReadOk;           // outcome of the last exchange, "ReadPrinter"/"Last"
 extern QString g_strPrinterModel;    // model name the printer reported during the menu download
 extern QString g_strCurrentPort;     // the port chosen in the main window
-
-// The program-wide menu model: created by the program start (started with arguments) and kept
-// for the program's life; the main window puts a replacement here in start mode 100.
-extern std::unique_ptr<menu::TSchemeOptions2> g_SchemeOptions;
 
 } // namespace tq

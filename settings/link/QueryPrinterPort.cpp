@@ -1,4 +1,4 @@
-#include "QueryPrinterPort.h"
+#include "link/QueryPrinterPort.h"
 
 #include "spooler/Spooler.h"
 

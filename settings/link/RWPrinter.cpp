@@ -1,10 +1,9 @@
-#include "RWPrinter.h"
+#include "link/RWPrinter.h"
 
-#include "DebugText.h"
-#include "InstructionText.h"
-#include "ProgramValues.h"
-#include "SchemeOptions2.h"
-#include "TqprwLibrary.h"
+#include "link/DebugText.h"
+#include "link/InstructionText.h"
+#include "link/ProgramValues.h"
+#include "link/TqprwLibrary.h"
 #include "device/Device.h"
 #include "profile/Profile.h"
 
@@ -60,7 +59,7 @@ bool StoredLastReadOk()
     return !stateFile.empty() && tq::profile::readProfileInt(stateFile, kStateSection, kLastKey, 0) != 0;
 }
 
-TRWPrinter::TRWPrinter(tq::menu::TSchemeOptions2* pSchemeOptions) : m_pSchemeOptions(pSchemeOptions) {}
+TRWPrinter::TRWPrinter(TReadPolicy policy) : m_ReadPolicy(policy) {}
 
 TRWPrinter::~TRWPrinter()
 {
@@ -242,10 +241,10 @@ void TRWPrinter::SaveReadState() const
 
 void TRWPrinter::SwitchToNoReadBackOnFailure()
 {
-    if (m_bResult || !m_pSchemeOptions)
+    if (m_bResult || !m_ReadPolicy.pNoReadBack)
         return;
-    if (m_pSchemeOptions->GlobalInfos().ReadOnLastFail == 0 && g_iReadCount >= 1)
-        m_pSchemeOptions->SetAffirmReadDisableStatus(true);
+    if (!m_ReadPolicy.bReadOnLastFail && g_iReadCount >= 1)
+        *m_ReadPolicy.pNoReadBack = true;
 }
 
 bool TRWPrinter::GetData(void* buffer, qint32 iHigh, qint32& count, bool bFromHeader) const

@@ -2,7 +2,7 @@
 // One exchange with a USB printer on a thread of its own: open the printer through the port
 // library, optionally drain what it still has to say, write one instruction, optionally read
 // the reply, and keep the reply for the caller. Each exchange is counted in the per-printer
-// state file; a failed read can switch the menu model to its no-read-back mode.
+// state file; a failed read can switch the caller's no-read-back mode (TReadPolicy).
 //
 // Use: construct, SetParameters, Start, wait until finished (processing window messages),
 // then Result() and, when a reply was asked for, GetData.
@@ -11,17 +11,21 @@
 #include <QThread>
 #include <array>
 
-namespace tq::menu { class TSchemeOptions2; }
-
 namespace tq::link {
+
+// What a failed read means for later exchanges, as the menu decides it: unless bReadOnLastFail,
+// a failed read after a counted one switches *pNoReadBack on (the menu model's no-read-back
+// mode). Without a flag no switch happens.
+struct TReadPolicy {
+    bool bReadOnLastFail = true;
+    bool* pNoReadBack = nullptr;
+};
 
 class TRWPrinter : public QThread {
 public:
     static constexpr int kBufSize = 32768;
 
-    // pSchemeOptions is the menu model whose ReadOnLastFail and no-read-back mode apply;
-    // without one, no mode switch happens.
-    explicit TRWPrinter(tq::menu::TSchemeOptions2* pSchemeOptions = nullptr);
+    explicit TRWPrinter(TReadPolicy policy = {});
     ~TRWPrinter() override;
 
     void SetParameters(qint32 iUSBPrinter, const QString& strWriteHex, bool bReadData,
@@ -63,7 +67,7 @@ private:
     bool m_bResult = false;
     bool m_bResetFirst = false;
     quint32 m_dwReadWait = 0;
-    tq::menu::TSchemeOptions2* m_pSchemeOptions = nullptr;
+    TReadPolicy m_ReadPolicy;
 
     bool Exchange(std::intptr_t port);
     void Drain(std::intptr_t port);

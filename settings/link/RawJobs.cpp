@@ -1,6 +1,6 @@
-#include "RawJobs.h"
+#include "link/RawJobs.h"
 
-#include "DebugText.h"
+#include "link/DebugText.h"
 #include "spooler/Spooler.h"
 
 namespace tq::link {

@@ -1,4 +1,4 @@
-#include "SessionChannel.h"
+#include "link/SessionChannel.h"
 
 #include "debug/Debug.h"
 #include "session/NamedBlock.h"

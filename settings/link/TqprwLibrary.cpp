@@ -1,6 +1,6 @@
-#include "TqprwLibrary.h"
+#include "link/TqprwLibrary.h"
 
-#include "DebugText.h"
+#include "link/DebugText.h"
 
 #include <QCoreApplication>
 #include <QDir>

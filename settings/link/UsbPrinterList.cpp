@@ -1,6 +1,6 @@
-#include "UsbPrinterList.h"
+#include "link/UsbPrinterList.h"
 
-#include "TqprwLibrary.h"
+#include "link/TqprwLibrary.h"
 
 #include <array>
 #include <functional>

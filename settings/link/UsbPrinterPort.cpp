@@ -1,6 +1,6 @@
-#include "UsbPrinterPort.h"
+#include "link/UsbPrinterPort.h"
 
-#include "TqprwLibrary.h"
+#include "link/TqprwLibrary.h"
 
 #include <QByteArray>
 #include <algorithm>

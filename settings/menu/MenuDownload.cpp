@@ -1,14 +1,14 @@
 // The menu download: identification, menu file request, the container's check and unpacking.
-#include "MenuDownload.h"
+#include "menu/MenuDownload.h"
 
-#include "DebugText.h"
-#include "InstructionText.h"
-#include "Instructions.h"
-#include "ProgramValues.h"
-#include "QueryPrinterPort.h"
-#include "UsbPrinterList.h"
-#include "SchemeOptions2.h"
-#include "WaitingIndicator.h"
+#include "link/DebugText.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
+#include "link/ProgramValues.h"
+#include "link/QueryPrinterPort.h"
+#include "link/UsbPrinterList.h"
+#include "menu/SchemeOptions2.h"
+#include "link/WaitingIndicator.h"
 #include "profile/Profile.h"
 
 #include <QElapsedTimer>

@@ -1,13 +1,20 @@
-#include "SchemeOptions2.h"
+#include "menu/SchemeOptions2.h"
 
-#include "InstructionText.h"
-#include "SettingRules.h"
-#include "DebugText.h"
+#include "link/InstructionText.h"
+#include "link/RWPrinter.h"
+#include "menu/SettingRules.h"
+#include "link/DebugText.h"
 #include "profile/Profile.h"
 
 #include <QFileInfo>
 #include <chrono>
 #include <limits>
+
+namespace tq {
+
+std::unique_ptr<menu::TSchemeOptions2> g_SchemeOptions;
+
+} // namespace tq
 
 namespace tq::menu {
 
@@ -234,6 +241,11 @@ void TSchemeOptions2::SetItem_ValueCurrent(quint8 page, int index, qint32 value)
 void TSchemeOptions2::SetAffirmReadDisableStatus(bool bStatus)
 {
     m_Sections.AffirmReadDisable = bStatus;
+}
+
+tq::link::TReadPolicy TSchemeOptions2::ReadPolicy()
+{
+    return {m_Sections.ReadOnLastFail != 0, &m_Sections.AffirmReadDisable};
 }
 
 void TSchemeOptions2::GetTitleFromValue(quint8 page, int index, QString& title, qint32 value) const

@@ -5,15 +5,17 @@
 //
 // The printer exchanges (value reads, writes, the menu download) are further members of this
 // class, implemented in files of their own beside this one.
-#include "MenuPages.h"
-#include "SettingItem.h"
-#include "TagSections.h"
+#include "menu/MenuPages.h"
+#include "menu/SettingItem.h"
+#include "menu/TagSections.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace tq::profile { class ProfileFile; }
+namespace tq::link { struct TReadPolicy; }
 
 namespace tq::menu {
 
@@ -42,6 +44,9 @@ public:
     int GetItemLength(quint8 page) const;
     void SetItem_ValueCurrent(quint8 page, int index, qint32 value);
     void SetAffirmReadDisableStatus(bool bStatus);
+    // The read/write worker's read policy: the menu's ReadOnLastFail, and its no-read-back mode
+    // as the flag that a failed read switches on.
+    tq::link::TReadPolicy ReadPolicy();
     const TTagSections& GlobalInfos() const { return m_Sections; }
 
     // The text that shows value for the item (page, index); empty outside the page.
@@ -126,3 +131,11 @@ private:
 };
 
 } // namespace tq::menu
+
+namespace tq {
+
+// The program-wide menu model: created by the program start (started with arguments) and kept
+// for the program's life; the main window puts a replacement here in start mode 100.
+extern std::unique_ptr<menu::TSchemeOptions2> g_SchemeOptions;
+
+} // namespace tq

@@ -1,16 +1,16 @@
 // The value exchanges of the menu model: worker exchanges on the USB road, page reads and
 // their decoding, the single-item read through the session channel.
-#include "SchemeOptions2.h"
+#include "menu/SchemeOptions2.h"
 
-#include "DebugText.h"
-#include "InstructionText.h"
-#include "Instructions.h"
-#include "ProgramValues.h"
-#include "QueryPrinterPort.h"
-#include "RWPrinter.h"
-#include "SessionChannel.h"
-#include "UsbPrinterList.h"
-#include "app/GlobalString.h"
+#include "link/DebugText.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
+#include "link/ProgramValues.h"
+#include "link/QueryPrinterPort.h"
+#include "link/RWPrinter.h"
+#include "link/SessionChannel.h"
+#include "link/UsbPrinterList.h"
+#include "lang/GlobalString.h"
 #include "ui/MessageBoxService.h"
 
 #include <QCoreApplication>
@@ -114,7 +114,7 @@ bool TSchemeOptions2::DoWriteAndReadPrinter(qint32 iUSBPrinter, const QString& s
     const qint32 timeOut = m_Sections.AffirmReadDisable
         ? qint32(kNoReadBackTimeOutMs)
         : m_Sections.TimeOutPage + qint32(dwTimeOutAdd);
-    tq::link::TRWPrinter worker(this);
+    tq::link::TRWPrinter worker(ReadPolicy());
     worker.SetParameters(iUSBPrinter, strWriteHex, bReadData, timeOut, 0, bResetFirst,
                          m_Sections.SleepBeforeRead, quint32(std::max(nCount, 0)));
     worker.Start();

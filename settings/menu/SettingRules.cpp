@@ -1,8 +1,8 @@
-#include "SettingRules.h"
+#include "menu/SettingRules.h"
 
-#include "InstructionText.h"
+#include "link/InstructionText.h"
 #include "ui/MessageBoxService.h"
-#include "DebugText.h"
+#include "link/DebugText.h"
 #include "profile/Profile.h"
 
 #include <QLocale>

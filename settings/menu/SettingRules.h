@@ -4,7 +4,7 @@
 //   SERIAL: Min, Max, Step, DisplayAdd, mmMultiply, Title entries, giving Min, Min+Step, ... Max
 // Entries are split at commas and line breaks ("\r" in the file); quotes protect commas, "^"
 // stands for a blank and the grave accent for a tab.
-#include "SettingItem.h"
+#include "menu/SettingItem.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The menu's global settings (section "GlobalSettings" of the driver's settings file): how to
 // talk to this printer model. A new record is all zero and empty; the defaults below apply to
 // keys missing from a settings file that exists.
-#include "SettingItem.h"
+#include "menu/SettingItem.h"
 
 #include <QByteArray>
 #include <QDateTime>

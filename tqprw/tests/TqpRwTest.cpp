@@ -1,6 +1,6 @@
-#include "FakePrinter.h"
+#include "support/FakePrinter.h"
 #include "PrinterList.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "TqpRw.h"
 #include "device/Device.h"
 

@@ -1,5 +1,5 @@
-#include "FakePrinter.h"
-#include "TempDir.h"
+#include "support/FakePrinter.h"
+#include "support/TempDir.h"
 #include "device/Device.h"
 #include "device/DevicePath.h"
 #include "device/LinkFrame.h"

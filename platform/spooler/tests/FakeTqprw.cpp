@@ -10,12 +10,12 @@
 
 namespace {
 
-struct FakePrinter {
+struct ScriptedPrinter {
     std::string path, port, id;
 };
 
 struct State {
-    std::vector<FakePrinter> printers;
+    std::vector<ScriptedPrinter> printers;
     std::vector<unsigned char> reply;
     std::vector<unsigned char> pending;
     std::vector<unsigned char> written;

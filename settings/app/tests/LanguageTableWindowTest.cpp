@@ -1,4 +1,4 @@
-#include "app/LanguageTable.h"
+#include "lang/LanguageTable.h"
 #include "app/LanguageTableWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The main window: page layout and form heights, value texts, ink pages, the mode cycle with
 // its warning, the stored TimeData, and the port list of start mode 100.
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "app/MainView2.h"
 #include "debug/Debug.h"
 #include "app/MainView2Printer.h"

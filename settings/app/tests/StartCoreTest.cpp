@@ -6,7 +6,7 @@
 #include "app/MainWindowLock.h"
 #include "app/ProgramPaths.h"
 
-#include "ProgramValues.h"
+#include "link/ProgramValues.h"
 #include "profile/Profile.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // Both group dialogs on the program's own roads against a virtual ZT-408 on a local spool
 // folder: what one opening sets, the next opening reads back and marks.
 #include "GroupFakeRoads.h"
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "LocalSpoolFolder.h"
-#include "usb_VirtualPrinter.h"
+#include "support/LocalSpoolFolder.h"
+#include "support/VirtualPrinter.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/InvoiceTypeSetGroup.h"
 #include "dialogs/SetGroupItem.h"
 #include "link/ProgramValues.h"

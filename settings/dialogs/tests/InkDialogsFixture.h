@@ -2,10 +2,10 @@
 // What the ink dialogs' tests share: language texts named after their fields, a small menu of
 // maintenance items in a test folder, the printer's program-wide values, recorded boxes and a
 // counted waiting window.
-#include "QtApp.h"
+#include "support/QtApp.h"
 #include "TestMenu.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "link/ProgramValues.h"
 #include "link/WaitingIndicator.h"
 #include "menu/MenuPages.h"

@@ -2,8 +2,8 @@
 // USB port library and a virtual ZT-408 on a local spool folder.
 #include "InkDialogsFixture.h"
 
-#include "LocalSpoolFolder.h"
-#include "usb_VirtualPrinter.h"
+#include "support/LocalSpoolFolder.h"
+#include "support/VirtualPrinter.h"
 
 #include "dialogs/InkDry.h"
 #include "dialogs/InkSet.h"

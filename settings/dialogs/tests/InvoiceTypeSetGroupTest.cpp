@@ -1,9 +1,9 @@
 // The invoice type dialog: its fixed value tables, the read of the four paper values, the
 // page-length measurement, and the one instruction it writes.
 #include "GroupFakeRoads.h"
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/InvoiceTypeSetGroup.h"
 #include "ui/MessageBoxService.h"
 

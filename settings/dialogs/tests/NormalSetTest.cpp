@@ -1,9 +1,9 @@
 // The direct parameter window: its three roads, the reply bytes it shows, and the raw-job road
 // through a local spool folder.
-#include "QtApp.h"
+#include "support/QtApp.h"
 #include "TestMenu.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/NormalSet.h"
 #include "dialogs/NormalSetRoads.h"
 #include "dialogs/fakes/FakeRoads.h"

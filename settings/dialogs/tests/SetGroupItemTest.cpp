@@ -1,10 +1,10 @@
 // The group item dialog: the panels a sub group fills, the marking of the printer's values and
 // the one combined instruction it writes.
 #include "GroupFakeRoads.h"
-#include "QtApp.h"
+#include "support/QtApp.h"
 #include "TestMenu.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/SetGroupItem.h"
 #include "ui/MessageBoxService.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The item setting dialog's test menu, a recording fake of its roads, and a fixture that loads
 // the menu into the program-wide menu model with texts named after their fields.
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/SetItem.h"
 #include "dialogs/SetItemRoads.h"
 #include "dialogs/fakes/FakeRoads.h"

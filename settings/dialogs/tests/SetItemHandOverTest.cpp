@@ -3,7 +3,7 @@
 // group item opens the instance it was handed, arranged and captioned for the chosen value.
 #include "SetItemFixture.h"
 
-#include "app/ItemDialogsOpen.h"
+#include "dialogs/ItemDialogsOpen.h"
 #include "dialogs/InkDry.h"
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"

@@ -2,10 +2,10 @@
 // virtual printer's USB port. A value set and read back through the session channel, a head
 // cleaning that the printer carries out and TimeData counts, a busy printer that gets no task
 // but still hears a change's abort, and a nozzle check that arrives as the printer's print job.
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "LocalSpoolFolder.h"
-#include "app/GlobalString.h"
+#include "support/LocalSpoolFolder.h"
+#include "lang/GlobalString.h"
 #include "dialogs/SetItem.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
@@ -16,7 +16,7 @@
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 #include "headpass/HeadPassInterpreter.h"
-#include "usb_VirtualPrinter.h"
+#include "support/VirtualPrinter.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 // The waiting window: its dots, its timers and its texts by printer kind.
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/Waiting.h"
 #include "dialogs/WaitingWindowIndicator.h"
 #include "link/ProgramValues.h"

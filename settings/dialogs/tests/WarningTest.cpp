@@ -1,7 +1,7 @@
 // The warning window before the direct settings: texts, the second group, OK and Cancel.
-#include "QtApp.h"
+#include "support/QtApp.h"
 
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 #include "dialogs/Warning.h"
 
 #include <QGroupBox>

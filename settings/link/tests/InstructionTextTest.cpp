@@ -1,5 +1,5 @@
-#include "InstructionText.h"
-#include "Instructions.h"
+#include "link/InstructionText.h"
+#include "link/Instructions.h"
 
 #include <gtest/gtest.h>
 

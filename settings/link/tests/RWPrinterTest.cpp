@@ -1,9 +1,8 @@
-#include "FakePrinter.h"
-#include "ProgramValues.h"
-#include "RWPrinter.h"
-#include "SchemeOptions2.h"
-#include "TempDir.h"
-#include "TqprwLibrary.h"
+#include "support/FakePrinter.h"
+#include "link/ProgramValues.h"
+#include "link/RWPrinter.h"
+#include "support/TempDir.h"
+#include "link/TqprwLibrary.h"
 #include "WorkerExchange.h"
 #include "debug/Debug.h"
 #include "profile/Profile.h"
@@ -30,7 +29,8 @@ protected:
     tq::test::TempDir dir;
     FakePrinter printer{dir.file("vp.sock")};
     int index = 0; // listing index of the fake printer
-    tq::menu::TSchemeOptions2 options; // ReadOnLastFail 0: a failed read switches the mode
+    bool noReadBack = false;
+    tq::link::TReadPolicy policy{false, &noReadBack}; // ReadOnLastFail 0: a failed read switches the mode
 
     void SetUp() override
     {
@@ -50,7 +50,7 @@ protected:
     // Runs one exchange on the worker's own thread, as the callers do.
     std::unique_ptr<TRWPrinter> run(const Exchange& x, int printerIndex = -1)
     {
-        return tq::test::runExchange(options, printerIndex < 0 ? index : printerIndex, x);
+        return tq::test::runExchange(policy, printerIndex < 0 ? index : printerIndex, x);
     }
 
     static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
@@ -207,24 +207,20 @@ TEST_F(RWPrinterTest, FailedReadSwitchesToNoReadBackUnlessTheMenuSaysOtherwise)
     x.timeOut = 20;
     printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
     run({});
-    EXPECT_FALSE(options.GlobalInfos().AffirmReadDisable); // success switches nothing
+    EXPECT_FALSE(noReadBack); // success switches nothing
 
     printer.setReply({});
     run(x);
-    EXPECT_TRUE(options.GlobalInfos().AffirmReadDisable);
+    EXPECT_TRUE(noReadBack);
 
     // A menu with ReadOnLastFail 1 keeps reading back after a failure.
-    const std::string settings = dir.file("ZT-408_Settings.Dat");
-    std::ofstream(settings) << "[GlobalSettings]\r\nReadOnLastFail=1\r\n";
-    tq::menu::TSchemeOptions2 keeping;
-    keeping.LoadFromFile(QString::fromStdString(settings));
-    ASSERT_EQ(keeping.GlobalInfos().ReadOnLastFail, 1);
-    TRWPrinter worker(&keeping);
+    bool keeping = false;
+    TRWPrinter worker(tq::link::TReadPolicy{true, &keeping});
     worker.SetParameters(index, kReadPageText, true, 20, 0, false, 0, 4096);
     worker.Start();
     worker.wait();
     EXPECT_FALSE(worker.Result());
-    EXPECT_FALSE(keeping.GlobalInfos().AffirmReadDisable);
+    EXPECT_FALSE(keeping);
 }
 
 TEST(TqprwLibraryBinding, MissingLibraryOrFunctionsAreReported)

@@ -1,13 +1,13 @@
 // The spooler paths of the settings program over a local spool folder, with fake printers on
 // virtual printer sockets behind the real USB port library.
-#include "FakePrinter.h"
-#include "LocalPortList.h"
-#include "PortFile.h"
-#include "QueryPrinterPort.h"
-#include "RawJobs.h"
-#include "SessionChannel.h"
-#include "LocalSpoolFolder.h"
-#include "UsbPrinterList.h"
+#include "support/FakePrinter.h"
+#include "link/LocalPortList.h"
+#include "link/PortFile.h"
+#include "link/QueryPrinterPort.h"
+#include "link/RawJobs.h"
+#include "link/SessionChannel.h"
+#include "support/LocalSpoolFolder.h"
+#include "link/UsbPrinterList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FakePrinter.h"
-#include "TempDir.h"
-#include "UsbPrinterPort.h"
+#include "support/FakePrinter.h"
+#include "support/TempDir.h"
+#include "link/UsbPrinterPort.h"
 
 #include <gtest/gtest.h>
 

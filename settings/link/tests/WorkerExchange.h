@@ -1,13 +1,11 @@
 #pragma once
 // One read/write worker exchange run as its callers run it (own thread, waited for), and its
 // reply taken as bytes, for the worker's tests against fake and virtual printers.
-#include "RWPrinter.h"
+#include "link/RWPrinter.h"
 
 #include <QString>
 #include <memory>
 #include <string>
-
-namespace tq::menu { class TSchemeOptions2; }
 
 namespace tq::test {
 
@@ -21,10 +19,10 @@ struct WorkerExchange {
     quint32 readData = 4096;
 };
 
-inline std::unique_ptr<tq::link::TRWPrinter> runExchange(tq::menu::TSchemeOptions2& options, int index,
+inline std::unique_ptr<tq::link::TRWPrinter> runExchange(tq::link::TReadPolicy policy, int index,
                                                          const WorkerExchange& x)
 {
-    auto worker = std::make_unique<tq::link::TRWPrinter>(&options);
+    auto worker = std::make_unique<tq::link::TRWPrinter>(policy);
     worker->SetParameters(index, x.hex, x.read, x.timeOut, x.leastByte, x.resetFirst, x.readWait, x.readData);
     worker->Start();
     worker->wait();

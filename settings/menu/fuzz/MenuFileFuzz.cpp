@@ -1,8 +1,8 @@
 // Menu files come from drivers and from printers: any bytes must load without a crash or an
 // endless loop. The only error that may leave the loader is the conversion error of a serial
 // rule.
-#include "InstructionText.h"
-#include "SchemeOptions2.h"
+#include "link/InstructionText.h"
+#include "menu/SchemeOptions2.h"
 #include "profile/Profile.h"
 #include "ui/MessageBoxService.h"
 

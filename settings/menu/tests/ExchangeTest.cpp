@@ -1,7 +1,7 @@
 // Value exchange of the menu model without a printer: request texts, the decoding of page
 // replies, and the values file's lines and bytes.
-#include "SchemeOptions2.h"
-#include "ValuesFile.h"
+#include "menu/SchemeOptions2.h"
+#include "menu/ValuesFile.h"
 
 #include <gtest/gtest.h>
 

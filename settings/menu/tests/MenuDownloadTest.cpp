@@ -1,5 +1,5 @@
 // The menu download's checks: CRC-32, the identification reply, the menu container.
-#include "MenuDownload.h"
+#include "menu/MenuDownload.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

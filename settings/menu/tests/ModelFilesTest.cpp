@@ -1,6 +1,6 @@
 // Every model settings file we ship, loaded in every language, must give a usable menu.
-#include "InstructionText.h"
-#include "SchemeOptions2.h"
+#include "link/InstructionText.h"
+#include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
 #include <QDir>

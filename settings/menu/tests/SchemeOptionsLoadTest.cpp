@@ -1,5 +1,6 @@
-#include "InstructionText.h"
-#include "SchemeOptions2.h"
+#include "link/InstructionText.h"
+#include "menu/SchemeOptions2.h"
+#include "link/RWPrinter.h"
 #include "debug/Debug.h"
 #include "profile/Profile.h"
 #include "ui/MessageBoxService.h"
@@ -318,6 +319,27 @@ TEST(MenuAccess, CopiesAndIndexBounds)
 
     model.SetAffirmReadDisableStatus(true);
     EXPECT_TRUE(model.GlobalInfos().AffirmReadDisable);
+}
+
+TEST(DriverSettings, ReadPolicyCarriesReadOnLastFailAndSwitchesTheNoReadBackMode)
+{
+    struct Case { const char* text; bool readOnLastFail; };
+    const Case cases[] = {
+        {"[GlobalSettings]\r\n", true}, // the default 1
+        {"[GlobalSettings]\r\nReadOnLastFail=0\r\n", false},
+        {"[GlobalSettings]\r\nReadOnLastFail=1\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TSchemeOptions2 model;
+        const ProfileFile file = ini(c.text);
+        model.LoadDriverSettings(&file);
+        const tq::link::TReadPolicy policy = model.ReadPolicy();
+        EXPECT_EQ(policy.bReadOnLastFail, c.readOnLastFail);
+        ASSERT_NE(policy.pNoReadBack, nullptr);
+        *policy.pNoReadBack = true; // as the worker does after a failed read
+        EXPECT_TRUE(model.GlobalInfos().AffirmReadDisable);
+    }
 }
 
 TEST(MenuAccess, BitSetTitleUsesTheNoText)

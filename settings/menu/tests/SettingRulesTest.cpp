@@ -1,5 +1,5 @@
-#include "InstructionText.h"
-#include "SettingRules.h"
+#include "link/InstructionText.h"
+#include "menu/SettingRules.h"
 #include "ui/MessageBoxService.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 // The pictures the program carries against what the shipped menus and the windows name: every
 // name resolves (without regard to case) to a picture of the size its window lays out.
-#include "SchemeOptions2.h"
+#include "menu/SchemeOptions2.h"
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A local spool folder and a virtual printer socket folder for tests, both in a fresh test
 // folder and named by the environment for as long as the object lives.
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QString>
 #include <cstdlib>

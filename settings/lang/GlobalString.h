@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide table of user texts. Every message, caption and guide step the settings
 // program shows is a field of this record, filled once at start in the system language.
-#include "app/ProgramLanguage.h"
+#include "lang/ProgramLanguage.h"
 
 #include <QString>
 

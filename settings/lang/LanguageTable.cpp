@@ -1,6 +1,6 @@
-#include "app/LanguageTable.h"
+#include "lang/LanguageTable.h"
 
-#include "link/DebugText.h"
+#include "debug/Debug.h"
 #include "profile/Profile.h"
 #include "system/System.h"
 
@@ -61,7 +61,7 @@ void FillGlobalStrings(const tq::profile::ProfileFile& texts, TGlobalString& tab
 
 bool LoadGlobalStrings(const QString& resourceName, std::uint16_t langId, TGlobalString& table)
 {
-    tq::link::debugLine(QStringLiteral("程序檢測到系統默認語言ID：0x%1").arg(langId, 0, 16));
+    tq::debug::line(QStringLiteral("程序檢測到系統默認語言ID：0x%1").arg(langId, 0, 16).toStdString());
     table.Language = ProgramLanguageFromLangId(langId);
 
     // The table is UTF-16, so the code page given here never applies; it is parsed from
@@ -71,7 +71,7 @@ bool LoadGlobalStrings(const QString& resourceName, std::uint16_t langId, TGloba
         std::string_view(bytes.constData(), std::size_t(bytes.size())), 1252);
     FillGlobalStrings(texts, table);
     if (bytes.isEmpty()) {
-        tq::link::debugLine("Text resource " + resourceName + " is missing");
+        tq::debug::line(("Text resource " + resourceName + " is missing").toStdString());
         return false;
     }
     return true;

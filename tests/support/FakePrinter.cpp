@@ -1,4 +1,4 @@
-#include "FakePrinter.h"
+#include "support/FakePrinter.h"
 
 #include <cstring>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "app/ProgramLanguage.h"
+#include "lang/ProgramLanguage.h"
 
 QString LanguageCode(TProgramLanguage language)
 {

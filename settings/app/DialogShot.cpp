@@ -6,7 +6,7 @@
 // the picture is taken once it has. Used for the documentation; runs on the offscreen platform.
 #include "app/DriverSettingsFile.h"
 #include "app/LanguageSchemeOptions.h"
-#include "app/LanguageTable.h"
+#include "lang/LanguageTable.h"
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"
 #include "dialogs/SetItem.h"

@@ -1,4 +1,4 @@
-#include "app/LanguageTable.h"
+#include "lang/LanguageTable.h"
 
 #include "debug/Debug.h"
 #include "profile/Profile.h"

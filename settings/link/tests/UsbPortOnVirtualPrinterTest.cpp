@@ -1,8 +1,8 @@
 // The USB printer port against running virtual printers: listing, display lines, status byte,
 // a long write arriving whole.
-#include "TempDir.h"
-#include "UsbPrinterPort.h"
-#include "usb_VirtualPrinter.h"
+#include "support/TempDir.h"
+#include "link/UsbPrinterPort.h"
+#include "support/VirtualPrinter.h"
 
 #include <gtest/gtest.h>
 

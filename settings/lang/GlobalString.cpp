@@ -1,4 +1,4 @@
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 
 #include <array>
 

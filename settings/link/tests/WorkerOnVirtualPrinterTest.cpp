@@ -1,12 +1,11 @@
 // Read/write worker exchanges against running virtual printers.
-#include "ProgramValues.h"
-#include "RWPrinter.h"
-#include "SchemeOptions2.h"
-#include "TempDir.h"
-#include "UsbPrinterPort.h"
+#include "link/ProgramValues.h"
+#include "link/RWPrinter.h"
+#include "support/TempDir.h"
+#include "link/UsbPrinterPort.h"
 #include "WorkerExchange.h"
 #include "profile/Profile.h"
-#include "usb_VirtualPrinter.h"
+#include "support/VirtualPrinter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -59,7 +58,8 @@ std::size_t openDescriptors()
 class UsbWorkerVirtualPrinter : public ::testing::Test {
 protected:
     tq::test::TempDir dir;
-    tq::menu::TSchemeOptions2 options; // ReadOnLastFail 0
+    bool noReadBack = false;
+    tq::link::TReadPolicy policy{false, &noReadBack}; // a menu with ReadOnLastFail 0
 
     void SetUp() override
     {
@@ -82,7 +82,7 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x) { return tq::test::runExchange(options, index, x); }
+    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x) { return tq::test::runExchange(policy, index, x); }
 
     static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
     {
@@ -140,7 +140,7 @@ TEST_F(UsbWorkerVirtualPrinter, SilentPrinterTimesOutAndSwitchesToNoReadBack)
     auto worker = run(indexOf(printer), x);
     EXPECT_FALSE(worker->Result());
     EXPECT_FALSE(tq::g_bLastReadOk);
-    EXPECT_TRUE(options.GlobalInfos().AffirmReadDisable);
+    EXPECT_TRUE(noReadBack);
     EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "0");
 }
 
@@ -204,7 +204,7 @@ TEST_F(UsbWorkerVirtualPrinter, ReadCountGrowsAcrossRuns)
                   std::to_string(run_));
         EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "-1");
     }
-    EXPECT_FALSE(options.GlobalInfos().AffirmReadDisable);
+    EXPECT_FALSE(noReadBack);
 }
 
 TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)

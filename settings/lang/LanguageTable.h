@@ -1,6 +1,6 @@
 #pragma once
 // Filling the program's text table from the text resource the program carries.
-#include "app/GlobalString.h"
+#include "lang/GlobalString.h"
 
 #include <QByteArray>
 #include <QString>

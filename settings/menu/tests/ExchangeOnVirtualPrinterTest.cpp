@@ -1,19 +1,19 @@
 // The settings program's exchanges against a running virtual printer on a local spool folder:
 // page reads through the worker, single-item reads and sets through the session channel (spool
 // folder, port component, USB port library), the values file and the menu download.
-#include "FakePrinter.h"
-#include "InstructionText.h"
-#include "MenuDownload.h"
-#include "ProgramValues.h"
-#include "SchemeOptions2.h"
-#include "SessionChannel.h"
-#include "LocalSpoolFolder.h"
-#include "UsbPrinterList.h"
-#include "ValuesFile.h"
-#include "app/GlobalString.h"
+#include "support/FakePrinter.h"
+#include "link/InstructionText.h"
+#include "menu/MenuDownload.h"
+#include "link/ProgramValues.h"
+#include "menu/SchemeOptions2.h"
+#include "link/SessionChannel.h"
+#include "support/LocalSpoolFolder.h"
+#include "link/UsbPrinterList.h"
+#include "menu/ValuesFile.h"
+#include "lang/GlobalString.h"
 #include "profile/Profile.h"
 #include "ui/MessageBoxService.h"
-#include "usb_VirtualPrinter.h"
+#include "support/VirtualPrinter.h"
 
 #include <gtest/gtest.h>
 
