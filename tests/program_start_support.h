@@ -90,11 +90,18 @@ protected:
     // The environment of every run: English texts, the test's folders, no display.
     std::map<std::string, std::string> environment() const
     {
-        return {{"TQ_SPOOL_DIR", root.file("spool")}, {"TQ_VPRINTER_DIR", root.file("vp")},
-                {"TMPDIR", root.file("tmp")},         {"XDG_RUNTIME_DIR", root.file("run")},
-                {"TQ_MESSAGEBOX", "stderr"},          {"QT_QPA_PLATFORM", "offscreen"},
-                {"TQ_DEBUG_LOG", root.file("debug.log")}, {"LANG", "en_US.UTF-8"}};
+        std::map<std::string, std::string> env{
+            {"TQ_SPOOL_DIR", root.file("spool")}, {"TQ_VPRINTER_DIR", root.file("vp")},
+            {"TMPDIR", root.file("tmp")},         {"XDG_RUNTIME_DIR", root.file("run")},
+            {"TQ_MESSAGEBOX", "stderr"},          {"QT_QPA_PLATFORM", "offscreen"},
+            {"TQ_DEBUG_LOG", root.file("debug.log")}, {"LANG", "en_US.UTF-8"}};
+        for (const auto& [name, value] : extraEnvironment)
+            env[name] = value;
+        return env;
     }
+
+    // Set by a test for the runs that follow (another spooler, say).
+    std::map<std::string, std::string> extraEnvironment;
 
     // stderr goes to errorsFile(the run's number).
     std::string errorsFile(int run) const { return root.file("stderr-" + std::to_string(run) + ".txt"); }

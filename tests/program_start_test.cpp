@@ -150,6 +150,14 @@ TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errors, texts().at("ErrorTitle") + ": No printer \"Front\": the local spool folder has no printer list " +
                             list + " (TQ_SPOOL_DIR names the folder; TQ_SPOOLER=cups asks CUPS instead).\n");
+
+    // A CUPS scheduler that does not answer is told as such, not as a missing printer.
+    extraEnvironment = {{"TQ_SPOOLER", "cups"}, {"CUPS_SERVER", "127.0.0.1:1"}};
+    const ProgramRun down = run({"Front", "101"});
+    EXPECT_EQ(down.status, 1);
+    EXPECT_EQ(down.errors, texts().at("ErrorTitle") +
+                               ": The CUPS scheduler at 127.0.0.1:1 does not answer, so no printer can be found: "
+                               "start it (systemctl start cups), or unset TQ_SPOOLER to use the local spool folder.\n");
 }
 
 // Start mode 1 opens the dialog of one base item; an index off the page is refused at once.

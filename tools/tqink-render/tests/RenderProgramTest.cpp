@@ -125,8 +125,14 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
     EXPECT_EQ(readFile(folder / "stdout.prn"), file);
     EXPECT_EQ(readFile(spool / "out" / "stream.prn"), file);
 
+    // A printer the spooler does not have, and a spooler that does not answer, are told apart.
     EXPECT_EQ(run(kSmallPage + "--printer Nobody red.png", spoolEnv), 1);
-    EXPECT_NE(readFile(folder / "err.txt").find("Nobody"), std::string::npos);
+    EXPECT_EQ(readFile(folder / "err.txt"), "tqink-render: No printer \"Nobody\" in the local spool folder's printer list " +
+                                                (spool / "printers.ini").string() + " (it lists \"Counter\").\n");
+    EXPECT_EQ(run(kSmallPage + "--printer Counter red.png", "TQ_SPOOLER=cups CUPS_SERVER=127.0.0.1:1"), 1);
+    EXPECT_EQ(readFile(folder / "err.txt").rfind("tqink-render: The CUPS scheduler at 127.0.0.1:1 does not answer", 0),
+              0u)
+        << readFile(folder / "err.txt");
 }
 
 TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
