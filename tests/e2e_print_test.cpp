@@ -157,7 +157,7 @@ TEST_F(Integrator, AJobForAPrinterThatIsOffWaitsAndHoldsBackTheSettingsProgram)
                                   {"--printer", kPrinter, "--kind", "101", "--dpi", "600x600", "--paper", "20x10mm",
                                    image},
                                   root.file("tmp")),
-              0);
+              3); // printed nothing: the job waits
     const std::string queue = root.file("spool/queue/Front");
     std::vector<std::string> waiting;
     for (const auto& entry : std::filesystem::directory_iterator(queue))
@@ -171,7 +171,7 @@ TEST_F(Integrator, AJobForAPrinterThatIsOffWaitsAndHoldsBackTheSettingsProgram)
     auto printer = powerOn();
     const ProgramRun r = run({kPrinter, "101"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, (g_GlobalString.HintTitle + ": " + g_GlobalString.mPrintQueue + "\n").toStdString());
+    EXPECT_EQ(r.errors, (g_GlobalString.HintTitle + ": " + PrintQueueText(kPrinter) + "\n").toStdString());
     EXPECT_FALSE(std::filesystem::exists(printerFile(kPrinter)));
     EXPECT_EQ(stateValue("Counter", "Jobs"), "0") << "the printer got a job";
 }

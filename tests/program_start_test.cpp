@@ -118,7 +118,7 @@ TEST_F(ProgramStartTest, AWaitingJobStopsEveryModeWithThePrintQueueBox)
         SCOPED_TRACE(mode);
         const ProgramRun r = run({"Front", mode});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.errors, box("HintTitle", "mPrintQueue"));
+        EXPECT_EQ(r.errors, texts().at("HintTitle") + ": " + texts().at("mPrintQueue") + "\r\n\r\ntq-queue \"Front\"\n");
         EXPECT_FALSE(std::filesystem::exists(printerFile("Front")));
     }
     EXPECT_TRUE(std::filesystem::exists(root.file("spool/queue/Front/0001.job")));

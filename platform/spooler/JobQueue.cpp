@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -71,19 +72,53 @@ std::optional<QueuedJob> JobQueue::create(const std::string& printerName, const 
         files::preparePrivateFolder(m_folder) != files::FolderCheck::Ok)
         return std::nullopt;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        // Ids count the jobs still being written (dot files) too, so each job has its own.
         std::uint32_t id = 1;
-        for (const auto& job : jobs(printerName))
-            id = std::max(id, job.info.jobId + 1);
-        std::string path = m_folder + "/" + std::to_string(id) + "-" + fileNameOf(document) +
-                           std::string(kJobExtension);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_folder, ec)) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with('.'))
+                name.erase(0, 1);
+            id = std::max(id, describe(name, printerName).jobId + 1);
+        }
+        const std::string name = std::to_string(id) + "-" + fileNameOf(document) + std::string(kJobExtension);
+        // Written under a dot name, which no sender takes, and published whole.
+        std::string path = m_folder + "/." + name;
         // O_EXCL: two writers never share one job file; the loser takes the next id.
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0)
-            return QueuedJob{describe(fs::path(path).filename().string(), printerName), path};
+            return QueuedJob{describe(name, printerName), path};
         if (errno != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool JobQueue::publish(QueuedJob& job) const
+{
+    const fs::path from(job.path);
+    std::string name = from.filename().string();
+    if (!name.starts_with('.'))
+        return true;
+    const std::string to = (from.parent_path() / name.substr(1)).string();
+    if (::rename(job.path.c_str(), to.c_str()) != 0)
+        return false;
+    job.path = to;
+    return true;
+}
+
+QueueLock::QueueLock(const std::string& folder)
+    : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd >= 0)
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+}
+
+QueueLock::~QueueLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace tq::spooler

@@ -27,8 +27,10 @@ public:
     ~LocalPrinterConnection() override
     {
         // A document left open is kept as it stands, as a waiting job.
-        if (m_jobFd >= 0)
+        if (m_jobFd >= 0) {
             ::close(m_jobFd);
+            m_queue.publish(m_job);
+        }
     }
 
     std::optional<PrinterInfo2> info() override
@@ -77,21 +79,49 @@ public:
     {
         if (m_jobFd < 0)
             return false;
-        bool kept = ::close(m_jobFd) == 0 && m_jobOk;
+        bool kept = ::close(m_jobFd) == 0 && m_jobOk && m_queue.publish(m_job);
         m_jobFd = -1;
         if (!kept) {
             std::error_code ec;
             std::filesystem::remove(m_job.path, ec);
             return false;
         }
-        PortTarget target = portTarget();
-        if (!m_outputFile.empty())
+        if (!m_outputFile.empty()) {
+            // A document for an output file goes there alone; the queue is the printer's.
+            PortTarget target = portTarget();
             target.portName = m_outputFile;
-        if (sendJobToPort(m_job.path, target, m_folder)) {
-            std::error_code ec;
-            std::filesystem::remove(m_job.path, ec);
+            m_lastWaiting = !sendJobToPort(m_job.path, target, m_folder);
+            if (!m_lastWaiting)
+                removeJobFile(m_job.path);
+            return true;
+        }
+        sendWaitingJobs();
+        std::error_code ec;
+        m_lastWaiting = std::filesystem::exists(m_job.path, ec);
+        return true;
+    }
+
+    bool lastJobWaiting() override { return m_lastWaiting; }
+
+    bool sendWaitingJobs() override
+    {
+        // One sender per queue at a time, so no job goes out twice or out of order.
+        QueueLock lock(m_queue.folder());
+        for (const auto& job : m_queue.jobs(m_printer.name)) {
+            if (!sendJobToPort(job.path, portTarget(), m_folder))
+                return false;
+            removeJobFile(job.path);
         }
         return true;
+    }
+
+    bool deleteJob(std::uint32_t jobId) override
+    {
+        QueueLock lock(m_queue.folder());
+        for (const auto& job : m_queue.jobs(m_printer.name))
+            if (job.info.jobId == jobId && jobId != 0)
+                return removeJobFile(job.path);
+        return false;
     }
 
     std::optional<DriverInfo2> driver() override
@@ -108,6 +138,13 @@ private:
     std::string m_outputFile;
     int m_jobFd = -1;
     bool m_jobOk = false;
+    bool m_lastWaiting = false;
+
+    static bool removeJobFile(const std::string& path)
+    {
+        std::error_code ec;
+        return std::filesystem::remove(path, ec);
+    }
 };
 
 } // namespace

@@ -42,6 +42,8 @@ std::uint32_t answerSessionBlock(PrinterConnection& connection, std::string_view
         *needed = kValueSize;
     if (data.size() < kValueSize)
         return ERROR_MORE_DATA;
+    // Jobs that waited for the printer go out first: the printer is used again, so it may be back.
+    connection.sendWaitingJobs();
     auto library = UsbPortLibrary::load();
     PortComponent component(library.get());
     bool done = component.answer(blockName, connection.portTarget());
@@ -191,6 +193,27 @@ bool endDocPrinter(PrinterHandle printer)
         return false;
     printer->inDocument = false;
     return c->endDoc();
+}
+
+bool lastJobWaiting(PrinterHandle printer)
+{
+    auto* c = connectionOf(printer);
+    return c && c->lastJobWaiting();
+}
+
+bool setJob(PrinterHandle printer, std::uint32_t jobId, std::uint32_t command)
+{
+    auto* c = connectionOf(printer);
+    if (!c)
+        return false;
+    switch (command) {
+    case JOB_CONTROL_RESTART:
+        return c->sendWaitingJobs();
+    case JOB_CONTROL_DELETE:
+        return c->deleteJob(jobId);
+    default:
+        return false;
+    }
 }
 
 bool getForm(PrinterHandle printer, std::string_view formName, FormInfo1& form)

@@ -122,14 +122,26 @@ std::uint32_t setPrinterData(PrinterHandle printer, std::string_view valueName, 
                              std::span<const std::uint8_t> data);
 
 // Raw jobs. startDocPrinter returns the job id, 0 on failure. The job is spooled into the
-// queue and, at endDocPrinter, written to the printer's port at once; when the port cannot
-// take it, it stays in the queue as a waiting job (endDocPrinter still succeeds: the job
-// was accepted). endDocPrinter fails only when the job could not be kept at all.
+// queue and, at endDocPrinter, written to the printer's port at once, after the jobs that
+// already wait there, in queue order; when the port cannot take it, it stays in the queue as
+// a waiting job (endDocPrinter still succeeds: the job was accepted, and lastJobWaiting
+// tells). endDocPrinter fails only when the job could not be kept at all. A job is removed
+// from the queue only once the port took every byte; one that the printer lost half-way is
+// sent again whole.
 std::uint32_t startDocPrinter(PrinterHandle printer, const DocInfo1& doc);
 bool startPagePrinter(PrinterHandle printer);
 bool writePrinter(PrinterHandle printer, const void* bytes, std::uint32_t count, std::uint32_t* written);
 bool endPagePrinter(PrinterHandle printer);
 bool endDocPrinter(PrinterHandle printer);
+// After endDocPrinter: the job did not reach the printer and waits in its queue.
+bool lastJobWaiting(PrinterHandle printer);
+
+// Job control (SetJob): JOB_CONTROL_DELETE removes a waiting job; JOB_CONTROL_RESTART sends
+// the printer's waiting jobs now (jobId 0: all of them), in queue order until one does not go out.
+constexpr std::uint32_t JOB_CONTROL_RESTART = 4;
+constexpr std::uint32_t JOB_CONTROL_DELETE = 5;
+// False for an unknown job or command, or, for a restart, when a job still waits.
+bool setJob(PrinterHandle printer, std::uint32_t jobId, std::uint32_t command);
 
 // Forms come from one built-in table: A4, A5, B5 (JIS), Letter, Legal and the invoice sizes.
 bool getForm(PrinterHandle printer, std::string_view formName, FormInfo1& form);

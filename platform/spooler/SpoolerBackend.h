@@ -27,6 +27,12 @@ public:
     virtual std::uint32_t startDoc(const DocInfo1& doc) = 0;
     virtual bool write(const void* bytes, std::uint32_t count) = 0;
     virtual bool endDoc() = 0;
+    // The last document did not reach the printer and waits in the queue.
+    virtual bool lastJobWaiting() { return false; }
+    // Sends the waiting jobs, in queue order, until one does not go out; true when none waits.
+    virtual bool sendWaitingJobs() { return true; }
+    // Removes a job of the queue; false when there is no such job.
+    virtual bool deleteJob(std::uint32_t) { return false; }
     virtual std::optional<DriverInfo2> driver() = 0;
 };
 

@@ -303,7 +303,7 @@ void TfrmMainView2::FormCreate()
         return;
     }
     if (jobsWaiting) {
-        tq::ui::messageBox(g_GlobalString.mPrintQueue, g_GlobalString.HintTitle, tq::ui::MsgIcon::Error);
+        tq::ui::messageBox(PrintQueueText(tq::g_strPrinterName), g_GlobalString.HintTitle, tq::ui::MsgIcon::Error);
         endProgram(this);
         return;
     }

@@ -203,7 +203,7 @@ bool TProgramStart::QueueIsEmpty()
     std::vector<spooler::JobInfo1> jobs;
     if (!spooler::enumJobs(printer.get(), 0, kJobsAsked, jobs) || jobs.empty())
         return true;
-    ui::messageBox(g_GlobalString.mPrintQueue, g_GlobalString.HintTitle, ui::MsgIcon::Error);
+    ui::messageBox(PrintQueueText(tq::g_strPrinterName), g_GlobalString.HintTitle, ui::MsgIcon::Error);
     return false;
 }
 

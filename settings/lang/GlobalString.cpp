@@ -117,3 +117,8 @@ std::span<const TGlobalStringField, kGlobalStringFieldCount> GlobalStringFields(
 {
     return kFields;
 }
+
+QString PrintQueueText(const QString& printerName)
+{
+    return g_GlobalString.mPrintQueue + QStringLiteral("\r\n\r\ntq-queue \"%1\"").arg(printerName);
+}

@@ -128,3 +128,7 @@ std::span<const TGlobalStringField, kGlobalStringFieldCount> GlobalStringFields(
 
 // The program's table, filled by LoadGlobalStrings before the program's main body runs.
 extern TGlobalString g_GlobalString;
+
+// The print-queue box: the table's text, then the command that lists, cancels and retries the
+// printer's waiting jobs.
+QString PrintQueueText(const QString& printerName);

@@ -33,7 +33,8 @@ std::vector<std::string> SpoolerPrinter::FormNames() const {
     return names;
 }
 
-bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error) {
+bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error, bool& waiting) {
+    waiting = false;
     if (!m_printer) return error = "no printer", false;
     spooler::PrinterHandle handle = m_printer->get();
     if (std::fflush(stream) != 0 || std::fseek(stream, 0, SEEK_SET) != 0)
@@ -50,6 +51,7 @@ bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::
     // The spooler has no way to abort a job; what was written stays as the job's content.
     const bool ended = spooler::endPagePrinter(handle) && spooler::endDocPrinter(handle);
     if (!ok || !ended) return error = "the job did not reach printer " + m_name, false;
+    waiting = spooler::lastJobWaiting(handle);
     return true;
 }
 

@@ -21,8 +21,9 @@ public:
     std::optional<engine::FormSize> Form(const std::string& name) const;
     // The names of the printer's forms.
     std::vector<std::string> FormNames() const;
-    // Sends the whole of stream (read from its start) as one raw job named docName.
-    bool Submit(std::FILE* stream, const std::string& docName, std::string& error);
+    // Sends the whole of stream (read from its start) as one raw job named docName. waiting:
+    // the spooler kept the job, which did not reach the printer, in its queue.
+    bool Submit(std::FILE* stream, const std::string& docName, std::string& error, bool& waiting);
 
 private:
     std::string m_name;

@@ -1,6 +1,7 @@
 // tqink-render: prints image files through the graphics module, playing the graphics
 // engine, into a stream file, standard output or a printer of the spooler.
-// Exit status: 0 printed, 1 the job failed, 2 the command line asks for nothing that can be done.
+// Exit status: 0 printed, 1 the job failed, 2 the command line asks for nothing that can be done,
+// 3 the job did not reach the printer and waits in its queue (tq-queue lists it).
 #include "ImageLog.h"
 #include "OutputFile.h"
 #include "RenderJob.h"
@@ -18,6 +19,7 @@ using tq::render::SpoolerPrinter;
 
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
+constexpr int kWaiting = 3;
 
 std::string moduleBesideProgram() {
     std::error_code ec;
@@ -63,8 +65,14 @@ int printToSpooler(const RenderOptions& options) {
     // The job is rendered whole into a temporary file first, then handed over as one raw job.
     std::FILE* temporary = std::tmpfile();
     if (!temporary) return fail("cannot write a temporary file for the job");
-    const bool ok = render(options, temporary, &printer, error) && printer.Submit(temporary, "tqink-render", error);
+    bool waiting = false;
+    const bool ok =
+        render(options, temporary, &printer, error) && printer.Submit(temporary, "tqink-render", error, waiting);
     std::fclose(temporary);
+    if (ok && waiting)
+        return fail("printer " + options.printer + " did not take the job; it waits in the printer's queue and goes "
+                    "out when the printer is back (tq-queue \"" + options.printer + "\" lists it)",
+                    kWaiting);
     return ok ? 0 : fail(error);
 }
 

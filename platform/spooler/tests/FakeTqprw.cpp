@@ -21,6 +21,7 @@ struct State {
     std::vector<unsigned char> written;
     int chunk = 1 << 30;
     bool failWrites = false;
+    int failAfter = -1; // bytes the printer still takes before it goes away; -1: no end
     int openHandles = 0;
 };
 
@@ -56,7 +57,12 @@ void fake_tqprw_set_reply(const unsigned char* bytes, int count, int chunk)
     state().chunk = chunk;
 }
 
-void fake_tqprw_fail_writes(int fail) { state().failWrites = fail != 0; }
+void fake_tqprw_fail_writes(int fail)
+{
+    state().failWrites = fail != 0;
+    state().failAfter = -1;
+}
+void fake_tqprw_fail_writes_after(int bytes) { state().failAfter = bytes; }
 
 int fake_tqprw_written(unsigned char* buffer, int size)
 {
@@ -99,6 +105,16 @@ int WritePort(std::intptr_t, const unsigned char* bytes, int count, int)
 {
     if (state().failWrites)
         return -2;
+    if (state().failAfter >= 0 && state().failAfter < count) {
+        // The printer goes away inside this write: a short count, and nothing after it.
+        count = state().failAfter;
+        state().failWrites = true;
+        state().failAfter = -1;
+        state().written.insert(state().written.end(), bytes, bytes + count);
+        return count;
+    }
+    if (state().failAfter >= 0)
+        state().failAfter -= count;
     state().written.insert(state().written.end(), bytes, bytes + count);
     state().pending.insert(state().pending.end(), state().reply.begin(), state().reply.end());
     return count;

@@ -8,6 +8,8 @@ void fake_tqprw_add_printer(const char* devicePath, const char* portName, const 
 // Bytes the printer sends after each write, delivered at most `chunk` bytes per read.
 void fake_tqprw_set_reply(const unsigned char* bytes, int count, int chunk);
 void fake_tqprw_fail_writes(int fail);
+// The printer takes this many more bytes, then every write fails.
+void fake_tqprw_fail_writes_after(int bytes);
 // Everything written since the reset; returns its length.
 int fake_tqprw_written(unsigned char* buffer, int size);
 int fake_tqprw_open_handles();

@@ -304,6 +304,81 @@ TEST_F(Spooler, FilePortsStayInTheirFolderAndFollowNoLink)
     std::filesystem::remove(m_dir / "../outside-target");
 }
 
+// A raw job is delivered whole or kept and told as waiting; waiting jobs go out in queue order
+// when the printer takes bytes again, with the next job or the port component's next use.
+TEST_F(Spooler, WaitingJobsGoOutWholeAndInOrderWhenThePrinterIsBack)
+{
+    const auto send = [](std::string_view bytes, bool& waiting) {
+        ScopedPrinter p("ZT-408 Office", PRINTER_ACCESS_USE);
+        std::uint32_t written = 0;
+        bool ok = startDocPrinter(p.get(), {"Print test", "", "RAW"}) != 0 &&
+                  writePrinter(p.get(), bytes.data(), std::uint32_t(bytes.size()), &written) &&
+                  endDocPrinter(p.get());
+        waiting = lastJobWaiting(p.get());
+        return ok;
+    };
+    const auto sent = [this] {
+        auto bytes = written();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string big(200000, 'b'); // several writes of the port library
+    struct Step {
+        const char* what;
+        int printerTakes;     // bytes the printer takes before it goes away; -1 all
+        std::string job;      // empty: the port component is used instead
+        bool waiting;
+        std::string sentSoFar;
+        std::size_t queued;
+    };
+    const Step steps[] = {
+        {"printer away: the job waits", 0, "first", true, "", 1},
+        {"a later job waits behind it", 0, "second", true, "", 2},
+        // The printer vanishes inside the big job: it is kept whole for the next time.
+        {"printer back: both go out in order", -1, "third", false, "firstsecondthird", 0},
+        {"printer lost inside a job", 70000, big, true, "firstsecondthird" + big.substr(0, 70000), 1},
+        {"the port component's next use sends it again whole", -1, "",
+         false, "firstsecondthird" + big.substr(0, 70000) + big, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.printerTakes >= 0)
+            fake_tqprw_fail_writes_after(s.printerTakes);
+        else
+            fake_tqprw_fail_writes(false);
+        if (s.job.empty()) {
+            ScopedPrinter p("ZT-408 Office", PRINTER_ALL_ACCESS);
+            std::uint8_t value[4] = {};
+            std::uint32_t type = 0, needed = 0;
+            getPrinterData(p.get(), "Session\\1\\TQPRW_APP1", &type, value, &needed);
+        } else {
+            bool waiting = false;
+            ASSERT_TRUE(send(s.job, waiting));
+            EXPECT_EQ(waiting, s.waiting);
+        }
+        EXPECT_TRUE(sent() == s.sentSoFar) << sent().size() << " bytes sent";
+        EXPECT_EQ(jobsOf("ZT-408 Office").size(), s.queued);
+    }
+}
+
+TEST_F(Spooler, WaitingJobsAreCancelledOrRetriedByJobControl)
+{
+    fake_tqprw_fail_writes(true);
+    for (const char* job : {"one", "two", "three"})
+        ASSERT_TRUE(printRaw("ZT-408 Office", job, "Print test"));
+    ScopedPrinter p("ZT-408 Office", PRINTER_ACCESS_USE);
+    EXPECT_TRUE(setJob(p.get(), 2, JOB_CONTROL_DELETE));
+    EXPECT_FALSE(setJob(p.get(), 2, JOB_CONTROL_DELETE)); // gone
+    EXPECT_FALSE(setJob(p.get(), 9, JOB_CONTROL_DELETE));
+    EXPECT_FALSE(setJob(p.get(), 1, 99));
+    EXPECT_FALSE(setJob(p.get(), 0, JOB_CONTROL_RESTART)); // the printer is still away
+    ASSERT_EQ(jobsOf("ZT-408 Office").size(), 2u);
+    fake_tqprw_fail_writes(false);
+    EXPECT_TRUE(setJob(p.get(), 0, JOB_CONTROL_RESTART));
+    auto bytes = written();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "onethree");
+    EXPECT_TRUE(jobsOf("ZT-408 Office").empty());
+}
+
 TEST_F(Spooler, WritesOutsideADocumentFail)
 {
     ScopedPrinter p("Stream", PRINTER_ACCESS_USE);

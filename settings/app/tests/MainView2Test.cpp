@@ -197,7 +197,7 @@ TEST_F(MainWindow, CreationEndsForAMissingPrinterOrWaitingJobs)
     };
     const Case cases[] = {
         {"printer cannot be opened", false, false, {}, "打开打印机失败 Ostravel ZT-408"},
-        {"jobs in the queue", true, true, {"Jobs wait"}, nullptr},
+        {"jobs in the queue", true, true, {"Jobs wait\r\n\r\ntq-queue \"" + tq::g_strPrinterName + "\""}, nullptr},
     };
     g_GlobalString.mPrintQueue = "Jobs wait";
     load(Menu());

@@ -113,7 +113,8 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
     // A local spool folder with a printer whose port is a file.
     const fs::path spool = folder / "spool";
     fs::create_directories(spool / "out");
-    writeFile(spool / "printers.ini", "[Counter]\nDriver=Ostravel ZT-408\nPort=out/stream.prn\nAttributes=0\n");
+    writeFile(spool / "printers.ini", "[Counter]\nDriver=Ostravel ZT-408\nPort=out/stream.prn\nAttributes=0\n"
+                                      "[Away]\nDriver=Ostravel ZT-408\nPort=gone/stream.prn\nAttributes=0\n");
     const std::string spoolEnv = "TQ_SPOOL_DIR='" + spool.string() + "'";
 
     ASSERT_EQ(run(kSmallPage + "--copies 2 -o file.prn red.png blue.png"), 0) << readFile(folder / "err.txt");
@@ -128,11 +129,18 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
     // A printer the spooler does not have, and a spooler that does not answer, are told apart.
     EXPECT_EQ(run(kSmallPage + "--printer Nobody red.png", spoolEnv), 1);
     EXPECT_EQ(readFile(folder / "err.txt"), "tqink-render: No printer \"Nobody\" in the local spool folder's printer list " +
-                                                (spool / "printers.ini").string() + " (it lists \"Counter\").\n");
+                                                (spool / "printers.ini").string() + " (it lists \"Counter\", \"Away\").\n");
     EXPECT_EQ(run(kSmallPage + "--printer Counter red.png", "TQ_SPOOLER=cups CUPS_SERVER=127.0.0.1:1"), 1);
     EXPECT_EQ(readFile(folder / "err.txt").rfind("tqink-render: The CUPS scheduler at 127.0.0.1:1 does not answer", 0),
               0u)
         << readFile(folder / "err.txt");
+
+    // A port that cannot take the job: it waits in the queue, and the program says so.
+    EXPECT_EQ(run(kSmallPage + "--copies 2 --printer Away red.png blue.png", spoolEnv), 3);
+    const std::string said = readFile(folder / "err.txt");
+    EXPECT_NE(said.find("waits in the printer's queue"), std::string::npos) << said;
+    EXPECT_NE(said.find("tq-queue \"Away\""), std::string::npos) << said;
+    EXPECT_EQ(readFile(spool / "queue" / "Away" / "1-tqink-render.job"), file);
 }
 
 TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
