@@ -1,15 +1,29 @@
 # Every package the project builds on, found once, each as an imported target:
-# ZLIB::ZLIB, Threads::Threads, TIFF::TIFF, FreeImage::FreeImage, Cups::Cups (when present),
-# Qt6::* (TQ_BUILD_GUI), GTest::gtest / GTest::gmock (TQ_BUILD_TESTS),
-# benchmark::benchmark (TQ_BUILD_BENCH).
+# ZLIB::ZLIB, Threads::Threads, TIFF::TIFF, FreeImage::FreeImage, Cups::Cups and Cups::Image
+# (when present; TQ_HAVE_CUPS_RASTER), the PPD compiler TQ_PPDC, Qt6::* (TQ_BUILD_GUI),
+# GTest::gtest / GTest::gmock (TQ_BUILD_TESTS), benchmark::benchmark (TQ_BUILD_BENCH).
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(FreeImage REQUIRED)
-# The CUPS spooler backend is built where libcups is installed.
+# The CUPS spooler backend is built where libcups is installed, the CUPS road (raster filter,
+# backend, PPDs) where libcupsimage is too.
 find_package(Cups)
+find_library(CUPSIMAGE_LIBRARY cupsimage)
+mark_as_advanced(CUPSIMAGE_LIBRARY)
+find_program(TQ_PPDC ppdc)
+set(TQ_HAVE_CUPS_RASTER OFF)
+if(CUPS_FOUND AND CUPSIMAGE_LIBRARY)
+  add_library(Cups::Image UNKNOWN IMPORTED)
+  set_target_properties(Cups::Image PROPERTIES
+    IMPORTED_LOCATION "${CUPSIMAGE_LIBRARY}"
+    INTERFACE_LINK_LIBRARIES Cups::Cups)
+  set(TQ_HAVE_CUPS_RASTER ON)
+else()
+  message(STATUS "libcups or libcupsimage not found: the CUPS filter and backend are not built")
+endif()
 
 if(TQ_BUILD_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
