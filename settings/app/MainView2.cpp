@@ -370,12 +370,16 @@ void TfrmMainView2::LoadLocalScheme()
 void TfrmMainView2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A window whose creation ended the program has no printer to prepare.
-    if (!m_bShownOnce && m_bCreated) {
+    // A window whose creation ended the program has no printer to prepare. Every showing,
+    // also the one after a dialog, checks TimeData: a task of that dialog may have left it
+    // unreadable. A window the system restores is no new showing.
+    if (!m_bCreated || event->spontaneous())
+        return;
+    if (!m_bShownOnce) {
         m_bShownOnce = true;
         CentreOnScreen();
-        FormShow();
     }
+    FormShow();
 }
 
 // The window is the program's main form: it opens in the middle of its screen.

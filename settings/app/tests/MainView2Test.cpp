@@ -498,9 +498,16 @@ TEST_F(MainWindow, ShortTimeDataIsReplacedWhenTheWindowIsShown)
         EXPECT_TRUE(printer.timeDataWrites().isEmpty());
         w.show();
         w.hide();
-        w.show(); // only the first showing checks
-        EXPECT_EQ(printer.timeDataWrites(),
-                  c.replaced ? QStringList{"write timedata 2017/08/09 10:10:33 0"} : QStringList{});
+        // A cleaning that found no TimeData stored its counter alone; the next showing, back
+        // from the dialog, replaces it before the counter dialog can trip over it.
+        printer.timeDataOk = true;
+        printer.timeData = " 1";
+        w.show();
+        QStringList writes;
+        if (c.replaced)
+            writes << "write timedata 2017/08/09 10:10:33 0";
+        writes << "write timedata 2017/08/09 10:10:33 0";
+        EXPECT_EQ(printer.timeDataWrites(), writes);
     }
 }
 
