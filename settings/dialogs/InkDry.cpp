@@ -69,7 +69,7 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     lblInfo->setGeometry(10, 22, grpInfo->width() - 20, grpInfo->height() - 30);
 
     const int buttonY = kHeight - 48;
-    btnRead = new QPushButton(QStringLiteral("读取"), this);
+    btnRead = new QPushButton(this);
     btnRead->setObjectName(QStringLiteral("btnRead"));
     btnRead->setGeometry(kWidth / 2 - 170, buttonY, 100, 30);
     btnSet = new QPushButton(this);
@@ -91,6 +91,7 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     grpInfo->setTitle(g_GlobalString.ParametersNoteTitle);
     btnReturn->setText(g_GlobalString.ParametersBtnReturn);
     btnSet->setText(g_GlobalString.ParametersBtnSet);
+    btnRead->setText(g_GlobalString.BtnRead);
 }
 
 TInkDry::~TInkDry() = default;

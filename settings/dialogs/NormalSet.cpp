@@ -1,5 +1,6 @@
 #include "dialogs/NormalSet.h"
 
+#include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/ItemForm.h"
@@ -35,6 +36,7 @@ TNormalSet::TNormalSet(QWidget* parent, tq::dialogs::NormalSetRoads* roads)
 {
     setObjectName(QStringLiteral("NormalSet"));
     setFixedSize(kWidth, kHeight);
+    setFont(tq::dialogs::FormFont());
     QFont bold = font();
     bold.setBold(true);
 

@@ -1,5 +1,6 @@
 #include "dialogs/Waiting.h"
 
+#include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
 #include "link/ProgramValues.h"
 
@@ -32,6 +33,7 @@ TfrmWaiting::TfrmWaiting(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWaiting"));
     setCursor(Qt::WaitCursor);
+    setFont(tq::dialogs::FormFont());
     QFont bold = font();
     bold.setBold(true);
 

@@ -1,5 +1,6 @@
 #include "dialogs/Warning.h"
 
+#include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
 
 #include <QGroupBox>
@@ -22,6 +23,7 @@ TfrmWarning::TfrmWarning(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmWarning"));
+    setFont(tq::dialogs::FormFont());
     QFont bold = font();
     bold.setBold(true);
 

@@ -109,6 +109,7 @@ const std::array<TGlobalStringField, kGlobalStringFieldCount> kFields = {{
     {"Auto", &TGlobalString::Auto, "Auto"},
     {"ON_", &TGlobalString::ON_, "ON"},
     {"OFF", &TGlobalString::OFF, "OFF"},
+    {"BtnRead", &TGlobalString::BtnRead, "Read"},
 }};
 
 } // namespace

@@ -111,6 +111,7 @@ struct TGlobalString {
     QString Auto;
     QString ON_;
     QString OFF;
+    QString BtnRead;
 };
 
 // One text field: its key in the text table (before the language suffix), where it lives in
@@ -121,7 +122,7 @@ struct TGlobalStringField {
     const char* builtIn; // line breaks still written as "\r\n"
 };
 
-constexpr std::size_t kGlobalStringFieldCount = 101;
+constexpr std::size_t kGlobalStringFieldCount = 102;
 
 // The text fields in record order.
 std::span<const TGlobalStringField, kGlobalStringFieldCount> GlobalStringFields();

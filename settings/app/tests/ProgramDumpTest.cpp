@@ -55,7 +55,7 @@ TEST(ProgramDump, PrintsTheTableOfTheSystemLanguage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         const QStringList lines = runDump(c.locale);
-        ASSERT_EQ(lines.size(), 102);
+        ASSERT_EQ(lines.size(), 103); // the language, then each of the 102 texts
         EXPECT_EQ(lines.front(), c.languageLine);
         EXPECT_TRUE(lines[1].startsWith("CurrentValue="));
         EXPECT_TRUE(lines.contains(c.sampleLine));

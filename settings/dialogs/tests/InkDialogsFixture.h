@@ -57,7 +57,8 @@ protected:
                  {&g.ParametersBtnReturn, "Return"}, {&g.ParametersBtnCancel, "Cancel"},
                  {&g.ParametersBtnDefault, "Default"}, {&g.DraftPrint, "Draft"},
                  {&g.NormalPrint2, "Normal"}, {&g.QualityPrint, "Quality"}, {&g.btnInkPrn, "Print"},
-                 {&g.Page, "Page"}, {&g.PageInfo, "PageInfo"}, {&g.InkInfo, "InkInfo"}})
+                 {&g.Page, "Page"}, {&g.PageInfo, "PageInfo"}, {&g.InkInfo, "InkInfo"},
+                 {&g.BtnRead, "BtnRead"}})
             *field = QString::fromLatin1(text);
         tq::g_strPrinterName = QStringLiteral("Ostravel ZT-408");
         tq::g_strCurrentPort.clear();

@@ -82,7 +82,7 @@ TEST_F(InkDryDialog, CaptionsFromTheItem)
 {
     TInkDry w(nullptr, &roads);
     EXPECT_EQ(w.windowTitle(), "ParametersCaption");
-    EXPECT_EQ(w.btnRead->text(), QStringLiteral("读取"));
+    EXPECT_EQ(w.btnRead->text(), "BtnRead"); // the language's text, as every other caption
     EXPECT_EQ(w.btnReturn->text(), "Return");
     EXPECT_EQ(w.grpInfo->title(), "ParametersNoteTitle");
     roads.online = false;

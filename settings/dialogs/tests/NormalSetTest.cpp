@@ -3,6 +3,7 @@
 #include "support/QtApp.h"
 #include "TestMenu.h"
 
+#include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
 #include "dialogs/NormalSet.h"
 #include "dialogs/NormalSetRoads.h"
@@ -113,6 +114,7 @@ TEST_F(NormalSetWindow, CaptionsComeFromTheItem)
     TNormalSet w(nullptr, &roads);
     EXPECT_EQ(w.lblInfo->text(), "Shows the answer");
     EXPECT_EQ(w.btnCancel->text(), "Cancel");
+    EXPECT_EQ(w.font(), tq::dialogs::FormFont()); // the face of every form
 }
 
 TEST_F(NormalSetWindow, EachRoadEndsInItsBox)

@@ -1,6 +1,7 @@
 // The waiting window: its dots, its timers and its texts by printer kind.
 #include "support/QtApp.h"
 
+#include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
 #include "dialogs/Waiting.h"
 #include "dialogs/WaitingWindowIndicator.h"
@@ -76,6 +77,7 @@ TEST_F(WaitingWindow, TextsFollowThePrinterKindAndEnglishIsWider)
         TfrmWaiting w;
         EXPECT_EQ(w.lblWaiting->text(), QString::fromLatin1(c.text)) << c.printer;
         EXPECT_EQ(w.windowTitle(), QString::fromLatin1(c.caption)) << c.printer;
+        EXPECT_EQ(w.font(), tq::dialogs::FormFont()); // the face of every form
     }
     g_GlobalString.Language = plEN;
     const int english = TfrmWaiting().width();

@@ -1,6 +1,7 @@
 // The warning window before the direct settings: texts, the second group, OK and Cancel.
 #include "support/QtApp.h"
 
+#include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
 #include "dialogs/Warning.h"
 
@@ -39,6 +40,7 @@ TEST_F(WarningWindow, WithoutTheTechnicalNoteTheSecondGroupGoesAndTheFormIsShort
     EXPECT_FALSE(full.grp2->isHidden());
     EXPECT_EQ(full.btnOK->text(), "OK");
     EXPECT_EQ(full.btnCancel->text(), "Cancel");
+    EXPECT_EQ(full.font(), tq::dialogs::FormFont()); // the face of every form
 
     EXPECT_TRUE(shorter.grp2->isHidden());
     EXPECT_EQ(shorter.height(), full.height() - full.grp2->height());

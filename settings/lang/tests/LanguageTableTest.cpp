@@ -115,10 +115,14 @@ TEST(LanguageTable, JapaneseGapsShowTheBuiltInTexts)
     // The second English row of btnInkCancel holds the Japanese word but is never read.
     EXPECT_EQ(jp.btnInkCancel, "Cancel");
     EXPECT_EQ(loadTable(0x0409).btnInkCancel, "Cancel");
-    EXPECT_EQ(jp.Inch, "Inch");
     EXPECT_EQ(jp.ON_, "ON");
-    EXPECT_EQ(jp.Group64_Name2, "Length of the card:");
+    // The invoice dialog speaks Japanese.
+    EXPECT_EQ(jp.Inch, "インチ");
+    EXPECT_EQ(jp.Group64_Name2, "カードの長さ：");
+    EXPECT_EQ(jp.PaperLengthInvalid, "用紙の長さが無効です。もう一度検出してください！");
     EXPECT_EQ(jp.Group64_Name21, "");
+    EXPECT_EQ(jp.BtnRead, "読み取り");
+    EXPECT_EQ(loadTable(0x0804).BtnRead, "读取");
     EXPECT_FALSE(jp.PrinterNotFoundOnPort.contains("%s"));
     EXPECT_TRUE(loadTable(0x0C04).PrinterNotFoundOnPort.contains("%s"));
 }
@@ -168,9 +172,7 @@ TEST(ShippedLanguageTable, FormAndCoverage)
     QString whole = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
     EXPECT_EQ(whole.count('\n'), whole.count("\r\n")) << "every line ends in CR LF";
 
-    const QSet<QString> noJapanese = {"btnInkCancel",  "Group64_Name1", "Group64_Name2",  "Group64_Name3",
-                                      "Group64_Name4", "Group64_Name21", "Group64_btnDetect", "Group64_Info",
-                                      "PutTheCard",    "PaperLengthInvalid", "Inch", "Layer", "Auto", "ON_", "OFF"};
+    const QSet<QString> noJapanese = {"btnInkCancel", "ON_", "OFF"};
     QSet<QString> fieldNames;
     for (const TGlobalStringField& f : GlobalStringFields())
         fieldNames.insert(QString::fromLatin1(f.name).toLower());
