@@ -650,10 +650,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes)
     int fd = mkstemp(tmp.data());
     if (fd < 0)
         return false;
+    // An existing file of the user keeps its mode; anything else (a new file, or a link or
+    // another user's file that the rename replaces) gets mkstemp's owner-only mode: these files
+    // hold a user's printer state.
     struct stat st{};
-    if (::stat(path.c_str(), &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
-    // A new file keeps mkstemp's owner-only mode: these files hold a user's printer state.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        fchmod(fd, st.st_mode & 0777);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -1,6 +1,7 @@
 #include "link/Endpoint.h"
 
 #include <debug/Debug.h>
+#include <files/PrivateFiles.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,25 @@ constexpr int kBacklog = 8;
 constexpr std::size_t kReadChunk = 65536;
 // A host that stops reading cannot stall the printer for longer than this per frame.
 constexpr int kSendTimeoutMs = 2000;
+
+constexpr mode_t kSocketMode = 0600;
+
+// The printer serves its own user (and root, as a spooler's backend runs): the kernel's word
+// on who connected, not anything the host says.
+bool peerMayPrint(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) {
+        debug::line("vprinter: cannot learn who connected; link refused");
+        return false;
+    }
+    if (peer.uid != ::geteuid() && peer.uid != 0) {
+        debug::line("vprinter: user " + std::to_string(peer.uid) + " may not use this printer; link refused");
+        return false;
+    }
+    return true;
+}
 
 void closeFd(int& fd)
 {
@@ -51,12 +71,17 @@ bool Endpoint::open()
         debug::line("vprinter: unusable socket path " + m_path);
         return false;
     }
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
-    if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-        // Made owner-only from the start: the hosts list only sockets of a folder of their own.
-        std::filesystem::create_directories(folder.parent_path(), ec);
-        ::mkdir(folder.c_str(), 0700);
+    // The socket's folder is the user's alone: made 0700, and refused when it is a link,
+    // belongs to another user or others may write to it (they could have put a socket of
+    // their own there, or replace ours).
+    const std::string folder = std::filesystem::path(m_path).parent_path().string();
+    if (!folder.empty()) {
+        const files::FolderCheck check = files::preparePrivateFolder(folder, files::OpenFolder::Refuse);
+        if (check != files::FolderCheck::Ok) {
+            debug::line("vprinter: the socket folder " + folder + " " + files::folderCheckText(check) +
+                        "; refused");
+            return false;
+        }
     }
     struct stat st{};
     if (::lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
@@ -67,8 +92,9 @@ bool Endpoint::open()
         return false;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, m_path.c_str(), m_path.size() + 1);
+    // 0600 before anyone may connect (the folder keeps others out meanwhile).
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(m_listenFd, kBacklog) != 0) {
+        ::chmod(m_path.c_str(), kSocketMode) != 0 || ::listen(m_listenFd, kBacklog) != 0) {
         debug::line("vprinter: cannot listen on " + m_path + ": " + std::strerror(errno));
         closeFd(m_listenFd);
         return false;
@@ -128,6 +154,10 @@ void Endpoint::acceptHost()
     int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return;
+    if (!peerMayPrint(fd)) {
+        ::close(fd);
+        return;
+    }
     timeval tv{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     Connection c;

@@ -1,5 +1,7 @@
 #include "print/PngWriter.h"
 
+#include <profile/Profile.h>
+
 #include <zlib.h>
 
 #include <cmath>
@@ -80,9 +82,9 @@ bool writePng(const std::string& path, const PageImage& page)
     std::vector<std::uint8_t> png = encodePng(page);
     if (png.empty())
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out.flush());
+    // Under a temporary name, renamed once whole: a reader never sees half a page, and a link
+    // planted under the page's name is replaced, not written through.
+    return profile::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 } // namespace tq::vprinter

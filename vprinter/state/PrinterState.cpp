@@ -1,5 +1,7 @@
 #include "state/PrinterState.h"
 
+#include <files/PrivateFiles.h>
+
 #include "state/HexText.h"
 
 #include <profile/Profile.h>
@@ -59,9 +61,9 @@ std::string StateFolder::menuFilePath() const
 
 bool StateFolder::ensure() const
 {
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
-    return std::filesystem::is_directory(m_folder, ec);
+    // The printer's values and menu are the user's alone: the folder is 0700 whatever the
+    // umask, and a link or another user's folder in its place is not used.
+    return files::preparePrivateFolder(m_folder) == files::FolderCheck::Ok;
 }
 
 PrinterState StateFolder::load() const
@@ -113,19 +115,7 @@ bool StateFolder::save(const PrinterState& s) const
 
 bool StateFolder::saveMenu(const std::string& bytes) const
 {
-    if (!ensure())
-        return false;
-    std::string path = menuFilePath();
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    return ensure() && profile::writeFileAtomically(menuFilePath(), bytes);
 }
 
 } // namespace tq::vprinter

@@ -6,7 +6,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -254,6 +257,68 @@ TEST_F(ProgramTest, BadCommandLineIsRefused)
         std::string cmd = program + " " + c.args + " >/dev/null 2>&1";
         int status = std::system(cmd.c_str());
         EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
+}
+
+// Under umask 000 the printer's socket, state and output are the user's alone, and links
+// planted under the names of its state and menu files are replaced, not written through.
+TEST(LinkTest, SocketStateAndOutputAreTheUsersAlone)
+{
+    TempFolder dir;
+    { std::ofstream(dir.file("target")) << "precious"; }
+    ::chmod(dir.file("target").c_str(), 0600);
+    const mode_t old = ::umask(0);
+    std::filesystem::create_directory(dir.file("state"));
+    const StateFolder state(dir.file("state"));
+    for (const std::string& file : {state.stateFilePath(), state.menuFilePath()})
+        std::filesystem::create_symlink(dir.file("target"), file);
+    {
+        RunningPrinter printer(dir);
+        ASSERT_TRUE(printer.started);
+        struct stat st {};
+        ASSERT_EQ(::lstat(printer.socket.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        LinkClient host(printer.socket);
+        host.send(link::kWrite, std::vector<std::uint8_t>{0x1B, '@', 'x', 0x0C});
+        host.send(link::kStatus);
+        ASSERT_TRUE(host.next()) << "the job's bytes were taken before the status was answered";
+    }
+    ::umask(old);
+    std::ifstream target(dir.file("target"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "precious");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/job-0001.prn")));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u) << entry.path() << " is open to others";
+    }
+}
+
+// A socket folder that another user owns, that others may write to, or that is a link is
+// not used: a printer there could be anyone's.
+TEST(LinkTest, SocketFolderOfOthersIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"AnotherUsersFolder", [](const std::string& f) { std::filesystem::create_directory(f); ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0); }},
+        {"OpenToOthers", [](const std::string& f) { std::filesystem::create_directory(f); ::chmod(f.c_str(), 0777); }},
+        {"Link", [](const std::string& f) { std::filesystem::create_directory(f + "-real"); std::filesystem::create_directory_symlink(f + "-real", f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        c.make(dir.file("sockets"));
+        VirtualPrinterOptions o;
+        o.socketPath = dir.file("sockets/printer.sock");
+        o.model = "ZT-408";
+        o.stateFolder = dir.file("state");
+        o.outFolder = dir.file("out");
+        VirtualPrinter printer(o);
+        std::string error;
+        EXPECT_FALSE(printer.start(error));
+        EXPECT_FALSE(std::filesystem::exists(o.socketPath));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace tq::vprinter::test {
 namespace {
@@ -128,6 +129,55 @@ TEST(JobSpoolTest, UnknownStreamIsKeptAndCountsOneSheet)
     spool.printData(job);
     EXPECT_EQ(spool.endJob(2), 1);
     EXPECT_EQ(readFile(dir.file("job-0002.prn")), job);
+}
+
+// Outputs are written by temporary file and rename under umask 000: links planted under their
+// names are replaced, never written through, and every file and the folder are the user's.
+TEST(JobSpoolTest, OutputsReplacePlantedLinksAndAreTheUsersAlone)
+{
+    TempFolder dir;
+    const mode_t old = ::umask(0);
+    std::filesystem::create_directory(dir.file("out"));
+    ::chmod(dir.file("out").c_str(), 0777);
+    { std::ofstream(dir.file("target")) << "precious"; }
+    for (const std::string& name : {JobSpool::jobFileName(7), JobSpool::pageFileName(7, 1)})
+        std::filesystem::create_symlink(dir.file("target"), dir.file("out/" + name));
+    EngineRegistry engines;
+    engines.add(std::make_unique<FakeEngine>());
+    JobSpool spool(dir.file("out"), engines);
+    std::vector<std::uint8_t> job{'F', 'A', 'K', 'E', 10};
+    spool.printData(job);
+    EXPECT_EQ(spool.endJob(7), 1);
+    ::umask(old);
+    EXPECT_EQ(readFile(dir.file("target")), std::vector<std::uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(readFile(dir.file("out/job-0007.prn")), job);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out"))) {
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << entry.path();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << entry.path();
+    }
+}
+
+// A job is spooled to disk as it comes and one over the cap is dropped whole: no pages, no
+// raw file, no spool file left behind; the next job prints again.
+TEST(JobSpoolTest, JobOverTheCapIsDropped)
+{
+    TempFolder dir;
+    EngineRegistry engines;
+    engines.add(std::make_unique<FakeEngine>());
+    JobSpool spool(dir.path(), engines, 8);
+    const std::vector<std::uint8_t> piece{'F', 'A', 'K', 'E', 1};
+    spool.printData(piece);
+    spool.printData(piece);
+    EXPECT_EQ(spool.endJob(1), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    spool.printData(piece);
+    EXPECT_EQ(spool.endJob(2), 1);
+    EXPECT_EQ(readFile(dir.file(JobSpool::jobFileName(2))), piece);
 }
 
 } // namespace
