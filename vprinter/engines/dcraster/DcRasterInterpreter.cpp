@@ -16,6 +16,9 @@ constexpr std::size_t kUniversalExitLength = 8;
 constexpr char kRecordPrefix[] = "RasterObject.Data#";
 constexpr std::size_t kRecordPrefixLength = sizeof kRecordPrefix - 1;
 constexpr std::size_t kMaxLengthDigits = 10;
+// A run of stray bytes is listed in lines of at most this many, counted from its first byte,
+// so that a long run is neither held whole nor listed by how it arrived.
+constexpr std::size_t kMaxStrayRun = 4096;
 
 // Page header commands: ESC, group, letter, command, then little-endian values.
 enum class Cmd { LastPage, Duplex, Copies, Grey, Resolution, Width, Height, Compression, Quality, DataLength };
@@ -154,6 +157,20 @@ void DcRasterInterpreter::feed(const std::uint8_t* data, std::size_t size)
 
 void DcRasterInterpreter::finish()
 {
+    // What is still held is read once more as the end of the stream: stray bytes are whole now.
+    m_finishing = true;
+    std::size_t pos = 0;
+    while (pos < m_pending.size()) {
+        m_commandOffset = m_consumed + pos;
+        const std::size_t used = step(m_pending.data() + pos, m_pending.size() - pos);
+        if (used == 0)
+            break;
+        pos += used;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(pos));
+    m_consumed += pos;
+    m_finishing = false;
+
     m_commandOffset = m_consumed;
     if (m_inRecord)
         record("stream ends inside a record", true);
@@ -304,6 +321,7 @@ std::size_t DcRasterInterpreter::recordStart(const std::uint8_t* p, std::size_t 
     DcRasterPage& pg = page();
     pg.recordLengths.push_back(static_cast<std::uint32_t>(length));
     record("RasterObject.Data " + std::to_string(length));
+    m_recordOffset = m_commandOffset;
     if (!m_decoder) {
         m_decoder = std::make_unique<DcRasterImageDecoder>();
         m_decoder->setLineSink([this](const std::string& line) { record("  " + line); });
@@ -322,6 +340,9 @@ std::size_t DcRasterInterpreter::recordData(const std::uint8_t* p, std::size_t n
 {
     if (m_recordLeft > 0) {
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(m_recordLeft, n));
+        // What the image says is listed at its record: where in the record a line completes
+        // depends on how the bytes arrived.
+        m_commandOffset = m_recordOffset;
         if (!m_decoder->failed() && !m_decoder->feed(p, take))
             record("  image broken: " + m_decoder->error(), true);
         m_recordLeft -= take;
@@ -339,8 +360,10 @@ std::size_t DcRasterInterpreter::recordData(const std::uint8_t* p, std::size_t n
 std::size_t DcRasterInterpreter::stray(const std::uint8_t* p, std::size_t n)
 {
     std::size_t i = 1;
-    while (i < n && p[i] != ESC && p[i] != static_cast<std::uint8_t>(kRecordPrefix[0]))
+    while (i < n && i < kMaxStrayRun && p[i] != ESC && p[i] != static_cast<std::uint8_t>(kRecordPrefix[0]))
         ++i;
+    if (i == n && i < kMaxStrayRun && !m_finishing)
+        return 0; // the run may go on in the next bytes
     record(std::to_string(i) + " unexpected byte" + (i == 1 ? "" : "s") + " from " + Hex(p[0]), true);
     return i;
 }

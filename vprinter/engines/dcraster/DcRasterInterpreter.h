@@ -1,7 +1,8 @@
 #pragma once
 // Reads a DCRASTER printer stream the way the printer does: reset and universal exit, the page
 // header commands, the image carried in RasterObject.Data records, and the page end. Bytes may
-// arrive in any pieces; record data goes straight into the image decoder, never held whole.
+// arrive in any pieces, and the pages and the listing are the same however they are cut; record
+// data goes straight into the image decoder, never held whole.
 #include "DcRasterImageDecoder.h"
 #include "PrintEngine.h"
 
@@ -54,7 +55,7 @@ public:
     void setPageSink(PageSink sink) { m_pageSink = std::move(sink); }
     void setCommandSink(CommandSink sink) { m_commandSink = std::move(sink); }
     // Also hands every row packet to the command sink, one line each, at the offset of the
-    // record data that completed it. Off by default: a photo page has a million packets.
+    // record that completed it. Off by default: a photo page has a million packets.
     void setListPackets(bool on) { m_listPackets = on; }
 
     // Takes the next bytes of the stream.
@@ -88,6 +89,8 @@ private:
     std::vector<std::uint8_t> m_pending;
     std::size_t m_consumed = 0; // stream offset of m_pending[0]
     std::size_t m_commandOffset = 0;
+    std::size_t m_recordOffset = 0; // stream offset of the open record's command
+    bool m_finishing = false;       // the held bytes are the end of the stream
 
     std::unique_ptr<DcRasterPage> m_page;
     std::unique_ptr<DcRasterImageDecoder> m_decoder;

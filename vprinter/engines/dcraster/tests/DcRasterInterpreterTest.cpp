@@ -101,28 +101,36 @@ struct Outcome {
     }
 };
 
-Outcome Interpret(const Bytes& stream, bool byteByByte = false)
+// The stream fed in pieces of piece bytes (0: all at once), packets listed when asked.
+Outcome Interpret(const Bytes& stream, std::size_t piece = 0, bool packets = false)
 {
     Outcome run;
     DcRasterInterpreter in;
+    in.setListPackets(packets);
     in.setPageSink([&](DcRasterPage& p) { run.pages.push_back(p); });
     in.setCommandSink([&](const CommandRecord& c) { run.commands.push_back(c); });
-    if (byteByByte)
-        for (std::uint8_t b : stream)
-            in.feed(&b, 1);
-    else
-        in.feed(stream.data(), stream.size());
+    const std::size_t step = piece ? piece : std::max<std::size_t>(stream.size(), 1);
+    for (std::size_t pos = 0; pos < stream.size(); pos += step)
+        in.feed(stream.data() + pos, std::min(step, stream.size() - pos));
     in.finish();
     run.errors = in.errors();
     return run;
+}
+
+std::string Listing(const Outcome& run)
+{
+    std::string text;
+    for (const CommandRecord& c : run.commands)
+        text += std::to_string(c.offset) + (c.error ? " error: " : " ") + c.text + "\n";
+    return text;
 }
 
 } // namespace
 
 TEST(DcRasterInterpreter, ReadsPagesWithTheirHeaderAndImage)
 {
-    for (bool pieces : {false, true}) {
-        const Outcome run = Interpret(Job(2), pieces);
+    for (std::size_t piece : {0, 1}) {
+        const Outcome run = Interpret(Job(2), piece);
         EXPECT_EQ(run.errors, 0u);
         ASSERT_EQ(run.pages.size(), 2u);
         const DcRasterPage& first = run.pages[0];
@@ -208,6 +216,40 @@ TEST(DcRasterInterpreter, ReportsBrokenStreams)
         EXPECT_GT(run.errors, 0u) << c.what;
         EXPECT_EQ(run.pages.size(), c.pages) << c.what;
     }
+}
+
+TEST(DcRasterInterpreter, ListsTheSameWhateverPiecesTheStreamArrivesIn)
+{
+    const Bytes image = GreyImage();
+    Bytes strayRun;
+    PageHeader(strayRun, 0);
+    Text(strayRun, "a run of stray text between commands");
+    Records(strayRun, image, 16);
+    Raw(strayRun, {0x1B, 0x0C});
+    Bytes brokenImage;
+    PageHeader(brokenImage, 0);
+    Bytes garbage(50, 'x');
+    garbage[20] = '\n';
+    Records(brokenImage, garbage, 7);
+    Raw(brokenImage, {0x1B, 0x0C});
+    Bytes cutRecord = Job(1);
+    cutRecord.resize(cutRecord.size() - 40);
+    Bytes strayAtEnd = Job(1);
+    Text(strayAtEnd, "tail");
+
+    const std::pair<const char*, Bytes> streams[] = {
+        {"two pages", Job(2)}, {"stray bytes", strayRun}, {"broken image", brokenImage},
+        {"cut inside a record", cutRecord}, {"stray bytes at the end", strayAtEnd}};
+    for (const auto& [what, stream] : streams)
+        for (bool packets : {false, true}) {
+            const Outcome whole = Interpret(stream, 0, packets);
+            for (std::size_t piece : {1, 2, 3, 5, 17, 64}) {
+                const Outcome split = Interpret(stream, piece, packets);
+                EXPECT_EQ(Listing(split), Listing(whole)) << what << ", pieces of " << piece;
+                EXPECT_EQ(split.errors, whole.errors) << what << ", pieces of " << piece;
+                EXPECT_EQ(split.pages.size(), whole.pages.size()) << what << ", pieces of " << piece;
+            }
+        }
 }
 
 TEST(DcRasterInterpreter, PageWithoutImageIsNoSheetAndNoFault)
