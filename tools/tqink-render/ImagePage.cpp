@@ -1,5 +1,7 @@
 #include "ImagePage.h"
 
+#include "PnmReader.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -92,6 +94,64 @@ long DLL_CALLCONV tellBytes(fi_handle handle) { return long(static_cast<FileByte
 FreeImageIO memoryReader() { return FreeImageIO{readBytes, writeNothing, seekBytes, tellBytes}; }
 
 } // namespace
+
+bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string& error) {
+    std::string reason = unreadableReason(path);
+    // The file is opened again when its page comes: what a pipe gave once would be gone.
+    std::error_code ec;
+    if (reason.empty() && std::filesystem::status(path, ec).type() != std::filesystem::file_type::regular)
+        reason = "is not a regular file; save the image to a file first";
+    std::uint8_t head[16] = {};
+    std::size_t got = 0;
+    if (reason.empty()) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+        } else {
+            got = std::fread(head, 1, sizeof head, file);
+            std::fclose(file);
+            if (got == 0) reason = "is empty";
+        }
+    }
+    if (!reason.empty()) {
+        error = path + ": " + reason;
+        return false;
+    }
+    if (LooksLikePnm(head, got)) {
+        PnmReader reader;
+        if (!reader.Open(path, error)) return false;
+        header = {reader.Header().width, reader.Header().height, true};
+        return true;
+    }
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    const bool knownByContent = format != FIF_UNKNOWN;
+    if (!knownByContent) format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
+        error = path + ": not an image FreeImage can read";
+        return false;
+    }
+    const char* name = FreeImage_GetFormatFromFIF(format);
+    const std::string damaged = path + ": cannot be decoded as " + (name ? name : "an image") + " (damaged or cut short)";
+    if (format == FIF_GIF) {
+        // The logical screen: bytes 6 to 9 after "GIF87a" or "GIF89a".
+        if (got < 10) return error = damaged, false;
+        header = {std::uint32_t(head[6] | head[7] << 8), std::uint32_t(head[8] | head[9] << 8), false};
+        return true;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(format)) {
+        error = path + ": " + (name ? name : "this") +
+                " images cannot be sized before they are decoded; convert it to PNG or PNM";
+        return false;
+    }
+    FIBITMAP* bitmap = FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!bitmap) {
+        error = knownByContent ? damaged : path + ": not an image FreeImage can read";
+        return false;
+    }
+    header = {FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap), false};
+    FreeImage_Unload(bitmap);
+    return true;
+}
 
 void ImagePage::Unload::operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 

@@ -9,8 +9,18 @@ struct FIBITMAP;
 
 namespace tq::render {
 
+// What an image file's header says, read without decoding its pixels.
+struct ImageHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool pnm = false;  // read row by row by PnmReader
+};
+
 class ImagePage {
 public:
+    // The header of path; false with error set when the file cannot be read, is no image
+    // FreeImage reads, or its header is damaged.
+    static bool Probe(const std::string& path, ImageHeader& header, std::string& error);
     // Any depth or pixel type FreeImage reads; false with error set when it cannot.
     bool Load(const std::string& path, std::string& error);
     // Scales the image to fit within width x height, keeping its proportions.

@@ -109,6 +109,29 @@ TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
     EXPECT_EQ(dumpedColour("p1.png", 199, 99, w, h), 0xFF0000u);  // 20 x 10 scaled to fill 200 x 100
 }
 
+// PNM images are read row by row into the page, other formats decoded whole: the same pixels
+// give the same stream, inside the page and cut at its edges.
+TEST_F(RenderProgramTest, PnmImagesPrintAsTheSameImageInOtherFormats) {
+    // Ramps of colour and grey, one smaller than the page and one cut at its right and bottom.
+    std::string ppm = "P6\n40 30\n255\n", pgm = "P5 300 300 255\n";
+    for (unsigned i = 0; i < 40 * 30 * 3; ++i) ppm += char(i * 7);
+    for (unsigned i = 0; i < 300 * 300; ++i) pgm += char(i / 300 + i % 300);
+    writeFile(folder / "ramp.ppm", ppm);
+    writeFile(folder / "ramp.pgm", pgm);
+    for (const char* name : {"ramp.ppm", "ramp.pgm"}) {
+        const std::string path = folder / name;
+        FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(path.c_str()), path.c_str());
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, (path + ".png").c_str()));
+        FreeImage_Unload(image);
+    }
+    ASSERT_EQ(run(kSmallPage + "-o png.prn ramp.ppm.png ramp.pgm.png"), 0) << readFile(folder / "err.txt");
+    ASSERT_EQ(run(kSmallPage + "-o pnm.prn ramp.ppm ramp.pgm"), 0) << readFile(folder / "err.txt");
+    const std::string png = readFile(folder / "png.prn");
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(readFile(folder / "pnm.prn"), png);
+}
+
 TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
     // A local spool folder with a printer whose port is a file.
     const fs::path spool = folder / "spool";
@@ -233,6 +256,46 @@ TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
         EXPECT_EQ(fs::status(folder / "pipe").type(), fs::file_type::fifo);
         EXPECT_EQ(piped.empty(), image != "red.png");
     }
+}
+
+// A header is not taken on trust: an image claiming more pixels than the page could use is
+// refused, by its header alone, before anything is decoded or sent; so is a pipe, which could
+// not be read again when its page comes.
+TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding) {
+    auto le16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    auto le32 = [&](unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    // 18 bytes of header: uncompressed true colour, 65535 x 65535 at 32 bits.
+    std::string tga = std::string("\0\0\x02", 3) + std::string(9, '\0') + le16(65535) + le16(65535) + "\x20\x28";
+    tga.resize(51, '\0');
+    // File header and information header: 100000 x 100000 at 24 bits.
+    std::string bmp = "BM" + le32(114) + le32(0) + le32(54) + le32(40) + le32(100000) + le32(100000) + le16(1) +
+                      le16(24) + le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    bmp.resize(114, '\0');
+    std::string pnm = "P6\n30000 30000\n255\n";
+    pnm.resize(58, '\0');
+    const std::string ascii = "P3\n30000 30000\n255\n0 0 0\n";
+    const std::string tooLarge = " pixel image is too large to print (at most 16777216 pixels on this page)";
+    struct Case { const char* name; std::string bytes; std::string says; };
+    const Case cases[] = {
+        {"big.tga", tga, "big.tga: the 65535 x 65535" + tooLarge},
+        {"big.bmp", bmp, "big.bmp: the 100000 x 100000" + tooLarge},
+        {"big.pnm", ascii, "big.pnm: the 30000 x 30000" + tooLarge},
+        {"short.pnm", pnm, "short.pnm: cannot be decoded as PNM (damaged or cut short)"},
+    };
+    const std::string older = "the stream of an earlier job";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder / c.name, c.bytes);
+        ASSERT_EQ(fs::file_size(folder / c.name), c.bytes.size());
+        writeFile(folder / "out.prn", older);
+        EXPECT_EQ(run(kSmallPage + "-o out.prn red.png " + c.name), 1);
+        EXPECT_EQ(readFile(folder / "err.txt"), "tqink-render: " + c.says + "; out.prn is left as it was\n");
+        EXPECT_EQ(readFile(folder / "out.prn"), older);
+    }
+    ASSERT_EQ(::mkfifo((folder / "image.png").c_str(), 0600), 0);
+    EXPECT_EQ(run(kSmallPage + "-o out.prn image.png"), 1);
+    EXPECT_EQ(readFile(folder / "err.txt"),
+              "tqink-render: image.png: is not a regular file; save the image to a file first; out.prn is left as it was\n");
 }
 
 } // namespace
