@@ -4,7 +4,6 @@
 #include "dialogs/FormFont.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
-#include "link/InstructionText.h"
 #include "link/Instructions.h"
 #include "link/ProgramValues.h"
 #include "link/UsbPrinterPort.h"
@@ -97,10 +96,11 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     lblInk->setObjectName(QStringLiteral("lblInk"));
     lblInk->setGeometry(inkX, 140, kButtonSize.width() / 2, 20);
     lblInk->hide();
+    // The level's percentage under its picture: the picture alone tells only a band.
     lblInkQuantity = new QLabel(this);
     lblInkQuantity->setObjectName(QStringLiteral("lblInkQuantity"));
-    lblInkQuantity->setGeometry(inkX + kButtonSize.width() / 2, 140, kButtonSize.width() / 2, 20);
-    lblInkQuantity->hide();
+    lblInkQuantity->setAlignment(Qt::AlignCenter);
+    lblInkQuantity->setGeometry(inkX, 140, kButtonSize.width(), 20);
 
     grp1 = new QGroupBox(this);
     grp1->setObjectName(QStringLiteral("grp1"));
@@ -229,6 +229,8 @@ void TInquiry::ReadPageCount()
     if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || ink::NoReadBack()) {
         lblPage->raise();
         lblPage->setText(QString::number(m_iPrinterItemValue));
+        // Seen now, not after the waits of the ink read.
+        lblPage->repaint();
     }
 }
 
@@ -238,11 +240,13 @@ void TInquiry::ReadInk()
     QString timeData;
     m_roads.ReadTimeData(tq::g_strPrinterName, timeData, kTimeDataRoom / 2);
     const QChar count = timeData.size() > kCleaningCountPos ? timeData[kCleaningCountPos] : QChar();
-    if (count < QLatin1Char('0') || count > QLatin1Char('9'))
-        // A missing character reads as the empty text, never as a NUL inside the message.
-        throw tq::EConvertError(QStringLiteral("'%1' is not a valid integer")
-                                    .arg(count.isNull() ? QString() : QString(count))
-                                    .toStdString());
+    if (count < QLatin1Char('0') || count > QLatin1Char('9')) {
+        // A conversion error, reported here: this runs from a timer and a button, and nothing
+        // may be thrown through the event loop. A missing character reads as the empty text.
+        tq::ui::reportGeneralError(QStringLiteral("'%1' is not a valid integer")
+                                       .arg(count.isNull() ? QString() : QString(count)));
+        return;
+    }
     const int nCleanings = count.unicode() - '0';
 
     m_roads.Sleep(sleepBeforeRead());

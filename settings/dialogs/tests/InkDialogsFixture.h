@@ -12,10 +12,12 @@
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -70,6 +72,15 @@ protected:
         tq::g_strPrinterName.clear();
         tq::g_strCurrentPort.clear();
         tq::g_iItemIndex = 0;
+    }
+
+    // Window messages, round after round, until done() holds or a few rounds have passed; the
+    // last done().
+    static bool ProcessMessagesUntil(const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 20 && !done(); ++round)
+            QCoreApplication::processEvents();
+        return done();
     }
 
     // The boxes shown so far as "text/caption/icon", and forgets them.

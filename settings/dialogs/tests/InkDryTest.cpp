@@ -71,8 +71,7 @@ TEST_F(InkDryDialog, EachShowingReads)
     TInkDry w(nullptr, &roads);
     for (int position : {1, 3}) {
         w.show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w.trckbrTime->value(), position);
+        EXPECT_TRUE(ProcessMessagesUntil([&] { return w.trckbrTime->value() == position; }));
         w.hide();
     }
     EXPECT_EQ(roads.sends(), (QStringList{kRead, kRead}));

@@ -4,8 +4,8 @@
 #include "InkSetFakeRoads.h"
 
 #include "dialogs/Inquiry.h"
-#include "link/InstructionText.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -164,23 +164,63 @@ TEST_F(InquiryDialog, FailedReads)
 
 TEST_F(InquiryDialog, CleaningCountMustBeADigit)
 {
-    // The message names the character; a missing one reads as the empty text.
-    const std::pair<QString, std::string> cases[] = {{QString(), "''"},
+    // The conversion error goes to the general error report, from the button and from the
+    // showing alike, and the ink is not asked for. The message names the character; a missing
+    // one reads as the empty text.
+    const std::pair<QString, const char*> cases[] = {{QString(), "''"},
                                                      {QStringLiteral("2017/08/09 10:10:33 x"), "'x'"},
                                                      {QStringLiteral("2017/08/09"), "''"}};
     for (const auto& [stored, named] : cases) {
         SCOPED_TRACE(stored.toStdString());
+        const QStringList reported{QLatin1String(named) + " is not a valid integer/Error/Error"};
         InkFakeRoads r;
         r.timeData = stored;
         TInquiry w(nullptr, &r);
-        try {
-            w.btnInkClick();
-            ADD_FAILURE() << "no conversion error";
-        } catch (const tq::EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), named + " is not a valid integer");
-        }
+        w.btnInkClick();
         EXPECT_TRUE(r.sends().isEmpty());
+        EXPECT_EQ(TakeBoxes(), reported);
+
+        r.replies = {pageReply("10270000")};
+        w.FormShow();
+        EXPECT_EQ(r.sends(), QStringList{kReadPages});
+        EXPECT_EQ(w.lblPage->text(), "10000");
+        EXPECT_EQ(TakeBoxes(), reported);
     }
+}
+
+TEST_F(InquiryDialog, PaintsBeforeItReadsAndShowsTheCountDuringTheWait)
+{
+    // Each paint of the dialog and of the count, with the calls made by then.
+    struct PaintLog : QObject {
+        TInquiry* w = nullptr;
+        InkFakeRoads* r = nullptr;
+        QList<std::pair<qsizetype, QString>> paints; // calls so far, what was painted
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                paints.append({r->calls.size(), watched == w ? QStringLiteral("dialog") : w->lblPage->text()});
+            return false;
+        }
+    };
+    roads.replies = {pageReply("10270000"), inkReply(95)};
+    roads.timeData = timeData(3);
+    TInquiry w(nullptr, &roads);
+    PaintLog log;
+    log.w = &w;
+    log.r = &roads;
+    w.installEventFilter(&log);
+    w.lblPage->installEventFilter(&log);
+    w.show();
+    ASSERT_TRUE(ProcessMessagesUntil([&] { return roads.calls.contains(QStringLiteral("sleep 1000")); }))
+        << roads.calls.join(", ").toStdString();
+    ASSERT_FALSE(log.paints.isEmpty());
+    EXPECT_EQ(log.paints.front(), std::make_pair(qsizetype(0), QStringLiteral("dialog")));
+    const qsizetype wait = roads.calls.indexOf(QStringLiteral("sleep 3500"));
+    EXPECT_TRUE(log.paints.contains(std::make_pair(wait, QStringLiteral("10000"))));
+    // The level's percentage stands where it is seen.
+    EXPECT_TRUE(w.lblInkQuantity->isVisible());
+    EXPECT_EQ(w.lblInkQuantity->text(), "93%");
+    w.hide();
 }
 
 TEST_F(InquiryDialog, PageCountIsSignedLowByteFirst)
