@@ -1,4 +1,4 @@
-#include "CupsHeader.h"
+#include "filter/CupsHeader.h"
 
 namespace tq::cups {
 namespace {

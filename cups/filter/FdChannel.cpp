@@ -1,4 +1,4 @@
-#include "FdChannel.h"
+#include "filter/FdChannel.h"
 
 #include <spooler/WriteAll.h>
 

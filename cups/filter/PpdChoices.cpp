@@ -1,4 +1,4 @@
-#include "PpdChoices.h"
+#include "filter/PpdChoices.h"
 
 #include <cups/ppd.h>
 

@@ -1,8 +1,8 @@
-#include "RasterFilter.h"
+#include "filter/RasterFilter.h"
 
-#include "CupsHeader.h"
-#include "FdChannel.h"
-#include "PpdChoices.h"
+#include "filter/CupsHeader.h"
+#include "filter/FdChannel.h"
+#include "filter/PpdChoices.h"
 
 #include <DriverHost.h>
 #include <PageAdapter.h>
@@ -16,7 +16,7 @@ namespace tq::cups {
 namespace {
 
 // The reason the queue shows while the driver cannot render a job.
-constexpr const char* kRenderReason = "com.ostravel.render-error";
+constexpr const char* kRenderReason = "com.ostravel-render-error";
 
 bool toInt(const std::string& text, int& out) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -118,23 +118,6 @@ std::optional<FilterArguments> parseFilterArguments(const std::vector<std::strin
     if (args.size() == 6) a.file = args[5];
     return a;
 }
-
-void SchedulerMessages::line(const char* prefix, const std::string& text) {
-    std::fprintf(m_channel, "%s: %s\n", prefix, text.c_str());
-    std::fflush(m_channel);
-}
-
-void SchedulerMessages::Page(unsigned number, unsigned copies) {
-    line("PAGE", std::to_string(number) + " " + std::to_string(copies));
-}
-
-void SchedulerMessages::Progress(unsigned percent) { line("ATTR", "job-media-progress=" + std::to_string(percent)); }
-
-void SchedulerMessages::State(char sign, const std::string& reason) { line("STATE", std::string(1, sign) + reason); }
-
-void SchedulerMessages::Error(const std::string& text) { line("ERROR", "rastertotqink: " + text); }
-
-void SchedulerMessages::Info(const std::string& text) { line("INFO", "rastertotqink: " + text); }
 
 int runFilter(const FilterArguments& args, const FilterSetup& setup, const volatile std::sig_atomic_t& cancel,
               SchedulerMessages& messages) {

@@ -2,6 +2,8 @@
 // The job of rastertotqink: CUPS raster pages in, through the page adapter and the graphics
 // module, the printer stream out; progress and failures reported to the scheduler on the
 // message channel ("PAGE:", "ATTR:", "STATE:", "ERROR:" lines).
+#include "common/SchedulerMessages.h"
+
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -19,21 +21,6 @@ struct FilterArguments {
     std::string file; // empty: the raster comes on standard input
 };
 std::optional<FilterArguments> parseFilterArguments(const std::vector<std::string>& args, std::string& error);
-
-// Lines for the scheduler, one formatted write each.
-class SchedulerMessages {
-public:
-    explicit SchedulerMessages(std::FILE* channel) : m_channel(channel) {}
-    void Page(unsigned number, unsigned copies);
-    void Progress(unsigned percent);
-    void State(char sign, const std::string& reason);
-    void Error(const std::string& text);
-    void Info(const std::string& text);
-
-private:
-    void line(const char* prefix, const std::string& text);
-    std::FILE* m_channel;
-};
 
 struct FilterSetup {
     std::string modulePath; // the graphics module

@@ -1,7 +1,9 @@
 // rastertotqink: the CUPS filter that prints raster pages through the graphics module.
 //   rastertotqink job-id user title copies options [file]
 // The printer stream goes to standard output; messages for the scheduler to standard error.
-#include "RasterFilter.h"
+#include "filter/RasterFilter.h"
+
+#include <environment/Environment.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -37,7 +39,9 @@ std::string modulePath() {
 } // namespace
 
 int main(int argc, char** argv) {
-    tq::cups::SchedulerMessages messages(stderr);
+    // cupsd chose this environment, not the printer's user.
+    tq::env::ignoreUserControls();
+    tq::cups::SchedulerMessages messages(stderr, "rastertotqink");
     std::string error;
     const auto args = tq::cups::parseFilterArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!args) {

@@ -265,7 +265,7 @@ TEST_F(CupsFilterTest, BrokenInputIsReportedToTheScheduler) {
         filter.closeInput();
         EXPECT_EQ(filter.exitStatus(), 1);
         EXPECT_NE(filter.messages().find(c.message), std::string::npos) << filter.messages();
-        EXPECT_NE(filter.messages().find("STATE: +com.ostravel.render-error"), std::string::npos);
+        EXPECT_NE(filter.messages().find("STATE: +com.ostravel-render-error"), std::string::npos);
     }
 }
 

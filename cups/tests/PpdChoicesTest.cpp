@@ -1,6 +1,6 @@
 // The job's choices from the PPD: marked choices into the driver's private part and option
 // text, and the PPDs of the shipped models as CUPS checks them.
-#include "PpdChoices.h"
+#include "filter/PpdChoices.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,15 @@
 #include "spooler/PrinterDataStore.h"
 #include "system/System.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tq::spooler {
 
 namespace {
 
-constexpr std::string_view kUsbScheme = "usb:";
+// CUPS's own USB backend and ours, which reaches the printer through the USB port library.
+constexpr std::string_view kUsbSchemes[] = {"usb:", "tqusb:"};
 constexpr std::string_view kSerialKey = "serial=";
 
 std::string percentDecoded(std::string_view text)
@@ -43,7 +47,8 @@ std::string_view serialOfDevicePath(std::string_view path)
 
 std::optional<std::string> serialOfUsbDeviceUri(std::string_view uri)
 {
-    if (!sys::startsWithNoCase(uri, kUsbScheme))
+    if (std::none_of(std::begin(kUsbSchemes), std::end(kUsbSchemes),
+                     [&](std::string_view scheme) { return sys::startsWithNoCase(uri, scheme); }))
         return std::nullopt;
     const auto query = uri.find('?');
     if (query == std::string_view::npos)

@@ -19,6 +19,9 @@ TEST(CupsDeviceUri, SerialOfAUsbAddress)
         {"USB://Ostravel/ZT-408?interface=0&serial=A1B2&x=1", "A1B2"},
         {"usb://Ostravel/ZT%20408?serial=SN%2D7", "SN-7"},
         {"usb://Ostravel/ZT-408?serial=A%2", "A%2"}, // a cut escape stays as it is
+        {"tqusb://Ostravel/ZT-408?serial=VP0A1B2C3D", "VP0A1B2C3D"},
+        {"TQUSB://Ostravel/ZT-560?serial=SN%2D7", "SN-7"},
+        {"tqusbx://Ostravel/ZT-408?serial=A1B2", std::nullopt},
         {"usb://Ostravel/ZT-408", std::nullopt},
         {"usb://Ostravel/ZT-408?serial=", std::nullopt},
         {"socket://10.0.0.5:9100?serial=A1B2", std::nullopt},
@@ -36,6 +39,7 @@ TEST(CupsDeviceUri, PortOfTheListedPrinterWithThatSerial)
     };
     EXPECT_EQ(usbPortOfDeviceUri("usb://Ostravel/ZT-408?serial=A1B2", listed), "USB002");
     EXPECT_EQ(usbPortOfDeviceUri("usb://Ostravel/ZT-408?serial=SN1", listed), "USB001");
+    EXPECT_EQ(usbPortOfDeviceUri("tqusb://Ostravel/ZT-408?serial=A1B2", listed), "USB002");
     // A serial that is only part of another's, or one nobody has, names no port.
     EXPECT_EQ(usbPortOfDeviceUri("usb://Ostravel/ZT-408?serial=A1", listed), std::nullopt);
     EXPECT_EQ(usbPortOfDeviceUri("usb://Ostravel/ZT-408?serial=ZZ", listed), std::nullopt);

@@ -1,6 +1,8 @@
 // A stand-in for libTQP_RW with the seven port functions and a scripted printer behind them.
 #include "FakeTqprw.h"
 
+#include "device/LastError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -22,6 +24,8 @@ struct State {
     int chunk = 1 << 30;
     bool failWrites = false;
     int failAfter = -1; // bytes the printer still takes before it goes away; -1: no end
+    int absentListings = 0;
+    int timeouts = 0;
     int openHandles = 0;
 };
 
@@ -39,6 +43,9 @@ void copyText(char* buffer, int size, const std::string& text)
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
 }
+
+// The printers scripted, whether or not the last refresh listed them.
+int listed() { return static_cast<int>(state().printers.size()); }
 
 } // namespace
 
@@ -64,6 +71,10 @@ void fake_tqprw_fail_writes(int fail)
 }
 void fake_tqprw_fail_writes_after(int bytes) { state().failAfter = bytes; }
 
+void fake_tqprw_absent_for(int listings) { state().absentListings = listings; }
+
+void fake_tqprw_time_out(int writes) { state().timeouts = writes; }
+
 int fake_tqprw_written(unsigned char* buffer, int size)
 {
     int n = std::min<int>(size, static_cast<int>(state().written.size()));
@@ -74,11 +85,18 @@ int fake_tqprw_written(unsigned char* buffer, int size)
 
 int fake_tqprw_open_handles() { return state().openHandles; }
 
-int USBPrintRefresh() { return static_cast<int>(state().printers.size()); }
+int USBPrintRefresh()
+{
+    if (state().absentListings > 0) {
+        --state().absentListings;
+        return 0;
+    }
+    return static_cast<int>(state().printers.size());
+}
 
 int GetUSBPrintFileName(int index, char* buffer, std::uint32_t* size)
 {
-    if (index < 0 || index >= USBPrintRefresh())
+    if (index < 0 || index >= listed())
         return 0;
     copyText(buffer, static_cast<int>(*size), state().printers[static_cast<std::size_t>(index)].path);
     return 1;
@@ -86,7 +104,7 @@ int GetUSBPrintFileName(int index, char* buffer, std::uint32_t* size)
 
 int GetUSBHWID(int index, char* port, int portSize, char* id, int idSize)
 {
-    if (index < 0 || index >= USBPrintRefresh())
+    if (index < 0 || index >= listed())
         return 0;
     copyText(port, portSize, state().printers[static_cast<std::size_t>(index)].port);
     copyText(id, idSize, state().printers[static_cast<std::size_t>(index)].id);
@@ -95,7 +113,7 @@ int GetUSBHWID(int index, char* port, int portSize, char* id, int idSize)
 
 std::intptr_t OpenPrinterUSBPort(int port)
 {
-    if (port < 1 || port > USBPrintRefresh())
+    if (port < 1 || port > listed())
         return -1;
     ++state().openHandles;
     return 100 + port;
@@ -103,20 +121,30 @@ std::intptr_t OpenPrinterUSBPort(int port)
 
 int WritePort(std::intptr_t, const unsigned char* bytes, int count, int)
 {
-    if (state().failWrites)
+    State& s = state();
+    if (s.timeouts > 0) {
+        --s.timeouts;
+        tq::device::setLastError(tq::device::kErrorTimeout);
         return -2;
-    if (state().failAfter >= 0 && state().failAfter < count) {
+    }
+    if (s.failWrites) {
+        tq::device::setLastError(tq::device::kErrorInvalidAccess);
+        return -2;
+    }
+    if (s.failAfter >= 0 && s.failAfter < count) {
         // The printer goes away inside this write: a short count, and nothing after it.
-        count = state().failAfter;
-        state().failWrites = true;
-        state().failAfter = -1;
-        state().written.insert(state().written.end(), bytes, bytes + count);
+        count = s.failAfter;
+        s.failWrites = true;
+        s.failAfter = -1;
+        s.written.insert(s.written.end(), bytes, bytes + count);
+        tq::device::setLastError(tq::device::kErrorInvalidAccess);
         return count;
     }
-    if (state().failAfter >= 0)
-        state().failAfter -= count;
-    state().written.insert(state().written.end(), bytes, bytes + count);
-    state().pending.insert(state().pending.end(), state().reply.begin(), state().reply.end());
+    if (s.failAfter >= 0)
+        s.failAfter -= count;
+    s.written.insert(s.written.end(), bytes, bytes + count);
+    s.pending.insert(s.pending.end(), s.reply.begin(), s.reply.end());
+    tq::device::setLastError(tq::device::kErrorSuccess);
     return count;
 }
 
