@@ -1,5 +1,6 @@
 #include "dcraster/ParallelDeflateSink.h"
 
+#include "common/UsableCpus.h"
 #include "dcraster/ZlibAllocator.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void ZlibHeader(int level, std::uint8_t out[2])
 
 unsigned DefaultThreads()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, ParallelDeflateSink::kMaxThreads);
+    return std::clamp(UsableCpus(), 1u, ParallelDeflateSink::kMaxThreads);
 }
 
 } // namespace

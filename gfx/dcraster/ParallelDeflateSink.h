@@ -22,12 +22,12 @@ public:
     // A spooler process prints more than one job; a page takes no more threads than this.
     static constexpr unsigned kMaxThreads = 8;
 
-    // threads 0: as many as the machine has, at most kMaxThreads. Null when the compressor or
-    // its threads cannot be set up.
+    // threads 0: as many as the process may run on, at most kMaxThreads. Null when the
+    // compressor or its threads cannot be set up.
     static std::unique_ptr<CompressionSink> Create(int level, ByteOutput output, unsigned threads = 0,
                                                    std::size_t blockSize = kBlockSize);
     // A factory for the encoder: this sink, or the plain zlib sink when this one cannot be made
-    // or the machine has a single core.
+    // or the process may run on a single CPU.
     static SinkFactory Factory(unsigned threads = 0, std::size_t blockSize = kBlockSize);
 
     ~ParallelDeflateSink() override;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 using tq::gfx::CompressionSink;
 using tq::gfx::DcRasterEncoder;
 using tq::gfx::ParallelDeflateSink;
@@ -148,4 +150,35 @@ TEST(ParallelDeflateSink, EncoderRowsComeOutAsWithThePlainSink)
     EXPECT_TRUE(got.streamComplete);
     EXPECT_TRUE(got.inflated == expected.inflated);
     EXPECT_EQ(got.trailer, "ImageEnd\n");
+}
+
+// The default thread count follows the CPUs the process may use, not the machine's: a job
+// pinned to one CPU deflates on its own thread with the plain sink.
+TEST(ParallelDeflateSink, DefaultThreadsFollowTheAffinity)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    // A sink made while this thread may run on the first cpus of the CPUs it was allowed.
+    const auto sinkOn = [&](int cpus) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c = 0, n = 0; c < CPU_SETSIZE && n < cpus; ++c)
+            if (CPU_ISSET(c, &allowed)) {
+                CPU_SET(c, &set);
+                ++n;
+            }
+        EXPECT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        auto sink = ParallelDeflateSink::Factory()(9, [](std::size_t, const std::uint8_t*) {});
+        EXPECT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+        return sink;
+    };
+    const auto one = sinkOn(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(dynamic_cast<ParallelDeflateSink*>(one.get()), nullptr);
+    if (CPU_COUNT(&allowed) >= 2) {
+        const auto two = sinkOn(2);
+        auto* parallel = dynamic_cast<ParallelDeflateSink*>(two.get());
+        ASSERT_NE(parallel, nullptr);
+        EXPECT_EQ(parallel->Threads(), 2u);
+    }
 }
