@@ -11,6 +11,7 @@
 //
 // which print/BuiltEngines.cpp calls, in the order the engines are asked. Link
 // tq_vprinter_engine_api for this header.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,25 @@ public:
     virtual ~PageSink() = default;
     // False when the page could not be kept (invalid image, output folder not writable).
     virtual bool addPage(const PageImage& page) = 0;
+    // True once the printer is stopping: the engine ends the job before its next page and
+    // hands over no more. Engines ask between pages and between slices of the stream.
+    virtual bool stopped() const { return false; }
 };
+
+// Bytes an engine reads at a time, so that a stopping printer is heard within a slice.
+constexpr std::size_t kEngineSlice = std::size_t(1) << 20;
+
+// Hands the job to feed(data, size) slice by slice; false when the sink stopped before the
+// job was read whole.
+template <typename Feed>
+bool feedUnlessStopped(std::span<const std::uint8_t> job, const PageSink& sink, Feed&& feed) {
+    for (std::size_t at = 0; at < job.size(); at += kEngineSlice) {
+        if (sink.stopped())
+            return false;
+        feed(job.data() + at, std::min(kEngineSlice, job.size() - at));
+    }
+    return !sink.stopped();
+}
 
 class PrintEngine {
 public:
@@ -65,7 +84,8 @@ public:
 
     // Rebuilds the job's pages and hands each to the sink, in order. Returns the number of
     // pages handed over, or -1 when the stream breaks off or cannot be read (pages handed over
-    // before the fault stay printed). Must never read outside the job's bytes.
+    // before the fault stay printed); a job ended by a stopping sink counts its pages so far.
+    // Must never read outside the job's bytes.
     virtual int render(std::span<const std::uint8_t> job, PageSink& sink) = 0;
 
     // Receives one listing line, without a line break.

@@ -28,7 +28,12 @@ VirtualPrinter::VirtualPrinter(VirtualPrinterOptions options)
 {
 }
 
-VirtualPrinter::~VirtualPrinter() = default;
+VirtualPrinter::~VirtualPrinter()
+{
+    // The print thread tells the firmware of its jobs: it ends before the firmware goes.
+    if (m_printQueue)
+        m_printQueue->stop();
+}
 
 bool VirtualPrinter::start(std::string& error)
 {
@@ -70,14 +75,15 @@ bool VirtualPrinter::start(std::string& error)
     }
 
     registerBuiltEngines(m_engines);
-    m_spool = std::make_unique<JobSpool>(m_options.outFolder, m_engines);
+    m_printQueue = std::make_unique<PrintQueue>(
+        m_options.outFolder, m_engines, [this](std::uint32_t job, int pages) { jobPrinted(job, pages); });
     FirmwareOptions fw;
     fw.tenthMs = m_options.tenthMs;
     fw.persist = [this](const PrinterState& s) {
         if (!m_folder.save(s))
             debug::line("vprinter: cannot write " + m_folder.stateFilePath());
     };
-    m_firmware = std::make_unique<Firmware>(m_state, std::move(menu), std::move(fw), m_spool.get());
+    m_firmware = std::make_unique<Firmware>(m_state, std::move(menu), std::move(fw), m_printQueue.get());
     m_endpoint = std::make_unique<link::Endpoint>(m_options.socketPath, static_cast<link::Device&>(*this), m_options.faults,
                                                   m_options.transfers);
     if (!m_endpoint->open()) {
@@ -93,7 +99,11 @@ void VirtualPrinter::run()
     if (!m_endpoint)
         return;
     m_endpoint->run();
-    m_firmware->endOfStream();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_firmware->endOfStream();
+    }
+    m_printQueue->stop();
 }
 
 void VirtualPrinter::requestStop()
@@ -104,22 +114,32 @@ void VirtualPrinter::requestStop()
 
 std::vector<Reply> VirtualPrinter::write(std::span<const std::uint8_t> bytes)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_firmware->receive(bytes);
 }
 
 void VirtualPrinter::hostClosed()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_firmware->endOfStream();
 }
 
 std::uint8_t VirtualPrinter::statusByte()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_firmware->statusByte();
 }
 
 std::string VirtualPrinter::deviceId()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_firmware->deviceId();
+}
+
+void VirtualPrinter::jobPrinted(std::uint32_t jobNumber, int pages)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_firmware->jobPrinted(jobNumber, pages);
 }
 
 } // namespace tq::vprinter

@@ -1,12 +1,15 @@
 #pragma once
-// One virtual printer: its state folder, menu, firmware, print spool and link endpoint.
+// One virtual printer: its state folder, menu, firmware, print queue and link endpoint. The link
+// is served on the thread that runs the printer and jobs print on the print queue's own; the
+// firmware is reached from both under one lock.
 #include "PrintEngine.h"
 #include "firmware/Firmware.h"
 #include "link/Endpoint.h"
-#include "print/JobSpool.h"
+#include "print/PrintQueue.h"
 #include "state/PrinterState.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,23 +42,25 @@ public:
 
     // Loads state and menu and opens the socket. False with a message in error.
     bool start(std::string& error);
-    // Serves hosts until requestStop(), then removes the socket.
+    // Serves hosts until requestStop(), then removes the socket and stops the print queue: the
+    // job in print ends before its next page.
     void run();
     void requestStop();
 
-    const Firmware& firmware() const { return *m_firmware; }
 
 private:
     std::vector<Reply> write(std::span<const std::uint8_t> bytes) override;
     void hostClosed() override;
     std::uint8_t statusByte() override;
     std::string deviceId() override;
+    void jobPrinted(std::uint32_t jobNumber, int pages);
 
     VirtualPrinterOptions m_options;
     StateFolder m_folder;
     PrinterState m_state;
     EngineRegistry m_engines;
-    std::unique_ptr<JobSpool> m_spool;
+    std::mutex m_lock; // the firmware and the state
+    std::unique_ptr<PrintQueue> m_printQueue;
     std::unique_ptr<Firmware> m_firmware;
     std::unique_ptr<link::Endpoint> m_endpoint;
 };

@@ -145,18 +145,35 @@ void Firmware::endOfStream()
     if (!m_jobOpen)
         return;
     m_jobOpen = false;
+    // Jobs print in the order they end; the counter counts the printed ones.
+    const std::uint32_t jobNumber = m_state.jobCount + std::uint32_t(m_printing) + 1;
+    const int pages = m_printSink ? m_printSink->endJob(jobNumber) : 0;
+    if (pages == PrintDataSink::kPrintsLater)
+        ++m_printing;
+    else
+        countPages(jobNumber, pages);
+}
+
+void Firmware::jobPrinted(std::uint32_t jobNumber, int pages)
+{
+    if (m_printing > 0)
+        --m_printing;
+    countPages(jobNumber, pages);
+}
+
+void Firmware::countPages(std::uint32_t jobNumber, int pages)
+{
     ++m_state.jobCount;
-    int pages = m_printSink ? m_printSink->endJob(m_state.jobCount) : 0;
     if (pages > 0)
         m_state.pageCount += std::uint32_t(pages);
-    debug::line("vprinter: job " + std::to_string(m_state.jobCount) + " printed " +
-                std::to_string(std::max(pages, 0)) + " page(s)");
+    debug::line("vprinter: job " + std::to_string(jobNumber) + " printed " + std::to_string(std::max(pages, 0)) +
+                " page(s)");
     persist();
 }
 
 bool Firmware::busy() const
 {
-    return m_options.clock() < m_busyUntil;
+    return m_printing > 0 || m_options.clock() < m_busyUntil;
 }
 
 std::uint8_t Firmware::statusByte() const

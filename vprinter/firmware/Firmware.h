@@ -23,9 +23,13 @@ namespace tq::vprinter {
 // Receives the print data of one job at a time.
 class PrintDataSink {
 public:
+    // endJob's answer for a job that prints after the call; its pages are told by
+    // Firmware::jobPrinted.
+    static constexpr int kPrintsLater = -1;
+
     virtual ~PrintDataSink() = default;
     virtual void printData(std::span<const std::uint8_t> bytes) = 0;
-    // The job is complete; returns the number of pages it printed.
+    // The job is complete; returns the number of pages it printed, or kPrintsLater.
     virtual int endJob(std::uint32_t jobNumber) = 0;
 };
 
@@ -47,7 +51,10 @@ public:
     std::vector<Reply> receive(std::span<const std::uint8_t> bytes);
     // The host closed the link: what is held back is print data and the job ends.
     void endOfStream();
+    // A job the sink printed later is done; its pages are counted.
+    void jobPrinted(std::uint32_t jobNumber, int pages);
 
+    // Busy while a task works or a job prints.
     bool busy() const;
     std::uint8_t statusByte() const;
     std::string deviceId() const;
@@ -92,6 +99,7 @@ private:
     std::optional<std::vector<std::uint8_t>> valueOf(std::uint8_t id) const;
     void queryReply(const Instruction& query, const std::vector<std::uint8_t>& data);
     void work(int tenths);
+    void countPages(std::uint32_t jobNumber, int pages);
     void persist();
 
     PrinterState& m_state;
@@ -104,6 +112,7 @@ private:
     std::optional<Pending> m_pending;
     std::chrono::steady_clock::time_point m_busyUntil{};
     bool m_jobOpen = false;
+    int m_printing = 0; // jobs the sink has not finished printing
     std::vector<Reply> m_replies;
 };
 

@@ -20,10 +20,17 @@ namespace {
 
 class PngPageSink final : public PageSink {
 public:
-    PngPageSink(std::string folder, std::uint32_t job) : m_folder(std::move(folder)), m_job(job) {}
+    PngPageSink(std::string folder, std::uint32_t job, const std::atomic<bool>* stopping)
+        : m_folder(std::move(folder)), m_job(job), m_stopping(stopping)
+    {
+    }
+
+    bool stopped() const override { return m_stopping && m_stopping->load(); }
 
     bool addPage(const PageImage& page) override
     {
+        if (stopped())
+            return false;
         std::string path =
             (std::filesystem::path(m_folder) / JobSpool::pageFileName(m_job, m_pages + 1)).string();
         if (!writePng(path, page)) {
@@ -39,13 +46,15 @@ public:
 private:
     std::string m_folder;
     std::uint32_t m_job;
+    const std::atomic<bool>* m_stopping;
     int m_pages = 0;
 };
 
 } // namespace
 
-JobSpool::JobSpool(std::string outFolder, const EngineRegistry& engines, std::uint64_t maxJobBytes)
-    : m_outFolder(std::move(outFolder)), m_engines(engines), m_maxJobBytes(maxJobBytes)
+JobSpool::JobSpool(std::string outFolder, const EngineRegistry& engines, std::uint64_t maxJobBytes,
+                   const std::atomic<bool>* stopping)
+    : m_outFolder(std::move(outFolder)), m_engines(engines), m_maxJobBytes(maxJobBytes), m_stopping(stopping)
 {
 }
 
@@ -152,7 +161,7 @@ int JobSpool::printSpooled(std::uint32_t jobNumber)
 
     int pages = 1;
     if (PrintEngine* engine = m_engines.find(job)) {
-        PngPageSink sink(m_outFolder, jobNumber);
+        PngPageSink sink(m_outFolder, jobNumber, m_stopping);
         if (engine->render(job, sink) < 0)
             debug::line("vprinter: " + std::string(engine->name()) + " could not read all of job " +
                         std::to_string(jobNumber));

@@ -9,6 +9,7 @@
 #include "PrintEngine.h"
 #include "firmware/Firmware.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@ public:
     // The most bytes one job may have; a longer job is dropped.
     static constexpr std::uint64_t kDefaultMaxJobBytes = 4ull << 30;
 
-    JobSpool(std::string outFolder, const EngineRegistry& engines, std::uint64_t maxJobBytes = kDefaultMaxJobBytes);
+    // stopping, when given, is watched while a job prints: once set, the job ends before its
+    // next page (its job file and the pages before stay).
+    JobSpool(std::string outFolder, const EngineRegistry& engines, std::uint64_t maxJobBytes = kDefaultMaxJobBytes,
+             const std::atomic<bool>* stopping = nullptr);
     ~JobSpool() override;
     JobSpool(const JobSpool&) = delete;
     JobSpool& operator=(const JobSpool&) = delete;
@@ -40,6 +44,7 @@ private:
     std::string m_outFolder;
     const EngineRegistry& m_engines;
     std::uint64_t m_maxJobBytes;
+    const std::atomic<bool>* m_stopping;
     std::string m_spoolPath; // the job as it arrives, under a temporary name
     int m_spoolFd = -1;
     std::uint64_t m_jobBytes = 0;

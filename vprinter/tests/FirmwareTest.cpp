@@ -167,6 +167,31 @@ TEST_F(FirmwareTest, JobEndsWithTheStreamAndCountsItsPages)
     EXPECT_GT(persisted, 0);
 }
 
+TEST_F(FirmwareTest, JobsThatPrintLaterKeepThePrinterBusyAndCountWhenPrinted)
+{
+    const std::string pageCount = "1B 1D 1E 12 07 02 1B 1D 1F";
+    sink.pagesPerJob = PrintDataSink::kPrintsLater;
+    for (const char* job : {"1B 40 0C", "1B 40 0C 0C"}) {
+        ask(job);
+        firmware->endOfStream();
+    }
+    EXPECT_EQ(sink.jobs, (std::vector<std::uint32_t>{1, 2})) << "each job has its own number";
+    EXPECT_TRUE(firmware->busy());
+    EXPECT_EQ(ask(pageCount), "1B 1D 1E 12 07 02 00 00 00 00 1B 1D 1F") << "queries are answered while printing";
+    EXPECT_EQ(state.jobCount, 0u);
+
+    firmware->jobPrinted(1, 1);
+    EXPECT_TRUE(firmware->busy()) << "the second job still prints";
+    firmware->jobPrinted(2, 2);
+    EXPECT_FALSE(firmware->busy());
+    EXPECT_EQ(ask(pageCount), "1B 1D 1E 12 07 02 03 00 00 00 1B 1D 1F");
+    EXPECT_EQ(state.jobCount, 2u);
+
+    ask("1B 40");
+    firmware->endOfStream();
+    EXPECT_EQ(sink.jobs.back(), 3u);
+}
+
 // The change under way is state: it survives a restart, and its end is what a host's abort
 // leaves behind.
 TEST_F(FirmwareTest, ChangeUnderWayIsKeptUntilFinishedOrAborted)

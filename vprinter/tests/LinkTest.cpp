@@ -242,6 +242,41 @@ TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
     stop(pid);
 }
 
+// A long job prints on while the printer answers: busy in its status, queries and reads as
+// ever; SIGTERM ends the program before the job has printed whole, the job file kept whole.
+TEST_F(ProgramTest, AnswersWhileAJobPrintsAndStopsInTheMiddleOfIt)
+{
+    constexpr int kPages = 400;
+    // Blank head-pass sheets of 14000 head rows, each a page image of its own.
+    std::vector<std::uint8_t> job;
+    for (int page = 0; page < kPages; ++page)
+        for (std::uint8_t b : {0x1B, 0x28, 0x43, 0x02, 0x00, 0xB0, 0x36, 0x0C})
+            job.push_back(b);
+    TempFolder dir;
+    const pid_t pid = start(dir);
+    {
+        LinkClient host(dir.file("p.sock"));
+        ASSERT_TRUE(host.connected());
+        ASSERT_TRUE(host.send(link::kWrite, job));
+    }
+    {
+        LinkClient host(dir.file("p.sock"));
+        ASSERT_TRUE(host.connected());
+        host.send(link::kStatus);
+        EXPECT_EQ(payloadHex(host.next()), "1F") << "busy while it prints";
+        host.send(link::kWrite, hex(kRead));
+        EXPECT_EQ(payloadHex(host.next()), kReadReply);
+    }
+    const int status = stop(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
+        pages += entry.path().extension() == ".png";
+    EXPECT_LT(pages, kPages);
+    std::ifstream kept(dir.file("out/job-0001.prn"), std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(kept), {}), job);
+}
+
 TEST_F(ProgramTest, BadCommandLineIsRefused)
 {
     const char* bin = std::getenv("TQ_BIN_DIR");

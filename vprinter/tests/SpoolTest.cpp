@@ -3,10 +3,14 @@
 
 #include "print/JobSpool.h"
 #include "print/PngWriter.h"
+#include "print/PrintQueue.h"
 
 #include <zlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -79,22 +83,33 @@ TEST(PngWriterTest, InvalidImageWritesNothing)
     EXPECT_TRUE(encodePng(PageImage{}).empty());
 }
 
+bool startsWith(std::span<const std::uint8_t> job, std::string_view tag)
+{
+    return job.size() >= tag.size() && std::equal(tag.begin(), tag.end(), job.begin());
+}
+
+// A 2 x 2 page of one grey value.
+PageImage greyPage(std::uint8_t value)
+{
+    PageImage page;
+    page.width = page.height = 2;
+    page.pixels.assign(4, value);
+    return page;
+}
+
 // Reads streams that start with "FAKE"; every following byte is one grey page.
 class FakeEngine : public PrintEngine {
 public:
     std::string_view name() const override { return "fake"; }
     bool recognises(std::span<const std::uint8_t> job) const override
     {
-        return job.size() >= 4 && std::string(job.begin(), job.begin() + 4) == "FAKE";
+        return startsWith(job, "FAKE");
     }
     int render(std::span<const std::uint8_t> job, PageSink& sink) override
     {
         int pages = 0;
         for (std::size_t i = 4; i < job.size(); ++i) {
-            PageImage page;
-            page.width = page.height = 2;
-            page.pixels.assign(4, job[i]);
-            if (!sink.addPage(page))
+            if (!sink.addPage(greyPage(job[i])))
                 return -1;
             ++pages;
         }
@@ -178,6 +193,87 @@ TEST(JobSpoolTest, JobOverTheCapIsDropped)
     spool.printData(piece);
     EXPECT_EQ(spool.endJob(2), 1);
     EXPECT_EQ(readFile(dir.file(JobSpool::jobFileName(2))), piece);
+}
+
+// Reads streams that start with "GATE", one grey page per following byte, each page once the
+// test lets it through (or the printer stops).
+class GatedEngine : public PrintEngine {
+public:
+    std::string_view name() const override { return "gated"; }
+    bool recognises(std::span<const std::uint8_t> job) const override
+    {
+        return startsWith(job, "GATE");
+    }
+    int render(std::span<const std::uint8_t> job, PageSink& sink) override
+    {
+        int pages = 0;
+        for (std::size_t i = 4; i < job.size(); ++i) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            // Polls for the stop: the printer does not wake the engine.
+            while (m_printed >= m_allowed && !sink.stopped())
+                m_changed.wait_for(lock, std::chrono::milliseconds(5));
+            if (sink.stopped())
+                return pages;
+            if (!sink.addPage(greyPage(job[i])))
+                return -1;
+            ++pages;
+            ++m_printed;
+            m_changed.notify_all();
+        }
+        return pages;
+    }
+    void allow(int pages)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_allowed = pages;
+        m_changed.notify_all();
+    }
+    // Waits (bounded, a guard against a hang) until this many pages have printed in all.
+    bool waitPrinted(int pages)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_printed >= pages; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_allowed = 0;
+    int m_printed = 0;
+};
+
+TEST(PrintQueueTest, JobsPrintInTurnOnTheirOwnThreadAndAStopEndsTheOneInPrint)
+{
+    TempFolder dir;
+    EngineRegistry engines;
+    auto gated = std::make_unique<GatedEngine>();
+    GatedEngine& engine = *gated;
+    engines.add(std::move(gated));
+    std::mutex lock;
+    std::vector<std::pair<std::uint32_t, int>> printed;
+    PrintQueue queue(dir.path(), engines, [&](std::uint32_t job, int pages) {
+        std::lock_guard<std::mutex> l(lock);
+        printed.emplace_back(job, pages);
+    });
+    const std::vector<std::uint8_t> jobs[] = {{'G', 'A', 'T', 'E', 1, 2}, {'G', 'A', 'T', 'E', 3, 4, 5},
+                                              {'G', 'A', 'T', 'E', 6}};
+    // The link hands over every job at once: none waits for the one before to print.
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        queue.printData(jobs[n - 1]);
+        EXPECT_EQ(queue.endJob(n), PrintDataSink::kPrintsLater);
+    }
+    EXPECT_EQ(queue.endJob(4), 0) << "no data, no job";
+    engine.allow(3); // the first job and one page of the second
+    ASSERT_TRUE(engine.waitPrinted(3));
+    queue.stop();
+
+    const std::vector<std::pair<std::uint32_t, int>> expected{{1, 2}, {2, 1}, {3, 0}};
+    EXPECT_EQ(printed, expected);
+    for (std::uint32_t n = 1; n <= 3; ++n)
+        EXPECT_EQ(readFile(dir.file(JobSpool::jobFileName(n))), jobs[n - 1]) << "job " << n;
+    for (const auto& [job, page, exists] : {std::tuple{1u, 2, true}, {2u, 1, true}, {2u, 2, false}, {3u, 1, false}})
+        EXPECT_EQ(std::filesystem::exists(dir.file(JobSpool::pageFileName(job, page))), exists)
+            << "job " << job << " page " << page;
 }
 
 } // namespace

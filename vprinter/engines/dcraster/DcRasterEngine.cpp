@@ -24,14 +24,17 @@ public:
         int pages = 0;
         bool broken = false;
         interpreter.setPageSink([&](dcraster::DcRasterPage& page) {
-            if (sink.addPage(page.sheet()))
+            if (!sink.stopped() && sink.addPage(page.sheet()))
                 ++pages;
         });
         interpreter.setCommandSink([&](const dcraster::CommandRecord& command) {
             if (command.error)
                 broken = true;
         });
-        interpreter.feed(job.data(), job.size());
+        if (!feedUnlessStopped(job, sink, [&](const std::uint8_t* data, std::size_t size) {
+                interpreter.feed(data, size);
+            }))
+            return pages;
         interpreter.finish();
         return broken ? -1 : pages;
     }

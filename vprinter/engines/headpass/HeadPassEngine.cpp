@@ -62,10 +62,13 @@ public:
         headpass::HeadPassInterpreter interpreter;
         int pages = 0;
         interpreter.setPageSink([&](headpass::HeadPassPage& page) {
-            if (sink.addPage(headpass::sheetImage(page)))
+            if (!sink.stopped() && sink.addPage(headpass::sheetImage(page)))
                 ++pages;
         });
-        interpreter.feed(job.data(), job.size());
+        if (!feedUnlessStopped(job, sink, [&](const std::uint8_t* data, std::size_t size) {
+                interpreter.feed(data, size);
+            }))
+            return pages;
         interpreter.finish();
         return interpreter.errors() > 0 ? -1 : pages;
     }
