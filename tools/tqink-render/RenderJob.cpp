@@ -16,8 +16,10 @@ namespace {
 
 // An image may hold this many times the page's pixels (it is cut or scaled to the page), or
 // the floor on small pages, and never more than the cap, whatever the paper: a header's size
-// is not taken on trust.
-constexpr std::uint64_t kPagesPerImage = 4;
+// is not taken on trust. Sixteen pages let a scan of the whole sheet at four times the page's
+// resolution through (a 600-dpi A4 scan printed at 300 or 150 dpi, whose sheet is a little
+// larger than the printable page).
+constexpr std::uint64_t kPagesPerImage = 16;
 constexpr std::uint64_t kSmallestBound = std::uint64_t(1) << 24;
 constexpr std::uint64_t kLargestImage = std::uint64_t(1) << 28;
 

@@ -292,6 +292,14 @@ TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding) {
         EXPECT_EQ(readFile(folder / "err.txt"), "tqink-render: " + c.says + "; out.prn is left as it was\n");
         EXPECT_EQ(readFile(folder / "out.prn"), older);
     }
+    // A sheet scanned at twice the page's resolution is within the bound: this header gets as far
+    // as decoding (and fails there, as it holds no pixels).
+    std::string scan = "P6\n4961 7016\n255\n";
+    scan.resize(58, '\0');
+    writeFile(folder / "scan.ppm", scan);
+    EXPECT_EQ(run("--kind 100 --dpi 300 --paper A4 -o out.prn scan.ppm"), 1);
+    EXPECT_EQ(readFile(folder / "err.txt"),
+              "tqink-render: scan.ppm: cannot be decoded as PNM (damaged or cut short); out.prn is left as it was\n");
     ASSERT_EQ(::mkfifo((folder / "image.png").c_str(), 0600), 0);
     EXPECT_EQ(run(kSmallPage + "-o out.prn image.png"), 1);
     EXPECT_EQ(readFile(folder / "err.txt"),
