@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
@@ -22,6 +24,23 @@ Application::Application(int& argc, char** argv)
         m_boxes = new QtMessageBoxService;
         setMessageBoxService(m_boxes);
     }
+    // Every window of the program carries its picture instead of the desktop's generic one.
+    setWindowIcon(pictureIcon(QStringLiteral("100_Settings")));
+}
+
+bool Application::loadQtTranslations(const QString& locale)
+{
+    auto* texts = new QTranslator(this);
+    if (!texts->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete texts;
+        return false;
+    }
+    if (m_qtTexts) {
+        removeTranslator(m_qtTexts);
+        delete m_qtTexts;
+    }
+    m_qtTexts = texts;
+    return installTranslator(texts);
 }
 
 Application::~Application()
@@ -99,6 +118,36 @@ QPixmap pictureByName(const QString& name)
 bool hasPicture(const QString& name)
 {
     return !pictureByName(name).isNull();
+}
+
+namespace {
+const QString kDoubleSize = QStringLiteral("@2x");
+constexpr qreal kDoubleRatio = 2.0;
+} // namespace
+
+QPixmap pictureByName(const QString& name, qreal ratio)
+{
+    if (ratio > 1.0) {
+        QPixmap large = pictureByName(name + kDoubleSize);
+        if (!large.isNull()) {
+            large.setDevicePixelRatio(kDoubleRatio);
+            return large;
+        }
+    }
+    return pictureByName(name);
+}
+
+QIcon pictureIcon(const QString& name)
+{
+    QIcon icon;
+    const QPixmap plain = pictureByName(name);
+    if (plain.isNull())
+        return icon;
+    icon.addPixmap(plain);
+    const QPixmap large = pictureByName(name, kDoubleRatio);
+    if (large.devicePixelRatio() > 1.0)
+        icon.addPixmap(large);
+    return icon;
 }
 
 } // namespace tq::ui

@@ -1,6 +1,8 @@
 #include "ui/QtMessageBoxService.h"
 
-#include <QMessageBox>
+#include "ui/WindowOwner.h"
+
+#include <QPointer>
 
 namespace tq::ui {
 namespace {
@@ -39,16 +41,28 @@ std::vector<ButtonMap> buttonsOf(MsgButtons b)
 
 } // namespace
 
-int QtMessageBoxService::show(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& caption, MsgIcon icon,
+                                            MsgButtons buttons)
 {
-    QMessageBox box(qtIcon(icon), caption, text);
-    auto map = buttonsOf(buttons);
+    auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text);
+    ownBy(box.get(), showingWindow());
+    const auto map = buttonsOf(buttons);
     QMessageBox::StandardButtons set;
     for (const ButtonMap& m : map)
         set |= m.qt;
-    box.setStandardButtons(set);
-    box.setDefaultButton(map.front().qt);
-    int pressed = box.exec();
+    box->setStandardButtons(set);
+    box->setDefaultButton(map.front().qt);
+    return box;
+}
+
+int QtMessageBoxService::show(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+{
+    auto box = makeMessageBox(text, caption, icon, buttons);
+    const auto map = buttonsOf(buttons);
+    const QPointer<QMessageBox> alive(box.get());
+    const int pressed = box->exec();
+    if (!alive)
+        (void)box.release(); // its owner went away during the box and took it along
     for (const ButtonMap& m : map)
         if (pressed == m.qt)
             return m.result;

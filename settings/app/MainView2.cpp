@@ -32,6 +32,9 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -121,10 +124,28 @@ quint8 pictureTargetPage(quint8 page)
     }
 }
 
-void setButtonPicture(QPushButton* button, const QPixmap& picture)
+void setButtonPicture(QPushButton* button, const QPixmap& picture, const QString& name)
 {
-    button->setIcon(QIcon(picture));
+    button->setIcon(tq::ui::pictureIcon(name));
     button->setIconSize(picture.size());
+}
+
+// The port box's accessible name in the program's language (the form shows no label for it).
+QString portBoxName()
+{
+    switch (g_GlobalString.Language) {
+    case plCN: return QStringLiteral("端口");
+    case plCHT: return QStringLiteral("連接埠");
+    case plJP: return QStringLiteral("ポート");
+    case plEN: break;
+    }
+    return QStringLiteral("Port");
+}
+
+// A title bar the window manager has not reported yet: about this high.
+int assumedTitleBar(const QWidget* w)
+{
+    return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w) + 8;
 }
 
 // The width a title of the column starting at left may take: up to the right column, or up to
@@ -215,9 +236,16 @@ void TfrmMainView2::BuildControls()
     QFont bold = font();
     bold.setBold(true);
 
-    pnlTop = new QFrame(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    pnlTop = m_scroll;
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    grp1 = new QGroupBox(pnlTop);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("pnlItems"));
+    m_scroll->setWidget(m_content);
+    grp1 = new QGroupBox(m_content);
     grp1->setObjectName(QStringLiteral("grp1"));
     for (int k = 1; k <= kSlots; ++k) {
         const int i = k - 1;
@@ -251,6 +279,7 @@ void TfrmMainView2::BuildControls()
     lblMode = new QLabel(grp2);
     lblMode->setObjectName(QStringLiteral("lblMode"));
     lblMode->setFont(bold);
+    lblMode->setBuddy(btnMode);
 
     lblVersion = new QLabel(QStringLiteral("Version:1.0.0.0"), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
@@ -260,6 +289,7 @@ void TfrmMainView2::BuildControls()
     lblPort->setObjectName(QStringLiteral("lblPort"));
     cbbPrinterPort = new QComboBox(this);
     cbbPrinterPort->setObjectName(QStringLiteral("cbbPrinterPort"));
+    cbbPrinterPort->setAccessibleName(portBoxName());
     connect(cbbPrinterPort, &QComboBox::currentIndexChanged, this, &TfrmMainView2::cbbPrinterPortChange);
     btnClose = new QPushButton(QStringLiteral("返回"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -273,7 +303,7 @@ void TfrmMainView2::BuildControls()
     grp1->setGeometry(kGroupMargin, kGroupMargin, kClientWidth - 2 * kGroupMargin,
                       kTopPanelHeight - 2 * kGroupMargin);
     grp2->setGeometry(8, grp1->height() - kGrp2Height - kGrp2BottomGap, kGrp2Width, kGrp2Height);
-    resize(kClientWidth, kClientHeight);
+    SizeTo(kClientWidth, kClientHeight);
 }
 
 // The anchors of the design: the top panel keeps the bottom strip free, the group fills the
@@ -283,7 +313,13 @@ void TfrmMainView2::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const int rightGap = grp1->width() - grp2->geometry().right() - 1;
     pnlTop->setGeometry(0, 0, width(), std::max(0, height() - kBottomStrip));
-    grp1->setGeometry(pnlTop->rect().adjusted(kGroupMargin, kGroupMargin, -kGroupMargin, -kGroupMargin));
+    // The items keep the page's laid-out height; a lower window scrolls them.
+    const int viewHeight = pnlTop->height();
+    const int itemsHeight = std::max(viewHeight, (m_nLaidOutHeight > 0 ? m_nLaidOutHeight : height()) - kBottomStrip);
+    const bool scrolls = itemsHeight > viewHeight;
+    const int itemsWidth = width() - (scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0);
+    m_content->resize(itemsWidth, itemsHeight);
+    grp1->setGeometry(m_content->rect().adjusted(kGroupMargin, kGroupMargin, -kGroupMargin, -kGroupMargin));
     grp2->setGeometry(grp2->x(), grp1->height() - kGrp2Height - kGrp2BottomGap,
                       std::max(0, grp1->width() - grp2->x() - rightGap), kGrp2Height);
     const int row = height() - kBottomStrip + 8;
@@ -375,11 +411,39 @@ void TfrmMainView2::showEvent(QShowEvent* event)
     // unreadable. A window the system restores is no new showing.
     if (!m_bCreated || event->spontaneous())
         return;
+    FitToScreen();
     if (!m_bShownOnce) {
         m_bShownOnce = true;
         CentreOnScreen();
     }
     FormShow();
+}
+
+// A fixed size (no maximise box): the page's size, or less where the screen is lower.
+void TfrmMainView2::SizeTo(int w, int h)
+{
+    m_nLaidOutWidth = w;
+    m_nLaidOutHeight = h;
+    setFixedSize(w, h);
+    if (isVisible())
+        FitToScreen();
+}
+
+// A page higher than the screen (a large scale, a small screen) is cut to the screen's
+// available height, title bar included, and its items scroll; the window stays on the screen.
+void TfrmMainView2::FitToScreen()
+{
+    const QScreen* where = screen();
+    if (!where || m_nLaidOutHeight <= 0)
+        return;
+    const QRect room = where->availableGeometry();
+    const int frame = frameGeometry().height() - geometry().height();
+    const int fitted = std::min(m_nLaidOutHeight, room.height() - (frame > 0 ? frame : assumedTitleBar(this)));
+    const int scrollBar = fitted < m_nLaidOutHeight ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    setFixedSize(m_nLaidOutWidth + scrollBar, fitted);
+    const QRect outer = frameGeometry();
+    if (outer.top() < room.top() || outer.bottom() > room.bottom())
+        move(pos().x(), std::max(room.top(), room.bottom() + 1 - outer.height()));
 }
 
 // The window is the program's main form: it opens in the middle of its screen.
@@ -458,7 +522,7 @@ void TfrmMainView2::LayoutPage(bool bFirst)
         formHeight = pitch * ((n + 2) / 2) + kFormHeightAddend;
     else if (tq::g_iMenuPage == kPageAdvance)
         formHeight = pitch * ((n + 1) / 2 + (ModeGroupNeedsOwnRow(n) ? 1 : 0)) + kFormHeightAddend;
-    resize(kLaidOutWidth, formHeight);
+    SizeTo(kLaidOutWidth, formHeight);
 
     if (bFirst && model() && !model()->GlobalInfos().AffirmReadDisable && !valuesRead && usbPort && !inkPage)
         tq::ui::messageBox(g_GlobalString.ReadTimeout, g_GlobalString.HintTitle, tq::ui::MsgIcon::Warning);
@@ -476,10 +540,11 @@ void TfrmMainView2::LayoutModeButton()
     QPixmap picture = tq::ui::pictureByName(target.Icon);
     if (picture.isNull())
         picture = tq::ui::pictureByName(kFallbackPicture);
-    setButtonPicture(btnMode, picture);
+    setButtonPicture(btnMode, picture, tq::ui::hasPicture(target.Icon) ? target.Icon : kFallbackPicture);
     btnMode->resize(picture.width() + kPictureFrame, picture.height() + kPictureFrame);
     btnMode->setToolTip(target.Note);
     lblMode->setText(target.Title);
+    btnMode->setAccessibleName(target.Title);
     lblMode->adjustSize();
     lblMode->move(btnMode->geometry().right() + 1 + kLabelGap,
                   btnMode->y() + (btnMode->height() - lblMode->height()) / 2);
@@ -508,10 +573,13 @@ void TfrmMainView2::LayoutSlot(int i, int n, bool valuesRead)
                                 .arg(item.Icon));
         picture = tq::ui::pictureByName(kFallbackPicture);
     }
-    setButtonPicture(button, picture);
+    setButtonPicture(button, picture, tq::ui::hasPicture(item.Icon) ? item.Icon : kFallbackPicture);
     title->setText(item.Title);
+    title->setBuddy(button);
     button->setToolTip(item.Note);
     value->setText(item.Icon.startsWith(kInkPrefix) ? QString() : valueText);
+    // A screen reader reads the button as its title and the value beside it.
+    button->setAccessibleName(value->text().isEmpty() ? item.Title : item.Title + QLatin1String(", ") + value->text());
 
     const int w = picture.width() + kPictureFrame;
     const int h = picture.height() + kPictureFrame;

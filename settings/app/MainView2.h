@@ -12,6 +12,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class TfrmWarning;
 class TNormalSet;
@@ -45,7 +46,7 @@ public:
     void LayoutPage(bool bFirst);
     void RefreshPortList();
 
-    QFrame* pnlTop = nullptr;
+    QFrame* pnlTop = nullptr; // scrolls the items when the page is higher than the screen
     QGroupBox* grp1 = nullptr;
     std::array<QPushButton*, kSlots> btn{};
     std::array<QLabel*, kSlots> lblTitle{};
@@ -81,6 +82,8 @@ private:
     void FormCreate();
     void FormShow();
     void CentreOnScreen();
+    void FitToScreen();
+    void SizeTo(int width, int height);
     void LoadLocalScheme();
     void LayoutModeButton();
     void LayoutSlot(int i, int n, bool valuesRead);
@@ -96,4 +99,8 @@ private:
     bool m_bCreated = false;
     bool m_bShownOnce = false;
     bool m_bReadingValues = false;
+    QScrollArea* m_scroll = nullptr; // pnlTop
+    QWidget* m_content = nullptr;    // holds grp1 inside the scroll area
+    int m_nLaidOutWidth = 0;         // the page's size before it is fitted to the screen
+    int m_nLaidOutHeight = 0;
 };

@@ -96,6 +96,18 @@ bool answerOption(int argc, char** argv, int& status)
     return false;
 }
 
+// Qt's translation of the program's language: its standard buttons then match the texts.
+QString qtLocaleOf(TProgramLanguage language)
+{
+    switch (language) {
+    case plCN: return QStringLiteral("zh_CN");
+    case plCHT: return QStringLiteral("zh_TW");
+    case plJP: return QStringLiteral("ja");
+    case plEN: break;
+    }
+    return QStringLiteral("en");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +140,8 @@ int main(int argc, char** argv)
         return tq::ssNoDisplay;
 
     tq::ui::Application app(argc, argv);
+    if (g_GlobalString.Language != plEN && !app.loadQtTranslations(qtLocaleOf(g_GlobalString.Language)))
+        tq::link::debugLine(QStringLiteral("no Qt translation for %1").arg(qtLocaleOf(g_GlobalString.Language)));
     tq::TProgramStart start(app);
     return start.Run(arguments, commandLine);
 }

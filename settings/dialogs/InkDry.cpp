@@ -1,6 +1,7 @@
 #include "dialogs/InkDry.h"
 
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
@@ -92,6 +93,8 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     btnReturn->setText(g_GlobalString.ParametersBtnReturn);
     btnSet->setText(g_GlobalString.ParametersBtnSet);
     btnRead->setText(g_GlobalString.BtnRead);
+    // Enter sets the slider's value; reading would drop the change.
+    tq::dialogs::EnterPresses(this, btnSet);
 }
 
 TInkDry::~TInkDry() = default;
@@ -117,6 +120,7 @@ void TInkDry::FormShow()
     lblInfo->setText(m_item.Explain);
     setWindowTitle(m_item.Title);
     lblTitle->setText(m_item.Note);
+    tq::dialogs::NameBy(trckbrTime, lblTitle);
     lblTime->raise();
     if (!ink::QueryOnlinePrinter(m_roads, tq::g_strCurrentPort))
         return;

@@ -1,6 +1,7 @@
 #include "dialogs/InkSet.h"
 
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
@@ -134,6 +135,9 @@ TfrmInkSet::TfrmInkSet(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     btnSet->setText(g_GlobalString.ParametersBtnSet);
     btnClose->setText(g_GlobalString.ParametersBtnReturn);
     btnDefault->setText(g_GlobalString.ParametersBtnDefault);
+    tq::dialogs::NameBy(trckbrAdjust, lbl1);
+    // Enter sets the slider's value; printing the pattern uses paper and ink.
+    tq::dialogs::EnterPresses(this, btnSet);
 }
 
 TfrmInkSet::~TfrmInkSet() = default;

@@ -1,6 +1,7 @@
 #include "dialogs/Inquiry.h"
 
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
@@ -92,6 +93,7 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     btnInk->setObjectName(QStringLiteral("btnInk"));
     btnInk->setGeometry(inkX, 36, kButtonSize.width(), kButtonSize.height());
     btnInk->setIconSize(kPictureSize);
+    tq::dialogs::MarkAsLevel(btnInk);
     lblInk = new QLabel(this);
     lblInk->setObjectName(QStringLiteral("lblInk"));
     lblInk->setGeometry(inkX, 140, kButtonSize.width() / 2, 20);
@@ -113,7 +115,7 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
 
     lblWeb = new QLabel(this);
     lblWeb->setObjectName(QStringLiteral("lblWeb"));
-    lblWeb->setCursor(Qt::PointingHandCursor);
+    tq::dialogs::ShowAsLink(lblWeb);
     lblWeb->setGeometry(16, kHeight - 42, kWidth - 150, 24);
     lblWeb->installEventFilter(this);
     btnClose = new QPushButton(this);
@@ -132,6 +134,10 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     lblInkTitle->setText(g_GlobalString.InkInfo);
     lblPageInfo->setText(g_GlobalString.PageInfo);
     lblInk->setText(g_GlobalString.InkInfo);
+    tq::dialogs::NameBy(btnPage, lblPageTitle);
+    tq::dialogs::NameBy(btnInk, lblInkTitle);
+    // The buttons read the printer again; Enter presses none of them.
+    tq::dialogs::EnterPresses(this, nullptr);
 }
 
 TInquiry::~TInquiry() = default;
@@ -229,6 +235,7 @@ void TInquiry::ReadPageCount()
     if (GetItemValueFromUSBPrinterI(m_iPrinterItemValue) || ink::NoReadBack()) {
         lblPage->raise();
         lblPage->setText(QString::number(m_iPrinterItemValue));
+        tq::dialogs::NameWithValue(btnPage, lblPageTitle, lblPage->text());
         // Seen now, not after the waits of the ink read.
         lblPage->repaint();
     }
@@ -254,7 +261,9 @@ void TInquiry::ReadInk()
         const InkLevel shown = InkLevelOf(m_iPrinterItemValue, nCleanings);
         lblInkQuantity->setText(shown.text);
         m_strInkPicture = shown.picture;
-        btnInk->setIcon(QIcon(tq::ui::pictureByName(shown.picture)));
+        btnInk->setIcon(tq::ui::pictureIcon(shown.picture));
+        tq::dialogs::NameWithValue(btnInk, lblInkTitle, shown.text);
+        tq::dialogs::SetAccessibleLevel(btnInk, shown.level, shown.text);
         btnInk->update();
     } else {
         ink::Hint(g_GlobalString.ReadTimeout, MsgIcon::Error);

@@ -2,6 +2,7 @@
 
 #include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/ItemForm.h"
 #include "dialogs/NormalSetRoads.h"
@@ -65,6 +66,7 @@ TNormalSet::TNormalSet(QWidget* parent, tq::dialogs::NormalSetRoads* roads)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(kWidth / 2 + 10, kHeight - 44, 100, 28);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    tq::dialogs::EnterPresses(this, btnSet);
 
     tq::dialogs::LoadCurrentItem(m_item);
     setWindowTitle(g_GlobalString.ParametersCaption);

@@ -1,6 +1,7 @@
 #include "dialogs/SetItem.h"
 
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/GroupDialogParts.h"
 #include "dialogs/InkSetRoads.h"
@@ -80,8 +81,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left)
     auto* b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
-    // Enter must not press a button that talks to the printer.
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -176,8 +175,7 @@ void TfrmSetItem::CreateControls()
     link.setUnderline(true);
     lblWeb->setFont(link);
     lblWeb->setTextFormat(Qt::PlainText);
-    lblWeb->setStyleSheet(QStringLiteral("color: blue"));
-    lblWeb->setCursor(Qt::PointingHandCursor);
+    tq::dialogs::ShowAsLink(lblWeb);
     lblWeb->installEventFilter(this);
     lblWeb->hide();
     auto* li = new QVBoxLayout(grp1);
@@ -203,6 +201,8 @@ void TfrmSetItem::CreateControls()
     connect(btnBack, &QPushButton::clicked, this, &TfrmSetItem::btnBackClick);
     connect(btnNext, &QPushButton::clicked, this, &TfrmSetItem::btnNextClick);
     connect(btnClean, &QPushButton::clicked, this, &TfrmSetItem::btnCleanClick);
+    // Enter sets the chosen value; the ink and guide buttons use paper and ink, so never Enter.
+    tq::dialogs::EnterPresses(this, btnSet);
 
     pnlType2->hide();
     pnlType3->hide();
@@ -221,6 +221,7 @@ void TfrmSetItem::FormCreate()
     setWindowTitle(g.ParametersCaption);
     rg1->setTitle(g.ParametersTitle);
     lbl1->setText(g.ParametersTitle);
+    tq::dialogs::NameBy(lst2, lbl1);
     grp1->setTitle(g.ParametersNoteTitle);
     btnSet->setText(g.ParametersBtnSet);
     btnCancel->setText(g.ParametersBtnCancel);
@@ -298,6 +299,7 @@ void TfrmSetItem::LayoutItem()
         ShowPresentation(pnlType3);
         btnDefault->hide();
         ShowPicture(kPicturePrefix + v);
+        tsb3->setAccessibleName(m_item.Title);
         SetDialogHeight(kPictureHeight);
         btnSet->hide();
         btnInkset->move(kLeftInkset, kButtonTop);
@@ -376,25 +378,29 @@ void TfrmSetItem::GrowTypePanelTo(int minHeight)
 void TfrmSetItem::ShowPicture(const QString& name)
 {
     m_strPictureName = name;
-    QPixmap picture = tq::ui::pictureByName(name);
-    int areaHeight = picture.height();
+    // Drawn at the screen's device pixel ratio, so it stays sharp on a scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture = tq::ui::pictureByName(name, ratio);
+    int areaHeight = int(picture.deviceIndependentSize().height());
     if (picture.isNull()) {
         // The program's fallback picture, as the main window's buttons show it, in the middle
         // of the area the missing picture would have filled.
         tq::debug::line(QStringLiteral("No picture %1, showing %2").arg(name, kFallbackPicture).toStdString());
         m_strPictureName = kFallbackPicture;
-        picture = tq::ui::pictureByName(kFallbackPicture);
+        picture = tq::ui::pictureByName(kFallbackPicture, ratio);
         areaHeight = kGuidePictureHeight;
     }
+    const QSize size = picture.deviceIndependentSize().toSize();
     QPalette palette = tsb3->viewport()->palette();
     if (picture.isNull()) {
         palette.setBrush(QPalette::Window, QBrush());
     } else {
         // A brush repeats its picture; one copy in the middle of a strip of the form's width
         // keeps a sliver of the next copy off the picture's right edge.
-        QPixmap strip(kWidth, areaHeight);
+        QPixmap strip(QSize(kWidth, areaHeight) * picture.devicePixelRatio());
+        strip.setDevicePixelRatio(picture.devicePixelRatio());
         strip.fill(palette.color(QPalette::Window));
-        QPainter(&strip).drawPixmap((kWidth - picture.width()) / 2, (areaHeight - picture.height()) / 2, picture);
+        QPainter(&strip).drawPixmap((kWidth - size.width()) / 2, (areaHeight - size.height()) / 2, picture);
         palette.setBrush(QPalette::Window, QBrush(strip));
     }
     tsb3->viewport()->setPalette(palette);

@@ -91,6 +91,8 @@ void TfrmSetItem::RunWaited(qint32 tenths)
 {
     const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
     auto waiting = tq::link::showWaitingIndicator();
+    if (waiting && tenths >= 0)
+        waiting->expectEndIn((tenths + 1) * kTaskWaitMs);
     WaitTenths(tenths);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/WaitingWindowIndicator.h"
 
 #include "dialogs/Waiting.h"
+#include "ui/WindowOwner.h"
 
 #include <QTimer>
 #include <QCoreApplication>
@@ -8,8 +9,10 @@
 namespace tq::dialogs {
 
 WaitingWindowIndicator::WaitingWindowIndicator(int closeAfterMs)
-    : m_window(std::make_unique<TfrmWaiting>())
+    : m_window(new TfrmWaiting)
 {
+    // In front of the dialog that waits, not behind its stay-on-top form.
+    tq::ui::ownBy(m_window, tq::ui::showingWindow());
     if (closeAfterMs > 0)
         m_window->tmrClose->setInterval(closeAfterMs);
     m_window->show();
@@ -19,7 +22,16 @@ WaitingWindowIndicator::WaitingWindowIndicator(int closeAfterMs)
 
 WaitingWindowIndicator::~WaitingWindowIndicator()
 {
-    m_window->hide();
+    if (m_window) {
+        m_window->hide();
+        delete m_window.data();
+    }
+}
+
+void WaitingWindowIndicator::expectEndIn(int ms)
+{
+    if (m_window)
+        m_window->ExpectEndIn(ms);
 }
 
 std::unique_ptr<tq::link::WaitingIndicator> ShowWaitingWindow(int closeAfterMs)

@@ -3,9 +3,10 @@
 // made, hidden and freed with it.
 #include "link/WaitingIndicator.h"
 
+#include <QPointer>
 #include <memory>
 
-class TfrmWaiting;
+#include "dialogs/Waiting.h"
 
 namespace tq::dialogs {
 
@@ -14,11 +15,13 @@ public:
     // closeAfterMs > 0 replaces the window's own close time.
     explicit WaitingWindowIndicator(int closeAfterMs);
     ~WaitingWindowIndicator() override;
+    void expectEndIn(int ms) override;
 
-    TfrmWaiting* window() const { return m_window.get(); }
+    TfrmWaiting* window() const { return m_window.data(); }
 
 private:
-    std::unique_ptr<TfrmWaiting> m_window;
+    // Owned by the window that shows it, which may take it along when it goes first.
+    QPointer<TfrmWaiting> m_window;
 };
 
 // The factory for tq::link::setWaitingIndicatorFactory.

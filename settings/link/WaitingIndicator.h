@@ -17,6 +17,8 @@ namespace tq::link {
 class WaitingIndicator {
 public:
     virtual ~WaitingIndicator() = default; // hides the indicator
+    // The wait lasts about ms from now; an indicator may show its progress.
+    virtual void expectEndIn(int ms) { (void)ms; }
 };
 
 // closeAfterMs > 0 lets the indicator close itself after that time (the handle stays valid).

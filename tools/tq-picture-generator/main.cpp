@@ -728,9 +728,11 @@ GuideDrawing actionPicture(const QString& icon, const Family& family, Part part,
     };
 }
 
-QImage render(int width, int height, const std::function<void(QPainter&)>& draw)
+// Drawn in the picture's own units at scale device pixels each.
+QImage render(int width, int height, const std::function<void(QPainter&)>& draw, int scale)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -739,6 +741,8 @@ QImage render(int width, int height, const std::function<void(QPainter&)>& draw)
     p.end();
     return image;
 }
+
+constexpr int kScales[] = {1, 2};
 
 Family familyOf(const QString& lower)
 {
@@ -800,28 +804,32 @@ int main(int argc, char** argv)
         if (name.isEmpty() || name.startsWith(QLatin1Char('#')))
             continue;
         const QString key = name.toLower();
-        QImage image;
-        if (icons.contains(key)) {
-            image = render(kIconWidth, kIconHeight, [&](QPainter& p) {
-                drawTile(p, familyOf(key));
-                icons[key](p);
-            });
-        } else if (levels.contains(key)) {
-            image = render(kIconWidth, kIconHeight,
-                           [&](QPainter& p) { drawInkLevel(p, levels[key], key == "ink_no"); });
-        } else if (guides.contains(key)) {
-            image = render(kGuideWidth, kGuideHeight, guides[key]);
-        } else if (actions.contains(key)) {
-            const auto& [icon, part] = actions[key];
-            image = render(kGuideWidth, kGuideHeight, actionPicture(icon, kInk, part, icons));
-        } else {
-            std::fprintf(stderr, "no drawing for picture %s\n", qPrintable(name));
-            ++failures;
-            continue;
-        }
-        if (!image.save(out.filePath(name + QStringLiteral(".png")), "PNG")) {
-            std::fprintf(stderr, "cannot write picture %s\n", qPrintable(name));
-            ++failures;
+        // Each picture at its size and at twice its size for screens of device pixel ratio 2.
+        for (const int scale : kScales) {
+            const QString file = name + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + QStringLiteral(".png");
+            QImage image;
+            if (icons.contains(key)) {
+                image = render(kIconWidth, kIconHeight, [&](QPainter& p) {
+                    drawTile(p, familyOf(key));
+                    icons[key](p);
+                }, scale);
+            } else if (levels.contains(key)) {
+                image = render(kIconWidth, kIconHeight,
+                               [&](QPainter& p) { drawInkLevel(p, levels[key], key == "ink_no"); }, scale);
+            } else if (guides.contains(key)) {
+                image = render(kGuideWidth, kGuideHeight, guides[key], scale);
+            } else if (actions.contains(key)) {
+                const auto& [icon, part] = actions[key];
+                image = render(kGuideWidth, kGuideHeight, actionPicture(icon, kInk, part, icons), scale);
+            } else {
+                std::fprintf(stderr, "no drawing for picture %s\n", qPrintable(name));
+                ++failures;
+                break;
+            }
+            if (!image.save(out.filePath(file), "PNG")) {
+                std::fprintf(stderr, "cannot write picture %s\n", qPrintable(file));
+                ++failures;
+            }
         }
     }
     return failures == 0 ? 0 : 1;
