@@ -71,6 +71,14 @@ void EnterPresses(QDialog* dialog, QPushButton* set)
     }
 }
 
+void FixedFrame(QDialog* dialog)
+{
+    Qt::WindowFlags flags = dialog->windowFlags();
+    flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    dialog->setWindowFlags(flags);
+}
+
 void ShowAsLink(QLabel* label)
 {
     QPalette palette = label->palette();

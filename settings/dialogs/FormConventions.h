@@ -15,6 +15,10 @@ namespace tq::dialogs {
 // dialog has no Set button): then Enter presses nothing.
 void EnterPresses(QDialog* dialog, QPushButton* set);
 
+// A dialog of fixed size gets a frame with a title, a system menu and a close box but no
+// maximise box; its other flags (stay on top) stay.
+void FixedFrame(QDialog* dialog);
+
 // The label shows its text as a link in the palette's link colour, underlined.
 void ShowAsLink(QLabel* label);
 

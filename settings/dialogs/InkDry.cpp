@@ -38,6 +38,7 @@ TInkDry::TInkDry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
 {
     setObjectName(QStringLiteral("InkDry"));
+    tq::dialogs::FixedFrame(this);
     setFont(tq::dialogs::FormFont());
     setWindowTitle(QStringLiteral("墨水晾干等待时间"));
     setFixedSize(kWidth, kHeight);

@@ -59,6 +59,7 @@ TfrmInkSet::TfrmInkSet(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
 {
     setObjectName(QStringLiteral("frmInkSet"));
+    tq::dialogs::FixedFrame(this);
     setFont(tq::dialogs::FormFont());
     setWindowTitle(QStringLiteral("成列度调整"));
     setFixedSize(kWidth, kHeight);

@@ -58,6 +58,7 @@ TInquiry::TInquiry(QWidget* parent, tq::dialogs::InkSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultInkSetRoads())
 {
     setObjectName(QStringLiteral("Inquiry"));
+    tq::dialogs::FixedFrame(this);
     setFont(tq::dialogs::FormFont());
     setWindowTitle(QStringLiteral("打印量"));
     setFixedSize(kWidth, kHeight);

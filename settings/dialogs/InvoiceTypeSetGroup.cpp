@@ -1,6 +1,7 @@
 #include "dialogs/InvoiceTypeSetGroup.h"
 
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/GroupDialogParts.h"
 #include "dialogs/GroupRoads.h"
@@ -124,6 +125,7 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
     , m_roads(roads ? *roads : tq::dialogs::DefaultGroupRoads())
 {
     setObjectName(QStringLiteral("frmInvoiceType_SetGruop"));
+    tq::dialogs::FixedFrame(this);
     setFont(tq::dialogs::FormFont());
     setFixedSize(kWidth, kHeight);
     pnl1 = new QWidget(this);

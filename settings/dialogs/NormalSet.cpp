@@ -36,6 +36,7 @@ TNormalSet::TNormalSet(QWidget* parent, tq::dialogs::NormalSetRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultNormalSetRoads())
 {
     setObjectName(QStringLiteral("NormalSet"));
+    tq::dialogs::FixedFrame(this);
     setFixedSize(kWidth, kHeight);
     setFont(tq::dialogs::FormFont());
     QFont bold = font();

@@ -1,6 +1,7 @@
 #include "dialogs/SetGroupItem.h"
 
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/GroupRoads.h"
 #include "dialogs/GroupDialogParts.h"
@@ -69,6 +70,7 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
     , m_roads(roads ? *roads : tq::dialogs::DefaultGroupRoads())
 {
     setObjectName(QStringLiteral("FormSetGroupItem"));
+    tq::dialogs::FixedFrame(this);
     setFont(tq::dialogs::FormFont());
     setFixedSize(kWidth, kHeight);
     pnl3 = new QWidget(this);

@@ -104,6 +104,7 @@ TfrmSetItem::TfrmSetItem(QWidget* parent, tq::dialogs::SetItemRoads* roads)
     , m_roads(roads ? *roads : tq::dialogs::DefaultSetItemRoads())
 {
     setObjectName(QStringLiteral("frmSetItem"));
+    tq::dialogs::FixedFrame(this);
     setWindowTitle(QStringLiteral("选项设置"));
     setFont(tq::dialogs::FormFont());
     CreateControls();

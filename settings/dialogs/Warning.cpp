@@ -2,6 +2,7 @@
 
 #include "dialogs/FormFont.h"
 #include "lang/GlobalString.h"
+#include "dialogs/FormConventions.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,7 @@ TfrmWarning::TfrmWarning(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmWarning"));
+    tq::dialogs::FixedFrame(this);
     setFont(tq::dialogs::FormFont());
     QFont bold = font();
     bold.setBold(true);

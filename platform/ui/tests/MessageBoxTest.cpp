@@ -1,5 +1,10 @@
 #include "ui/Application.h"
 #include "ui/MessageBoxService.h"
+#include "ui/QtMessageBoxService.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QWidget>
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -53,6 +58,57 @@ TEST(Application, ErrorEscapingAHandlerIsReportedAndProgramGoesOn)
     EXPECT_EQ(rec.boxes().front().text, "device vanished");
     EXPECT_EQ(rec.boxes().front().icon, MsgIcon::Error);
     EXPECT_TRUE(app.endRequested());
+}
+
+// A box belongs to the window that shows it (the modal dialog in front, else the active or a
+// stay-on-top window) and carries that window's stay-on-top flag, so it never opens behind it.
+TEST(QtMessageBox, BelongsToTheShowingWindowWithItsStayOnTopFlag)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    Application app(argc, argv);
+    struct Case {
+        const char* what;
+        bool shown;
+        bool modal;
+        Qt::WindowFlags flags;
+        bool owned;
+        bool onTop;
+    };
+    const Case cases[] = {
+        {"a stay-on-top modal dialog", true, true, Qt::Dialog | Qt::WindowStaysOnTopHint, true, true},
+        {"a plain modal dialog", true, true, Qt::Dialog, true, false},
+        {"a stay-on-top window", true, false, Qt::Window | Qt::WindowStaysOnTopHint, true, true},
+        {"a hidden window", false, false, Qt::Window | Qt::WindowStaysOnTopHint, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window(nullptr, c.flags);
+        window.setWindowModality(c.modal ? Qt::ApplicationModal : Qt::NonModal);
+        if (c.shown)
+            window.show();
+        const auto box = makeMessageBox("Set", "Hint", MsgIcon::Information, MsgButtons::OkCancel);
+        EXPECT_EQ(box->parentWidget() == &window, c.owned);
+        EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+        EXPECT_TRUE(box->isWindow());
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
+    }
+}
+
+// With Qt's translations the standard buttons speak the program's language.
+TEST(QtMessageBox, StandardButtonsFollowTheLoadedTranslation)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    Application app(argc, argv);
+    if (!app.loadQtTranslations("zh_CN"))
+        GTEST_SKIP() << "Qt's translations are not installed";
+    const auto chinese = makeMessageBox("?", "Hint", MsgIcon::Question, MsgButtons::OkCancel);
+    EXPECT_EQ(chinese->button(QMessageBox::Ok)->text().remove('&'), QString::fromUtf8("确定"));
+    EXPECT_EQ(chinese->button(QMessageBox::Cancel)->text().remove('&'), QString::fromUtf8("取消"));
+    EXPECT_FALSE(app.loadQtTranslations("xx_NOWHERE"));
 }
 
 } // namespace

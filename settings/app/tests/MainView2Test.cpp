@@ -358,6 +358,28 @@ TEST_F(MainWindow, ValueTextDropsTheRemarkAndInkItemsShowNone)
     EXPECT_EQ(w.lblValue[0]->text(), "");
 }
 
+// A screen reader reads each item button as its title and the value beside it; the titles are
+// the buttons' buddies, the mode button is named by its label.
+TEST_F(MainWindow, ItemButtonsAreNamedByTitleAndValue)
+{
+    Menu menu;
+    menu.base = {"PageLength", "TopOfForm", "Ink_Clean"};
+    load(menu);
+    m_printer.value = 0;
+    TfrmMainView2 w(nullptr, &m_printer);
+    const char* names[] = {"Item 1, Now: Word", "Item 2, Now: Word", "Item 3"}; // the ink item has no value
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.btn[size_t(i)]->accessibleName().simplified(), names[i]) << i;
+        EXPECT_EQ(w.lblTitle[size_t(i)]->buddy(), w.btn[size_t(i)]) << i;
+    }
+    m_printer.value = tq::menu::kNoValue;
+    w.LayoutPage(false);
+    EXPECT_EQ(w.btn[0]->accessibleName(), "Item 1"); // no value read: the title alone
+    EXPECT_FALSE(w.btnMode->accessibleName().isEmpty());
+    EXPECT_EQ(w.btnMode->accessibleName(), w.lblMode->text());
+    EXPECT_FALSE(w.cbbPrinterPort->accessibleName().isEmpty());
+}
+
 TEST_F(MainWindow, TheReadTimeoutWarningComesOnceAndNeverForAnInkPage)
 {
     struct Case {

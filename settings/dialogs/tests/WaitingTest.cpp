@@ -7,7 +7,9 @@
 #include "dialogs/WaitingWindowIndicator.h"
 #include "link/ProgramValues.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,56 @@ TEST_F(WaitingWindow, IndicatorShowsTheWindowUntilItIsDestroyed)
     const auto* shown = dynamic_cast<const tq::dialogs::WaitingWindowIndicator*>(plain.get());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->window()->tmrClose->interval(), 9000000);
+}
+
+// A wait of known length (a head cleaning) shows a bar and the seconds left; others the dots.
+TEST_F(WaitingWindow, AKnownWaitShowsABarAndTheSecondsLeft)
+{
+    TfrmWaiting dots;
+    dots.show();
+    EXPECT_TRUE(dots.prgWait->isHidden());
+    EXPECT_TRUE(dots.lblLeft->isHidden());
+
+    TfrmWaiting w;
+    const int plainHeight = w.height();
+    w.ExpectEndIn(15100);
+    w.show();
+    EXPECT_TRUE(w.prgWait->isVisible());
+    EXPECT_EQ(w.prgWait->maximum(), 15100);
+    EXPECT_EQ(w.lblLeft->text(), "16 s");
+    EXPECT_GT(w.height(), plainHeight);
+    EXPECT_LE(w.prgWait->geometry().bottom(), w.height());
+    EXPECT_FALSE(w.prgWait->accessibleName().isEmpty());
+    EXPECT_EQ(w.lblWaiting->text(), "reading"); // the waiting text stays
+
+    struct Case {
+        qint64 elapsed;
+        int total;
+        int left;
+    };
+    const Case cases[] = {{0, 15100, 16}, {100, 15100, 15}, {15099, 15100, 1}, {15100, 15100, 0}, {20000, 15100, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TfrmWaiting::SecondsLeft(c.elapsed, c.total), c.left) << c.elapsed;
+}
+
+// The waiting window belongs to the modal dialog that waits and carries its stay-on-top flag;
+// it may outlive the handle's owner window without a double free.
+TEST_F(WaitingWindow, IndicatorBelongsToTheDialogThatWaits)
+{
+    auto dialog = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog->setModal(true);
+    dialog->show();
+    auto indicator = tq::dialogs::ShowWaitingWindow(0);
+    auto* shown = dynamic_cast<tq::dialogs::WaitingWindowIndicator*>(indicator.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->window()->parentWidget(), dialog.get());
+    EXPECT_TRUE(shown->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(shown->window()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    indicator->expectEndIn(2000);
+    EXPECT_TRUE(shown->window()->prgWait->isVisible());
+    dialog.reset(); // takes its child window along
+    EXPECT_EQ(shown->window(), nullptr);
+    indicator.reset();
 }
 
 } // namespace
