@@ -88,14 +88,20 @@ TEST_F(DesktopConventions, ControlsAreNamedAndFramesHaveNoMaximiseBox)
         tq::g_iItemIndex = c.item;
         const auto dialog = c.make(roads);
         dialog->show();
-        QCoreApplication::processEvents();
-        for (QWidget* w : dialog->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(dialog.get()) || !(qobject_cast<QSlider*>(w) || qobject_cast<QPushButton*>(w)))
-                continue;
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
-            ASSERT_NE(face, nullptr);
-            EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << w->objectName().toStdString();
-        }
+        // The names that follow the item come with the form's first painting.
+        const auto unnamed = [&] {
+            QStringList found;
+            for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(dialog.get()) || !(qobject_cast<QSlider*>(w) || qobject_cast<QPushButton*>(w)))
+                    continue;
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+                if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                    found << w->objectName();
+            }
+            return found;
+        };
+        ProcessMessagesUntil([&] { return unnamed().isEmpty(); });
+        EXPECT_EQ(unnamed(), QStringList());
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         TakeBoxes();
