@@ -289,7 +289,9 @@ void TfrmMainView2::BuildControls()
     lblPort->setObjectName(QStringLiteral("lblPort"));
     cbbPrinterPort = new QComboBox(this);
     cbbPrinterPort->setObjectName(QStringLiteral("cbbPrinterPort"));
+    // On Linux a screen reader names a combo box by its current entry; the word goes with it.
     cbbPrinterPort->setAccessibleName(portBoxName());
+    cbbPrinterPort->setAccessibleDescription(portBoxName());
     connect(cbbPrinterPort, &QComboBox::currentIndexChanged, this, &TfrmMainView2::cbbPrinterPortChange);
     btnClose = new QPushButton(QStringLiteral("返回"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -579,7 +581,9 @@ void TfrmMainView2::LayoutSlot(int i, int n, bool valuesRead)
     button->setToolTip(item.Note);
     value->setText(item.Icon.startsWith(kInkPrefix) ? QString() : valueText);
     // A screen reader reads the button as its title and the value beside it.
-    button->setAccessibleName(value->text().isEmpty() ? item.Title : item.Title + QLatin1String(", ") + value->text());
+    // (the value's tab stops read as one space)
+    const QString said = value->text().simplified();
+    button->setAccessibleName(said.isEmpty() ? item.Title : item.Title + QLatin1String(", ") + said);
 
     const int w = picture.width() + kPictureFrame;
     const int h = picture.height() + kPictureFrame;

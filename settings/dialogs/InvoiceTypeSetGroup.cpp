@@ -172,6 +172,8 @@ TfrmInvoiceType_SetGruop::TfrmInvoiceType_SetGruop(QWidget* parent, tq::dialogs:
     btnRead->setObjectName(QStringLiteral("btnRead"));
     btnRead->hide();
     connect(btnRead, &QPushButton::clicked, this, &TfrmInvoiceType_SetGruop::btnReadClick);
+    // Enter sets; Detect asks for a booklet to measure, so never Enter.
+    tq::dialogs::EnterPresses(this, btnSet);
     LayoutLower();
 
     FormCreate();
@@ -185,6 +187,10 @@ void TfrmInvoiceType_SetGruop::FormCreate()
     lblName2->setText(g_GlobalString.Group64_Name2);
     lblName3->setText(g_GlobalString.Group64_Name3);
     lblName4->setText(g_GlobalString.Group64_Name4);
+    tq::dialogs::NameBy(lst1, lblName1);
+    tq::dialogs::NameBy(medt1, lblName2);
+    tq::dialogs::NameBy(lst3, lblName3);
+    tq::dialogs::NameBy(lst4, lblName4);
     btnDetect->setText(g_GlobalString.Group64_btnDetect);
     lblInfo->setText(g_GlobalString.Group64_Info);
     grp1->setTitle(g_GlobalString.ParametersNoteTitle);

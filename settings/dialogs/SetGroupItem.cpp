@@ -95,6 +95,7 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
     btnCancel = m_parts.btnCancel;
     connect(btnSet, &QPushButton::clicked, this, &TFormSetGroupItem::btnSetClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFormSetGroupItem::btnCancelClick);
+    tq::dialogs::EnterPresses(this, btnSet);
     LayoutLower();
 
     FormCreate();
@@ -170,6 +171,7 @@ void TFormSetGroupItem::FormShow()
         tq::g_SchemeOptions->GetItem(m_pm, k, item);
         pnlItem[k]->show();
         lblName[k]->setText(item.Title);
+        tq::dialogs::NameBy(lst[k], lblName[k]);
         lst[k]->addItems(item.RuleValues.RuleTitle);
     }
     MarkGroupValues();

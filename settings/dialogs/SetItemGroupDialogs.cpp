@@ -4,6 +4,7 @@
 #include "dialogs/SetGroupItem.h"
 #include "dialogs/SetItem.h"
 #include "dialogs/SetItemRoads.h"
+#include "ui/WindowOwner.h"
 
 #include <memory>
 
@@ -20,6 +21,13 @@ Dialog* instanceOrNew(Dialog* instance, std::unique_ptr<Dialog>& owned, QWidget*
     return owned.get();
 }
 
+// In front of the item dialog that opens it, which stays on top.
+void showOver(QDialog* dialog, QWidget* owner)
+{
+    tq::ui::ownBy(dialog, owner);
+    dialog->exec();
+}
+
 } // namespace
 
 void SetItemRoads::ShowInvoiceTypeGroup(TfrmSetItem& owner, int sel, const QString& strCaption)
@@ -28,7 +36,7 @@ void SetItemRoads::ShowInvoiceTypeGroup(TfrmSetItem& owner, int sel, const QStri
     TfrmInvoiceType_SetGruop* dialog = instanceOrNew(owner.InvoiceTypeDialog(), owned, &owner);
     dialog->ArrangeForValueIndex(sel);
     dialog->setWindowTitle(strCaption);
-    dialog->exec();
+    showOver(dialog, &owner);
 }
 
 void SetItemRoads::ShowGroupItem(TfrmSetItem& owner, const QString& strTitle, qint32 iSubGroup)
@@ -36,7 +44,7 @@ void SetItemRoads::ShowGroupItem(TfrmSetItem& owner, const QString& strTitle, qi
     std::unique_ptr<TFormSetGroupItem> owned;
     TFormSetGroupItem* dialog = instanceOrNew(owner.GroupItemDialog(), owned, &owner);
     dialog->SetParameters(strTitle, iSubGroup);
-    dialog->exec();
+    showOver(dialog, &owner);
 }
 
 } // namespace tq::dialogs

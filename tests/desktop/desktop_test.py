@@ -229,6 +229,23 @@ class KeyboardAndNames(DesktopTest):
         self.assertNotIn("MAXIMIZE", self.screen.allowed_actions(self.main))
         del app
 
+    def test_group_dialogs_name_their_lists(self):
+        # Enter in the paper-type dialog sets, which opens the chosen type's parameters.
+        program = self.start()
+        dialog = self.open_item(program, "Paper type")
+        for entry, group in (("Continuous paper", "Continuous paper"), ("Cut-sheet invoice", "Cut-sheet invoice")):
+            with self.subTest(group=group):
+                program.click(program.wait_find("list item", name=entry))
+                self.screen.key("Return")
+                window = self.new_window({self.main, dialog}, group)
+                self.assert_in_front(window, dialog, group)
+                trees = wait_for("the group's tree", lambda: [
+                    w for w in program.application_windows() if w.get_name() == group])
+                wait_for(group + " named", lambda: unnamed(program, trees[0]) == [])
+                self.assertNotIn("MAXIMIZE", self.screen.allowed_actions(window), group + " has no maximise")
+                self.screen.key("Escape")
+                wait_for(group + " closed", lambda: window not in self.screen.stacking())
+
     def enter_sets(self, title, slider_name):
         program = self.start()
         self.to_maintenance_page(program)

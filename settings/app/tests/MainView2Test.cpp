@@ -369,7 +369,7 @@ TEST_F(MainWindow, ItemButtonsAreNamedByTitleAndValue)
     TfrmMainView2 w(nullptr, &m_printer);
     const char* names[] = {"Item 1, Now: Word", "Item 2, Now: Word", "Item 3"}; // the ink item has no value
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(w.btn[size_t(i)]->accessibleName().simplified(), names[i]) << i;
+        EXPECT_EQ(w.btn[size_t(i)]->accessibleName(), names[i]) << i; // the value's tab stops read as a space
         EXPECT_EQ(w.lblTitle[size_t(i)]->buddy(), w.btn[size_t(i)]) << i;
     }
     m_printer.value = tq::menu::kNoValue;
