@@ -129,7 +129,7 @@ class Desktop:
 class SpoolFolder:
     """A local spool folder with one printer on the first USB port and its virtual printer."""
 
-    def __init__(self, bin_dir, models_dir, model="ZT-408", printer="Front", settings_edit=None):
+    def __init__(self, bin_dir, models_dir, model="ZT-408", printer="Front"):
         self.root = tempfile.mkdtemp(prefix="tq-desktop-")
         self.bin_dir = bin_dir
         self.printer = printer
@@ -139,8 +139,6 @@ class SpoolFolder:
         settings = f"{model}_Settings.Dat"
         with open(os.path.join(models_dir, settings), encoding="utf-16") as model_file:
             text = model_file.read()
-        if settings_edit:
-            text = settings_edit(text)
         with open(os.path.join(self.root, "spool/drivers/3", settings), "w", encoding="utf-16",
                   newline="") as out:
             out.write(text)

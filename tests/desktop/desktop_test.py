@@ -9,8 +9,10 @@ the program's language, the main window fits a 2x screen.
 Exits with 77 (skipped) when the desktop tools are not installed. TQ_DESKTOP_SHOTS=FOLDER saves
 the 2x screenshots of the main window there."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,9 +37,8 @@ def program_texts(language="en_US.UTF-8"):
     return dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
 
 
-def fast_cleaning(text):
-    """The model's settings with a cleaning of 2.1 s instead of 15 s."""
-    return text.replace("CleanSleeptime=150", "CleanSleeptime=20")
+# A head cleaning holds the program about 15 s (the local scheme's working time).
+CLEANING_WAIT = 90
 
 
 class Program:
@@ -137,8 +138,8 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.screen.close()
 
-    def start(self, settings_edit=fast_cleaning, **kw):
-        spool = desktop.SpoolFolder(BIN_DIR, MODELS_DIR, settings_edit=settings_edit)
+    def start(self, **kw):
+        spool = desktop.SpoolFolder(BIN_DIR, MODELS_DIR)
         self.addCleanup(spool.close)
         program = Program(self.screen, spool, **kw)
         self.addCleanup(program.stop)
@@ -163,14 +164,14 @@ class DesktopTest(unittest.TestCase):
         if "_NET_WM_STATE_ABOVE" in self.screen.window_states(owner):
             self.assertIn("_NET_WM_STATE_ABOVE", self.screen.window_states(window), what + " stays on top too")
 
-    def new_window(self, known, title=None):
+    def new_window(self, known, title=None, timeout=20.0):
         """A managed window of the program not among known (the newest), waited for."""
         def fresh():
             for w in reversed(self.screen.stacking()):
                 if w not in known and (title is None or self.screen.title(w).startswith(title)):
                     return w
             return None
-        return wait_for("a new window " + (title or ""), fresh)
+        return wait_for("a new window " + (title or ""), fresh, timeout)
 
 
 class MessagesInFront(DesktopTest):
@@ -194,7 +195,7 @@ class MessagesInFront(DesktopTest):
         # A cleaning of known length: a named bar and the seconds left.
         bar = program.wait_find("progress bar", prefix="")
         self.assertTrue(bar.get_name())
-        box = self.new_window({self.main, dialog, waiting}, "Information")
+        box = self.new_window({self.main, dialog, waiting}, "Information", CLEANING_WAIT)
         self.assert_in_front(box, dialog, "the finish box")
         program.wait_find("label", name=program_texts()["CleanFinish"])
         self.screen.key("Return")
@@ -323,9 +324,14 @@ def main():
         print("skipped: not installed: " + ", ".join(missing))
         return desktop.SKIP
     if os.environ.get("TQ_DESKTOP_BUS") != "own":
-        # A session bus of the test's own carries the accessibility bus.
-        env = dict(os.environ, TQ_DESKTOP_BUS="own")
-        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
+        # A session bus of the test's own carries the accessibility bus, whose socket lies in
+        # XDG_RUNTIME_DIR: a folder of the run's own keeps runs side by side from sharing it.
+        runtime = tempfile.mkdtemp(prefix="tq-desktop-bus-")
+        try:
+            env = dict(os.environ, TQ_DESKTOP_BUS="own", XDG_RUNTIME_DIR=runtime)
+            return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
+        finally:
+            shutil.rmtree(runtime, ignore_errors=True)
     BIN_DIR, MODELS_DIR = sys.argv[1], sys.argv[2]
     import gi
     gi.require_version("Atspi", "2.0")
