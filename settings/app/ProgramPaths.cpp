@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,10 +29,22 @@ QString withoutTrailingSlashes(QString path)
 
 QString PrinterFolderPath()
 {
-    QString temp = QString::fromStdString(tq::sys::tempFolder()).left(kTempFolderLimit);
+    // The user's own temporary folder: the one TMPDIR names, else the login's runtime folder.
+    // Only the shared /tmp is left, and there the folder carries the user's id, so that the
+    // first user's folder is not in the next user's way.
+    QString temp = qEnvironmentVariable("TMPDIR");
+    QString name = QLatin1String(kPrinterFolderName);
+    if (temp.isEmpty()) {
+        temp = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (temp.isEmpty() || !QDir::isAbsolutePath(temp) || !QFileInfo(temp).isDir()) {
+            temp = QString::fromStdString(tq::sys::tempFolder());
+            name += QStringLiteral("-%1").arg(::geteuid());
+        }
+    }
+    temp = temp.left(kTempFolderLimit);
     if (!temp.endsWith(QLatin1Char('/')))
         temp += QLatin1Char('/');
-    return temp + QLatin1String(kPrinterFolderName) + QLatin1Char('/');
+    return temp + name + QLatin1Char('/');
 }
 
 TFolderCheck PreparePrivateFolder(const QString& strFolder)

@@ -1,6 +1,6 @@
 #pragma once
 // The per-printer files of the settings program live in the folder "Ostravel Printer" of the
-// temporary folder: the state file (printer + ".ini"), the downloaded menu (printer + ".DAT")
+// user's temporary folder: the state file (printer + ".ini"), the downloaded menu (printer + ".DAT")
 // and the values file (the printer name alone).
 //
 // The folder holds what the printer said and what other programs read back, so it must be the
@@ -13,7 +13,9 @@ namespace tq {
 
 inline constexpr char kPrinterFolderName[] = "Ostravel Printer";
 
-// The temporary folder (at most 1024 characters of it) + "Ostravel Printer/".
+// The user's temporary folder (at most 1024 characters of it) + "Ostravel Printer/": TMPDIR
+// when set, else XDG_RUNTIME_DIR when it names a folder; in the shared temporary folder the
+// name carries the user's id ("/tmp/Ostravel Printer-1000/").
 QString PrinterFolderPath();
 
 enum class TFolderCheck { Ok, NotCreated, IsLink, NotFolder, ForeignOwner };

@@ -128,6 +128,34 @@ TEST_F(StartFolder, PrinterFolderIsPrivateAndNamesStayInside)
     EXPECT_EQ(modeOf(folder), 0700u);
 }
 
+// The printer folder lies in a folder of the user's own; in the shared /tmp its name carries
+// the user's id, so one user's folder never stands in another user's way.
+TEST_F(StartFolder, PrinterFolderIsPerUser)
+{
+    const QString own = QStringLiteral("/tmp/Ostravel Printer-%1/").arg(::geteuid());
+    struct Case {
+        const char* tmpdir;  // nullptr: unset
+        const char* runtime; // relative to the test folder; nullptr: unset
+        QString expected;
+    } const cases[] = {
+        {"tmp", "run", path("tmp/Ostravel Printer/")},
+        {nullptr, "run", path("run/Ostravel Printer/")},
+        {nullptr, nullptr, own},
+        {nullptr, "missing", own},
+        {"", "", own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tmpdir ? c.tmpdir : "-") + " " + (c.runtime ? c.runtime : "-"));
+        c.tmpdir ? qputenv("TMPDIR", (*c.tmpdir ? path(QString::fromLatin1(c.tmpdir)) : QString()).toUtf8())
+                 : qunsetenv("TMPDIR");
+        c.runtime ? qputenv("XDG_RUNTIME_DIR", (*c.runtime ? path(QString::fromLatin1(c.runtime)) : QString()).toUtf8())
+                  : qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(PrinterFolderPath(), c.expected);
+    }
+    qputenv("TMPDIR", path("tmp").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", path("run").toUtf8());
+}
+
 TEST_F(StartFolder, UnsafePrinterFoldersAreRefusedWithAClearMessage)
 {
     QDir().mkpath(path("elsewhere"));
