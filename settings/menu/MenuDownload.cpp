@@ -95,45 +95,23 @@ bool IdentifyPrinter(DownloadPrinter& printer)
     return true;
 }
 
-// Where the container starts in data: at its magic, else (none seen yet) at the beginning.
+// Where the container starts in data: at its magic; -1 while none has been seen, since stray
+// bytes may come before it.
 qsizetype ContainerStart(const QByteArray& data)
 {
     const QByteArray magic = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuContainerMagic));
-    const int w = tq::link::FindMem(magic, data, int(data.size()));
-    return w < 0 ? 0 : w;
+    return tq::link::FindMem(magic, data, int(data.size()));
 }
 
-// The container the first reply only announced: read-only exchanges until length bytes from
-// its start have come, since stray bytes may come first and a transfer may hold only part of
-// it. Ends at the exchange's time-out or at a read that brings nothing.
-std::optional<QByteArray> FetchRestOfContainer(DownloadPrinter& printer, quint32 length)
+// The container's bytes in data so far: from its magic on, none before the magic is seen.
+quint32 ContainerBytes(const QByteArray& data)
 {
-    const qint64 limitMs = qint64(printer.options.GlobalInfos().TimeOutPage) + kRestOfFileAddMs;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QByteArray data;
-    while (quint32(data.size() - ContainerStart(data)) < length) {
-        const qint32 room = kMenuReplyBufferSize - 1 - qint32(data.size());
-        QByteArray reply;
-        qint32 got = room;
-        if (room <= 0 || (!data.isEmpty() && elapsed.elapsed() >= limitMs) ||
-            !Exchange(printer, QString(), reply, got, false, kRestOfFileAddMs) || got <= 0) {
-            if (data.isEmpty()) {
-                debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
-            } else {
-                debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2")
-                              .arg(length)
-                              .arg(data.size() - ContainerStart(data)));
-            }
-            return std::nullopt;
-        }
-        data += reply.left(got);
-    }
-    return data.mid(ContainerStart(data), qsizetype(length));
+    const qsizetype w = ContainerStart(data);
+    return w < 0 ? 0 : quint32(data.size() - w);
 }
 
-// The container bytes of the printer's menu file (from the first reply, or a read-only
-// exchange when the first reply only announced it); nullopt after a debug line.
+// The menu file exchange, then read-only exchanges for as long as the container needs them and
+// the exchange's time-out allows (the first one always goes out).
 std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
 {
     QByteArray reply;
@@ -143,32 +121,21 @@ std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
         debugLine(QStringLiteral("<1>不能從打印機讀取數據！"));
         return std::nullopt;
     }
-    if (r < kMenuReplyMinimum) {
-        debugLine(QStringLiteral("<1>從打印機讀取的數據量不對！（%1）").arg(r));
-        return std::nullopt;
-    }
-    const QByteArray marker = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuReplyMarker));
-    const int m = tq::link::FindMem(marker, reply, r);
-    if (m < 0 || m + kMenuReplyDataOffset > r) {
-        debugLine(QStringLiteral("<1>沒有找到指令頭！"));
-        return std::nullopt;
-    }
-    const quint32 length = ReadU32(reply.constData() + m + kMenuReplyLengthOffset);
-    if (length > kMaxMenuBytes || length > quint32(kMenuReplyBufferSize)) {
-        debugLine(QStringLiteral("<1>the printer announces a menu container of %1 bytes: refused").arg(length));
-        return std::nullopt;
-    }
-    if (length == 0) {
-        debugLine(QStringLiteral("<3>從打印機取得文件長度为零，可能是打印机没有烧录菜单文件，程序退出！"));
-        return std::nullopt;
-    }
-    // The data runs to just before the reply's last byte, so a container that starts a few
-    // bytes late is still whole; the magic finds it.
-    const QByteArray first =
-        reply.mid(m + kMenuReplyDataOffset, std::max(0, r - m - kMenuReplyDataOffset - kMenuReplyEndBytes));
-    if (quint32(r) >= length)
-        return first;
-    return FetchRestOfContainer(printer, length);
+    const qint64 limitMs = qint64(printer.options.GlobalInfos().TimeOutPage) + kRestOfFileAddMs;
+    QElapsedTimer elapsed;
+    bool first = true;
+    return MenuDataFromReplies(reply.left(r), [&](qint32 room) -> std::optional<QByteArray> {
+        if (first)
+            elapsed.start();
+        else if (elapsed.elapsed() >= limitMs)
+            return std::nullopt;
+        first = false;
+        QByteArray more;
+        qint32 got = room;
+        if (!Exchange(printer, QString(), more, got, false, kRestOfFileAddMs) || got <= 0)
+            return std::nullopt;
+        return more.left(got);
+    });
 }
 
 bool StoreMenu(const QByteArray& data, const QString& datPath)
@@ -225,6 +192,55 @@ std::optional<QByteArray> ModelFromIdentifyReply(const QByteArray& reply)
     if (zero >= 0)
         name.truncate(zero);
     return name;
+}
+
+std::optional<QByteArray> MenuDataFromReplies(const QByteArray& first, const ReadMoreMenuData& readMore)
+{
+    const qint32 r = qint32(first.size());
+    if (r < kMenuReplyMinimum) {
+        debugLine(QStringLiteral("<1>從打印機讀取的數據量不對！（%1）").arg(r));
+        return std::nullopt;
+    }
+    const QByteArray marker = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuReplyMarker));
+    const int m = tq::link::FindMem(marker, first, r);
+    if (m < 0 || m + kMenuReplyDataOffset > r) {
+        debugLine(QStringLiteral("<1>沒有找到指令頭！"));
+        return std::nullopt;
+    }
+    const quint32 length = ReadU32(first.constData() + m + kMenuReplyLengthOffset);
+    if (length > kMaxMenuBytes || length > quint32(kMenuReplyBufferSize)) {
+        debugLine(QStringLiteral("<1>the printer announces a menu container of %1 bytes: refused").arg(length));
+        return std::nullopt;
+    }
+    if (length == 0) {
+        debugLine(QStringLiteral("<3>從打印機取得文件長度为零，可能是打印机没有烧录菜单文件，程序退出！"));
+        return std::nullopt;
+    }
+    // The data runs to just before the reply's last byte, so a container that starts a few
+    // bytes late is still whole; the magic finds it. Whether the reply holds the container is
+    // judged by the bytes after its head, not by the whole reply, which stray bytes may fill.
+    const QByteArray replyData =
+        first.mid(m + kMenuReplyDataOffset, std::max(0, r - m - kMenuReplyDataOffset - kMenuReplyEndBytes));
+    if (quint32(replyData.size()) >= length)
+        return replyData;
+    // The first reply only announced the container: it comes in the replies that follow.
+    QByteArray data;
+    while (ContainerBytes(data) < length) {
+        const qint32 room = kMenuReplyBufferSize - 1 - qint32(data.size());
+        const std::optional<QByteArray> more = room > 0 ? readMore(room) : std::nullopt;
+        if (!more || more->isEmpty()) {
+            if (data.isEmpty()) {
+                debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
+            } else {
+                debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2")
+                              .arg(length)
+                              .arg(ContainerBytes(data)));
+            }
+            return std::nullopt;
+        }
+        data += more->left(room);
+    }
+    return data.mid(ContainerStart(data), qsizetype(length));
 }
 
 std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -36,6 +37,18 @@ QString IdentifyRequestText();
 // first), two bytes and a length byte; at most 32 bytes, ending at a zero byte, and never past
 // the reply's end. nullopt when the CRC-32 is not in the reply.
 std::optional<QByteArray> ModelFromIdentifyReply(const QByteArray& reply);
+
+// One read-only exchange of at most room bytes: the bytes it brought, or nullopt when it failed,
+// brought nothing or the download's time is up.
+using ReadMoreMenuData = std::function<std::optional<QByteArray>(qint32 room)>;
+
+// The menu data of a menu file reply (first: the bytes the menu file exchange received): the
+// bytes after the reply's head when they hold the announced container, else the container alone,
+// read by read-only exchanges until the announced length has come from its magic on (stray
+// bytes may come first, and a transfer may hold only part of it). nullopt, after a debug line, for
+// a reply without its head, a length of 0 or over kMaxMenuBytes, or a container that does not
+// come whole within the reply buffer.
+std::optional<QByteArray> MenuDataFromReplies(const QByteArray& first, const ReadMoreMenuData& readMore);
 
 // A zlib stream that cannot be decompressed. It ends the download; the application's general
 // error report shows it.

@@ -1,7 +1,9 @@
-// The menu download's checks: CRC-32, the identification reply, the menu container.
+// The menu download's checks: CRC-32, the identification reply, the menu file reply's framing,
+// the menu container.
 #include "menu/MenuDownload.h"
 
 #include <gtest/gtest.h>
+#include <QList>
 #include <zlib.h>
 
 namespace {
@@ -63,6 +65,57 @@ TEST(MenuDownload, ModelFromIdentifyReply)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ModelFromIdentifyReply(c.reply), c.model) << c.name;
+}
+
+// The menu file reply as the printer's transfers bring it: the container whole in the first
+// reply, or announced there and sent after it, with stray bytes anywhere before it.
+TEST(MenuDownload, MenuDataFromReplies)
+{
+    const QByteArray small = QByteArray::fromHex("51580100") + QByteArray(12, 'c');
+    const QByteArray big = QByteArray::fromHex("51580100") + QByteArray(3000, 'C');
+    const auto head = [](const QByteArray& c) {
+        return QByteArray::fromHex("1b1d1e0603") + crcBytes(quint32(c.size())) + QByteArray(2, '\0');
+    };
+    const QByteArray tail("\x1F", 1);
+    const QByteArray stray(16, '\xAA');
+    struct Case {
+        const char* name;
+        QByteArray first;
+        QList<QByteArray> later; // the transfers that follow, in order
+        std::optional<QByteArray> data;
+        int reads;
+    };
+    const Case cases[] = {
+        {"whole", head(big) + big + tail, {}, big, 0},
+        {"whole after stray bytes", stray + head(big) + big + tail, {}, big, 0},
+        {"announced", head(big) + tail, {big}, big, 1},
+        {"announced, sent in parts after stray bytes", stray + head(big) + tail,
+         {stray + big.left(100), big.mid(100, 1000), big.mid(1100)}, big, 3},
+        // The stray bytes and the head make the reply as long as the container: the reply is
+        // still only the announcement.
+        {"announced after as many stray bytes as the container", stray + head(small) + tail, {small}, small, 1},
+        // Stray bytes as many as the container are not the container.
+        {"stray bytes as long as the container before it", head(small) + tail, {stray, small}, small, 2},
+        {"announced and never sent", head(big) + tail, {}, std::nullopt, 1},
+        {"sent only in part", head(big) + tail, {big.left(2000)}, std::nullopt, 2},
+        {"no head", stray + big, {}, std::nullopt, 0},
+        {"no menu", head(QByteArray()) + tail, {}, std::nullopt, 0},
+        {"too short", QByteArray::fromHex("1b1d1e0603"), {}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> later = c.later;
+        int reads = 0;
+        const auto data = MenuDataFromReplies(c.first, [&](qint32 room) -> std::optional<QByteArray> {
+            ++reads;
+            EXPECT_GT(room, 0);
+            if (later.isEmpty())
+                return std::nullopt;
+            return later.takeFirst().left(room);
+        });
+        EXPECT_EQ(data, c.data);
+        EXPECT_EQ(reads, c.reads);
+    }
 }
 
 TEST(MenuDownload, UnpackMenuContainer)
