@@ -1,12 +1,18 @@
 // tqink-render prints whatever image file it is given: any bytes must give a page or a clean
 // refusal within the fuzz run's memory limit, and a page it gives is whole: rows of the size
-// it reports, and the same rows when the same file is read again or fitted to a page.
+// it reports, and the same rows when the same file is read again or fitted to a page. As the
+// tool does, every file is sized by its header first and refused beyond the bound; a decoded
+// image is never larger than its header said, and a PNM file is also read row by row by the
+// tool's own reader.
 #include "ImagePage.h"
+#include "PnmReader.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +52,30 @@ std::uint64_t rowsHash(const tq::engine::HostImage& image)
 // Page sizes at 600 dots per inch: a receipt and an A4 sheet.
 constexpr std::uint32_t kFits[][2] = {{1152, 2400}, {4960, 7016}};
 
+// tqink-render refuses images beyond its bound by their header, before decoding (16M pixels
+// for a receipt page, more for larger pages). The fuzz run keeps to a quarter of the smallest
+// bound: larger images only take longer, and a decode with a fit to A4 stays within the run's
+// memory limit under the sanitizers.
+constexpr std::uint64_t kPixelBound = std::uint64_t(1) << 22;
+
+// Every row of a PNM file as the tool's reader gives it, into a row of the page's width (the
+// rest of a wider row is read and dropped); false when a row is missing.
+bool readPnmRows(const tq::render::ImageHeader& header, std::uint32_t pageWidth)
+{
+    tq::render::PnmReader reader;
+    std::string error;
+    check(reader.Open(imagePath(), error), "a PNM file that was sized does not open");
+    const std::uint32_t columns = std::min(header.width, pageWidth);
+    std::vector<std::uint8_t> row(std::size_t(columns) * 3);
+    for (std::uint32_t y = 0; y < header.height; ++y)
+        if (!reader.NextRow(row.data(), columns, error)) {
+            check(!error.empty(), "a missing row without a reason");
+            return false;
+        }
+    return true;
+}
+
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -54,8 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    tq::render::ImagePage page;
+    tq::render::ImageHeader header;
     std::string error;
+    if (!tq::render::ImagePage::Probe(imagePath(), header, error)) {
+        check(!error.empty(), "a refusal without a reason");
+        return 0;
+    }
+    const std::uint64_t pixels = std::uint64_t(header.width) * header.height;
+    if (pixels == 0 || pixels > kPixelBound)
+        return 0;
+    const auto& fit = kFits[size % 2];
+    if (header.pnm)
+        (void)readPnmRows(header, fit[0]);
+
+    tq::render::ImagePage page;
     if (!page.Load(imagePath(), error)) {
         check(!error.empty(), "a refusal without a reason");
         return 0;
@@ -63,12 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tq::engine::HostImage rows = page.Rows();
     check(rows.bits && rows.width > 0 && rows.height > 0 && std::uint64_t(rows.pitch) >= rows.width * 3ull,
           "a page without whole rows");
+    check(std::uint64_t(rows.width) * rows.height <= pixels, "the image decodes larger than its header says");
     const std::uint64_t first = rowsHash(rows);
 
     tq::render::ImagePage again;
     check(again.Load(imagePath(), error) && rowsHash(again.Rows()) == first, "the same file reads otherwise");
 
-    const auto& fit = kFits[size % 2];
     if (again.FitTo(fit[0], fit[1])) {
         const tq::engine::HostImage fitted = again.Rows();
         check(fitted.width <= fit[0] && fitted.height <= fit[1] && fitted.width > 0 && fitted.height > 0,

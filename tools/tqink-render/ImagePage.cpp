@@ -93,6 +93,35 @@ long DLL_CALLCONV tellBytes(fi_handle handle) { return long(static_cast<FileByte
 
 FreeImageIO memoryReader() { return FreeImageIO{readBytes, writeNothing, seekBytes, tellBytes}; }
 
+// PNG chunks: length (4 bytes, big-endian, at most 2^31 - 1), type (4), data, CRC (4).
+constexpr long kPngSignatureBytes = 8;
+constexpr std::uint32_t kPngChunkFrameBytes = 12;
+constexpr std::uint32_t kPngMaxChunkLength = 0x7FFFFFFF;
+
+// Whether every chunk of a PNG file lies within the file. The decoder allocates what a chunk's
+// length says before it reads the chunk, so a file of a few bytes could otherwise have it ask
+// for gigabytes.
+bool pngChunksWithinFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    bool ok = !ec && std::fseek(file, kPngSignatureBytes, SEEK_SET) == 0;
+    std::uint64_t at = kPngSignatureBytes;
+    while (ok && at < size) {
+        std::uint8_t frame[8];
+        if (std::fread(frame, 1, sizeof frame, file) != sizeof frame) break;  // the decoder tells a cut file
+        const std::uint32_t length = std::uint32_t(frame[0]) << 24 | std::uint32_t(frame[1]) << 16 |
+                                     std::uint32_t(frame[2]) << 8 | frame[3];
+        ok = length <= kPngMaxChunkLength && at + kPngChunkFrameBytes + length <= size;
+        if (std::memcmp(frame + 4, "IEND", 4) == 0) break;
+        at += kPngChunkFrameBytes + length;
+        ok = ok && std::fseek(file, long(at), SEEK_SET) == 0;
+    }
+    std::fclose(file);
+    return ok;
+}
+
 } // namespace
 
 bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string& error) {
@@ -138,6 +167,7 @@ bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string&
         header = {std::uint32_t(head[6] | head[7] << 8), std::uint32_t(head[8] | head[9] << 8), false};
         return true;
     }
+    if (format == FIF_PNG && knownByContent && !pngChunksWithinFile(path)) return error = damaged, false;
     if (!FreeImage_FIFSupportsNoPixels(format)) {
         error = path + ": " + (name ? name : "this") +
                 " images cannot be sized before they are decoded; convert it to PNG or PNM";

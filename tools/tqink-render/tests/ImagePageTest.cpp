@@ -153,6 +153,41 @@ TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
 }
 
 // Each way a file can fail to give an image is told apart, so the user knows what to fix.
+// A PNG chunk that claims more bytes than the file holds is a damaged file, told by its header
+// check: the decoder would first allocate what the chunk claims.
+TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
+    const std::string whole = (folder / "whole.png").string();
+    FIBITMAP* image = rgb();
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, whole.c_str(), 0));
+    FreeImage_Unload(image);
+    std::string bytes(std::filesystem::file_size(whole), '\0');
+    std::FILE* in = std::fopen(whole.c_str(), "rb");
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
+    std::fclose(in);
+    const std::size_t iend = bytes.size() - 12;  // the last chunk: length, "IEND", CRC
+    struct Case { const char* name; std::string chunk; bool probes; };
+    const Case cases[] = {
+        {"whole", "", true},
+        {"a text chunk of 1.5 GB in a file of a few bytes", std::string("\x60\0\0\0tEXt", 8), false},
+        {"a length over the format's limit", std::string("\x80\0\0\0tEXt", 8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / "test.png").string();
+        std::string file = bytes;
+        file.insert(iend, c.chunk);
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+        ImageHeader header;
+        std::string error;
+        EXPECT_EQ(ImagePage::Probe(path, header, error), c.probes) << error;
+        if (!c.probes) {
+            EXPECT_EQ(error, path + ": cannot be decoded as PNG (damaged or cut short)");
+        }
+    }
+}
+
 TEST_F(ImagePageTest, UnreadableFilesSayWhy) {
     auto put = [&](const char* name, const std::string& bytes) {
         std::FILE* f = std::fopen((folder / name).c_str(), "wb");
