@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -49,6 +50,19 @@ std::uint32_t getU32(const std::uint8_t* p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
+// The fake port library this program is linked with: the spooler must load that copy, whose
+// scripted printer the checks set up, wherever the program and its libraries were put.
+const std::string& fakeLibrary()
+{
+    static const std::string path = [] {
+        Dl_info info{};
+        check(::dladdr(reinterpret_cast<void*>(&fake_tqprw_reset), &info) != 0 && info.dli_fname,
+              "the fake port library is not found");
+        return std::string(info.dli_fname);
+    }();
+    return path;
+}
+
 // A spool folder of one printer on the fake library's port, and a session of this process's
 // own, so that runs side by side share no block.
 void setUpOnce()
@@ -59,7 +73,7 @@ void setUpOnce()
         std::ofstream(std::string(name) + "/printers.ini")
             << "[" << kPrinter << "]\nDriver=Ostravel ZT-408\nPort=" << kPort << "\n";
         ::setenv("TQ_SPOOL_DIR", name, 1);
-        ::setenv("TQ_TQPRW_LIBRARY", TQ_FAKE_TQPRW, 1);
+        ::setenv("TQ_TQPRW_LIBRARY", fakeLibrary().c_str(), 1);
         ::setenv("TQ_SESSION_ID", std::to_string(1000000 + ::getpid() % 1000000).c_str(), 1);
         ::unsetenv("TQ_SPOOLER");
         return true;
@@ -129,7 +143,7 @@ void checkComponent(FuzzedDataProvider& in)
     std::copy(instruction.begin(), instruction.end(), b + block::kDataOffset);
     const std::vector<std::uint8_t> before(b, b + block::kSize);
 
-    auto library = tq::spooler::UsbPortLibrary::loadFrom(TQ_FAKE_TQPRW);
+    auto library = tq::spooler::UsbPortLibrary::loadFrom(fakeLibrary());
     check(library != nullptr, "the fake port library does not load");
     tq::spooler::PortComponent component(library.get());
     const bool done = component.answer(blockName(), {kPrinter, kPort, {}});
