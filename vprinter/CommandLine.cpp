@@ -20,6 +20,7 @@ bool toInt(const std::string& text, long long max, long long& out)
 
 constexpr long long kMaxMs = 600000;
 constexpr long long kMaxBytes = 1 << 24;
+constexpr long long kMaxJobBytes = 1LL << 32;
 
 } // namespace
 
@@ -28,7 +29,7 @@ std::string usageText()
     return "usage: tq-vprinter --socket PATH --model NAME --settings FILE --state DIR --out DIR\n"
            "                   [--serial TEXT] [--tenth-ms N] [--transfer-size N] [--transfer-pause MS]\n"
            "                   [--no-reply] [--late-reply MS] [--cut-reply N] [--garbage N]\n"
-           "                   [--close-mid-reply] [--busy]\n"
+           "                   [--close-mid-reply] [--busy] [--off-after N]\n"
            "       tq-vprinter -h|--help|--version\n";
 }
 
@@ -60,6 +61,7 @@ std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::str
         });
     };
     std::size_t cut = 0;
+    std::size_t off = 0;
     const std::map<std::string, Setter> withValue{
         {"--socket", text(o.socketPath)},
         {"--model", text(o.model)},
@@ -73,6 +75,7 @@ std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::str
         {"--late-reply", number(o.faults.lateReplyMs, kMaxMs)},
         {"--cut-reply", number(cut, kMaxBytes)},
         {"--garbage", number(o.faults.garbage, kMaxBytes)},
+        {"--off-after", number(off, kMaxJobBytes)},
     };
     const std::map<std::string, bool*> flags{
         {"--no-reply", &o.faults.noReply},
@@ -104,6 +107,8 @@ std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::str
         }
         if (a == "--cut-reply")
             o.faults.cutReply = cut;
+        if (a == "--off-after")
+            o.faults.offAfter = off;
         ++i;
     }
     for (auto [name, field] : {std::pair{"--socket", &o.socketPath}, std::pair{"--state", &o.stateFolder},

@@ -31,7 +31,7 @@ void PortJob::pause(int ms) const {
     }
 }
 
-void PortJob::setReason(const char* reason, bool& shown, bool on) {
+void PortJob::setReason(const char* reason, std::optional<bool>& shown, bool on) {
     if (shown == on) return;
     shown = on;
     m_messages.State(on ? '+' : '-', reason);
@@ -47,7 +47,7 @@ bool PortJob::waitForPrinter(spooler::UsbPortLibrary::Handle& handle) {
                 return true;
             }
         }
-        if (!m_offlineShown) m_messages.Info("waiting for the printer to be switched on");
+        if (m_offlineShown != true) m_messages.Info("waiting for the printer to be switched on");
         setReason(kOfflineReason, m_offlineShown, true);
         pause(m_timings.lookAgainMs);
     }
@@ -64,7 +64,7 @@ bool PortJob::writeAll(spooler::UsbPortLibrary::Handle handle, const std::uint8_
         }
         // A time-out: the printer is there but takes nothing now (busy, out of paper, paused).
         if (device::lastError() == device::kErrorTimeout) {
-            if (!m_busyShown) m_messages.Info("the printer is busy; waiting");
+            if (m_busyShown != true) m_messages.Info("the printer is busy; waiting");
             setReason(kBusyReason, m_busyShown, true);
             if (m_cancel) return false;
             continue;

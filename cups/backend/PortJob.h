@@ -9,7 +9,7 @@
 
 #include <csignal>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 
 namespace tq::cups {
@@ -38,15 +38,17 @@ private:
     bool waitForPrinter(spooler::UsbPortLibrary::Handle& handle);
     bool writeAll(spooler::UsbPortLibrary::Handle handle, const std::uint8_t* bytes, std::size_t count);
     void pause(int ms) const;
-    void setReason(const char* reason, bool& shown, bool on);
+    void setReason(const char* reason, std::optional<bool>& shown, bool on);
 
     spooler::UsbPortLibrary& m_library;
     std::string m_uri;
     SchedulerMessages& m_messages;
     const volatile std::sig_atomic_t& m_cancel;
     PortTimings m_timings;
-    bool m_offlineShown = false;
-    bool m_busyShown = false;
+    // Whether the queue shows the reason; unknown at the start, since an earlier try of the job
+    // may have left it there, so the first change is always sent.
+    std::optional<bool> m_offlineShown;
+    std::optional<bool> m_busyShown;
     bool m_gone = false;
 };
 

@@ -54,7 +54,12 @@ public:
 
         const bool pagesOk = printPages(*raster, adapter, choices.copies);
         const bool endOk = adapter.EndJob();
-        if (channel.Failed()) return fail("the printer stream could not be written");
+        if (channel.Failed()) {
+            // The backend took the stream no further (the printer went away, the job was stopped);
+            // nothing is wrong with the rendering, and the backend's exit tells what becomes of the job.
+            m_messages.Error("the printer stream could not be written");
+            return 1;
+        }
         if (!endOk) return fail(adapter.Error());
         if (!pagesOk) return 1;
         if (m_cancel) m_messages.Info("job cancelled after " + std::to_string(adapter.PagesSent()) + " pages");

@@ -91,7 +91,8 @@ TEST(TqusbTest, AJobReachesThePrinterOrComesBackWhole) {
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"ready", 0, 0, -1, CUPS_BACKEND_OK, job.size(), {"INFO: tqusb: printing on USB002"},
+        // What an earlier try of the job left on the queue goes.
+        {"ready", 0, 0, -1, CUPS_BACKEND_OK, job.size(), {"INFO: tqusb: printing on USB002", "STATE: -offline-report"},
          {"STATE: +"}},
         {"switched on later", 2, 0, -1, CUPS_BACKEND_OK, job.size(),
          {"STATE: +offline-report", "STATE: -offline-report"}, {}},

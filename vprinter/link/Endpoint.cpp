@@ -199,7 +199,17 @@ bool Endpoint::handleFrame(Connection& c, const Frame& frame)
         c.unclaimed.clear();
         m_activeFd = fd;
         m_writerFd = fd;
-        queueReplies(m_device.write(frame.payload));
+        std::span<const std::uint8_t> bytes = frame.payload;
+        const bool off = m_faults.offAfter && m_taken + bytes.size() >= *m_faults.offAfter;
+        if (off)
+            bytes = bytes.first(*m_faults.offAfter - m_taken);
+        m_taken += bytes.size();
+        queueReplies(m_device.write(bytes));
+        if (off) {
+            debug::line("vprinter: switched off after " + std::to_string(m_taken) + " bytes");
+            requestStop();
+            return false;
+        }
         // Replies that are due go out before the host's next request is looked at, so a
         // status request after a write always sees them sent first.
         sendDue();

@@ -82,6 +82,7 @@ private:
     int m_activeFd = -1; // receives the replies
     int m_writerFd = -1; // wrote the job in progress
     std::deque<Transfer> m_outbox;
+    std::size_t m_taken = 0; // bytes written to the printer, for the switch-off fault
 };
 
 } // namespace tq::vprinter::link

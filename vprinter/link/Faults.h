@@ -16,6 +16,9 @@ struct LinkFaults {
     std::size_t garbage = 0;             // N stray bytes before every reply
     bool closeMidReply = false;          // half a reply, then the printer drops the link
     bool busy = false;                   // the status byte always says busy
+    // The printer is switched off once it has taken N bytes: the link closes inside the write
+    // that reaches N, the socket goes and the printer stops.
+    std::optional<std::size_t> offAfter;
 };
 
 struct TransferOptions {

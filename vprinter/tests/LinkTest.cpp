@@ -110,6 +110,8 @@ TEST(LinkTest, FaultsShapeTheReply)
         {"link closed mid-reply", with([](auto& f) { f.closeMidReply = true; }),
          {"cut:52 0D 00 00 00 1B 1D 1E 05 03 01"}},
         {"busy", with([](auto& f) { f.busy = true; }), {"R:" + kReadReply, "s:1F"}},
+        // Four bytes of the ten-byte instruction are taken: no reply, and the link is gone.
+        {"switched off inside a write", with([](auto& f) { f.offAfter = 4; }), {"closed"}},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
