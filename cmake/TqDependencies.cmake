@@ -37,6 +37,8 @@ if(TQ_CUPS_CONFIG)
 endif()
 set(TQ_CUPS_SERVERBIN ${serverbin} CACHE PATH "CUPS's folder of filters and backends")
 set(TQ_CUPS_DATADIR ${datadir} CACHE PATH "CUPS's data folder (PPD models in model/)")
+# udev reads its rules from its own folder, whatever the prefix.
+set(TQ_UDEV_RULES_DIR /usr/lib/udev/rules.d CACHE PATH "udev's folder of device rules")
 
 if(TQ_BUILD_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)

@@ -4,16 +4,14 @@
 #include "filter/RasterFilter.h"
 
 #include <environment/Environment.h>
+#include <ModulePath.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kModuleName = "libtqinkgfx.so";
 
 volatile std::sig_atomic_t g_cancel = 0;
 volatile std::sig_atomic_t g_rasterFd = 0;
@@ -23,17 +21,6 @@ volatile std::sig_atomic_t g_rasterFd = 0;
 void onTerminate(int) {
     g_cancel = 1;
     ::close(g_rasterFd);
-}
-
-// The module beside the filter (a build tree, a folder of its own), else where it is installed.
-std::string modulePath() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = self.parent_path() / kModuleName;
-        if (std::filesystem::exists(beside, ec)) return beside.string();
-    }
-    return std::string(TQ_MODULE_DIR) + "/" + kModuleName;
 }
 
 } // namespace
@@ -49,7 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tq::cups::FilterSetup setup;
-    setup.modulePath = modulePath();
+    setup.modulePath = tq::engine::graphicsModulePath();
     if (const char* ppd = std::getenv("PPD")) setup.ppdPath = ppd;
     if (!args->file.empty()) {
         setup.rasterFd = ::open(args->file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -9,6 +9,8 @@
 #include "SpoolerPrinter.h"
 #include "StreamChannel.h"
 
+#include <ModulePath.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -20,12 +22,6 @@ using tq::render::SpoolerPrinter;
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 constexpr int kWaiting = 3;
-
-std::string moduleBesideProgram() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::path(".") : self.parent_path()) / "libtqinkgfx.so";
-}
 
 int fail(const std::string& message, int status = kFailed) {
     std::fprintf(stderr, "tqink-render: %s\n", message.c_str());
@@ -51,7 +47,7 @@ bool paperKnown(const RenderOptions& options, const SpoolerPrinter* printer, std
 bool render(const RenderOptions& options, std::FILE* out, const SpoolerPrinter* printer, std::string& error) {
     tq::render::StreamChannel channel(out, printer);
     std::vector<std::string> notes;
-    const bool rendered = tq::render::RenderJob(options, moduleBesideProgram(), channel, error, notes);
+    const bool rendered = tq::render::RenderJob(options, tq::engine::graphicsModulePath(), channel, error, notes);
     for (const auto& note : notes) std::fprintf(stderr, "tqink-render: %s\n", note.c_str());
     if (rendered && channel.Failed()) error = "writing the stream failed";
     return rendered && !channel.Failed();
