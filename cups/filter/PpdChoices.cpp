@@ -48,7 +48,10 @@ bool appendChoice(const PpdValues& values, const char* option, const auto& table
     if (choice.empty()) return true;
     for (const ChoiceText& entry : table) {
         if (choice != entry.choice) continue;
-        if (*entry.text) text += (text.empty() ? "" : ":") + std::string(entry.text);
+        if (*entry.text) {
+            if (!text.empty()) text += ':';
+            text += entry.text;
+        }
         return true;
     }
     error = std::string(option) + "=" + choice + " is not a choice of this driver";
