@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((std::string("Rastertotqink/kind") + kind + "/invoice").c_str(), filterJob,
                                          FilterRun{(ownFolder() / "rastertotqink").string(),
                                                    (ppds / "ostravel-zt-408.ppd").string(),
-                                                   std::string("TqKind=") + kind + " PageSize=A4 Resolution=600dpi"},
+                                                   std::string("TqKind=") + kind + " PageSize=A4 Resolution=600dpi ColorModel=RGB"},
                                          raster, scratch / "tqink.prn")
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
