@@ -134,14 +134,17 @@ std::string order(const std::vector<PageImage>& pages) {
 
 TEST_F(CupsFilterTest, TheModuleMakesTheCopiesInItsOrder) {
     struct Case {
+        const char* kind;
         const char* collate;
         const char* order;
     };
-    const Case cases[] = {{"True", "IRIR"}, {"False", "IIRR"}};
+    // Both orders on page images; one each on the (slower to read back) head-pass kinds.
+    const Case cases[] = {{"101", "True", "IRIR"}, {"101", "False", "IIRR"}, {"100", "False", "IIRR"},
+                          {"103", "True", "IRIR"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("Collate=") + c.collate);
+        SCOPED_TRACE(std::string("TqKind=") + c.kind + " Collate=" + c.collate);
         const Bytes stream = print("zt-408", pagesDir() / "two-page.pdf",
-                                   {"TqKind=101", "Resolution=300dpi", std::string("Collate=") + c.collate}, 2);
+                                   {std::string("TqKind=") + c.kind, "Resolution=300dpi", std::string("Collate=") + c.collate}, 2);
         EXPECT_EQ(order(printedPages(stream)), c.order);
     }
     // The job's own "collate" choice, as lp -o collate=false sends it.
