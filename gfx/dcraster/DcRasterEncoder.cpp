@@ -180,6 +180,22 @@ void DcRasterEncoder::EnsureHeader()
     m_output(header.size(), reinterpret_cast<const std::uint8_t*>(header.data()));
 }
 
+std::uint32_t* DcRasterEncoder::PixelRow()
+{
+    if (m_finished || m_withObjectPlane || m_type == kTypeCMYK)
+        return nullptr;
+    return m_pixels.data();
+}
+
+int DcRasterEncoder::WritePixelRow()
+{
+    if (!PixelRow() || m_rowsWritten >= m_height)
+        return 1;
+    EnsureHeader();
+    EncodeRow();
+    return 0;
+}
+
 void DcRasterEncoder::PackPixels(const std::uint8_t* const* planes)
 {
     for (int x = 0; x < m_width; ++x) {

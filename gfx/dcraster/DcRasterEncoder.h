@@ -50,6 +50,13 @@ public:
     // 0 on success; 1 unless the type is CMYK, or as above.
     int WriteCmykRows(const std::uint8_t* cyan, const std::uint8_t* magenta, const std::uint8_t* yellow,
                       const std::uint8_t* black);
+    // The row buffer of the K and RGB types without an object plane: width pixels, plane p in
+    // byte p (red, green, blue; or grey), for the caller to fill from its own layout; null for
+    // other types or once finished. The buffer keeps what the last row left in it.
+    std::uint32_t* PixelRow();
+    // Encodes the row buffer as the next row; 0 on success, 1 when PixelRow gives null or the
+    // page is complete.
+    int WritePixelRow();
     // Blank rows up to the height, end of the stream, "ImageEnd". Later writes are refused.
     void Finish();
 

@@ -35,39 +35,24 @@ bool IsDirect(const PageImage& page)
 
 } // namespace
 
-void ReadGreyRow(const PageImage& page, std::uint32_t y, std::uint8_t* out)
+void ReadPixelRow(const PageImage& page, std::uint32_t y, bool grey, std::uint32_t* out)
 {
     const std::uint8_t* row = page.Row(y);
     if (IsDirect(page)) {
         const std::uint32_t step = page.bitsPerPixel / 8;
-        for (std::uint32_t x = 0; x < page.width; ++x, row += step)
-            out[x] = GreyOf(row[2], row[1], row[0]);
-        return;
-    }
-    for (std::uint32_t x = 0; x < page.width; ++x) {
-        const Rgb p = IndexedPixel(page, row, x);
-        out[x] = GreyOf(p.red, p.green, p.blue);
-    }
-}
-
-void ReadColourRow(const PageImage& page, std::uint32_t y, std::uint8_t* red, std::uint8_t* green,
-                   std::uint8_t* blue)
-{
-    const std::uint8_t* row = page.Row(y);
-    if (IsDirect(page)) {
-        const std::uint32_t step = page.bitsPerPixel / 8;
-        for (std::uint32_t x = 0; x < page.width; ++x, row += step) {
-            red[x] = row[2];
-            green[x] = row[1];
-            blue[x] = row[0];
+        if (grey) {
+            for (std::uint32_t x = 0; x < page.width; ++x, row += step)
+                out[x] = GreyOf(row[2], row[1], row[0]);
+        } else {
+            for (std::uint32_t x = 0; x < page.width; ++x, row += step)
+                out[x] = std::uint32_t(row[2]) | std::uint32_t(row[1]) << 8 | std::uint32_t(row[0]) << 16;
         }
         return;
     }
     for (std::uint32_t x = 0; x < page.width; ++x) {
         const Rgb p = IndexedPixel(page, row, x);
-        red[x] = p.red;
-        green[x] = p.green;
-        blue[x] = p.blue;
+        out[x] = grey ? GreyOf(p.red, p.green, p.blue)
+                      : std::uint32_t(p.red) | std::uint32_t(p.green) << 8 | std::uint32_t(p.blue) << 16;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Reading a page's rows as the DCRASTER output needs them: one grey channel or three colour
-// planes, one byte per pixel.
+// Reading a page's rows as the DCRASTER output needs them: one grey value or the three colour
+// values of each pixel, packed as the encoder keeps them, straight from the page's layout.
 #include "common/PageImage.h"
 
 #include <cstdint>
@@ -13,14 +13,10 @@ inline std::uint8_t GreyOf(std::uint32_t red, std::uint32_t green, std::uint32_t
     return static_cast<std::uint8_t>((red * 313524u + green * 615514u + blue * 119538u) >> 20);
 }
 
-// Writes page.width grey values of row y into out. 24- and 32-bit pixels are blue, green, red
-// in memory; 4-bit (high nibble first) and 8-bit pixels go through the palette; any other
-// depth reads as white.
-void ReadGreyRow(const PageImage& page, std::uint32_t y, std::uint8_t* out);
-
-// Writes page.width red, green and blue values of row y. Depths other than 24 and 32 bits
-// take the same sources as the grey row.
-void ReadColourRow(const PageImage& page, std::uint32_t y, std::uint8_t* red, std::uint8_t* green,
-                   std::uint8_t* blue);
+// Writes the page.width pixels of row y into out as the encoder packs them: red in the low
+// byte, green, blue above it; with grey, the grey value alone. 24- and 32-bit pixels are blue,
+// green, red in memory; 4-bit (high nibble first) and 8-bit pixels go through the palette; any
+// other depth reads as white.
+void ReadPixelRow(const PageImage& page, std::uint32_t y, bool grey, std::uint32_t* out);
 
 } // namespace tq::gfx

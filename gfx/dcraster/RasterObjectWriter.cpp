@@ -86,17 +86,33 @@ void RasterObjectWriter::EndPage()
     CommandWriter::Send(kEndPage, sizeof kEndPage);
 }
 
+void RasterObjectWriter::SendReset()
+{
+    if (!firstPage)
+        return;
+    std::vector<std::uint8_t> reset;
+    Append(reset, kReset);
+    Append(reset, kUniversalExit);
+    Send(reset);
+    firstPage = false;
+}
+
 bool RasterObjectWriter::RenderPage(const PageImage& page)
 {
-    if (firstPage) {
-        std::vector<std::uint8_t> reset;
-        Append(reset, kReset);
-        Append(reset, kUniversalExit);
-        Send(reset);
-        firstPage = false;
-    }
+    SendReset();
     pending.clear();
     return EncodeImage(page);
+}
+
+void RasterObjectWriter::ReplayPage(const std::vector<std::uint8_t>& image)
+{
+    SendReset();
+    pending.clear();
+    SendPageHeader({}, {}, {});
+    // Records are cut at the same offsets of the image however its bytes arrive.
+    for (std::size_t at = 0; at < image.size(); at += kRecordBlock)
+        AppendPending(image.data() + at, std::min(kRecordBlock, image.size() - at));
+    FlushPending(true);
 }
 
 bool RasterObjectWriter::EncodeImage(const PageImage& page)
@@ -112,20 +128,12 @@ bool RasterObjectWriter::EncodeImage(const PageImage& page)
         return false;
     }
     SendPageHeader({}, {}, {});
-    const int planes = grey ? 1 : 3;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(imageWidth) * planes);
-    std::uint8_t* first = rows.data();
-    std::uint8_t* second = first + imageWidth;
-    std::uint8_t* third = second + imageWidth;
-    // Every row overwrites the page columns only, so the extra columns keep their first 0.
-    for (std::uint32_t y = 0; y < page.height; ++y) {
-        if (grey) {
-            ReadGreyRow(page, y, first);
-            encoder->WriteGreyRow(first);
-        } else {
-            ReadColourRow(page, y, first, second, third);
-            encoder->WriteColorRows(first, second, third);
-        }
+    // Rows go straight from the page into the encoder's row. Every row overwrites the page
+    // columns only, so the extra columns keep their first 0.
+    std::uint32_t* pixels = encoder->PixelRow();
+    for (std::uint32_t y = 0; pixels && y < page.height; ++y) {
+        ReadPixelRow(page, y, grey, pixels);
+        encoder->WritePixelRow();
     }
     encoder->Finish();
     FlushPending(true);
@@ -167,6 +175,8 @@ void RasterObjectWriter::SendPageHeader(const std::vector<std::uint8_t>& blockA,
 
 void RasterObjectWriter::AppendPending(const std::uint8_t* bytes, std::size_t count)
 {
+    if (kept)
+        Append(*kept, bytes, count);
     Append(pending, bytes, count);
     peakPending = std::max(peakPending, pending.size());
     FlushPending(false);

@@ -32,6 +32,10 @@ public:
     // Reset on the first page, header, image. False when the encoder could not be created (then
     // neither header nor image went out).
     virtual bool RenderPage(const PageImage& page);
+    // The same with the image's bytes as an earlier RenderPage kept them.
+    void ReplayPage(const std::vector<std::uint8_t>& image);
+    // RenderPage also appends the image's bytes here (the records' content, in order).
+    void KeepImage(std::vector<std::uint8_t>* image) { kept = image; }
     // The page header; its ESC * b W carries the total length of the three blocks, which follow.
     virtual void SendPageHeader(const std::vector<std::uint8_t>& blockA, const std::vector<std::uint8_t>& blockB,
                                 const std::vector<std::uint8_t>& blockC);
@@ -61,8 +65,11 @@ private:
     void Send(const std::vector<std::uint8_t>& bytes) { CommandWriter::Send(bytes.data(), bytes.size()); }
     bool EncodeImage(const PageImage& page);
 
+    void SendReset();
+
     std::vector<std::uint8_t> pending;
     std::size_t peakPending = 0;
+    std::vector<std::uint8_t>* kept = nullptr;
     SinkFactory sinkFactory;
 };
 

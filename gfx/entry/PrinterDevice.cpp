@@ -410,6 +410,7 @@ HSURF PrinterDevice::EnableSurface() {
 }
 
 void PrinterDevice::DisableSurface() {
+    if (processor) processor->ReturnSurface(false);
     if (processor && processor->IsDocumentOpen()) {
         TQ_TRACE_VERBOSE("DrvDisableSurface: document open, processor parked");
         ThreadProcessorTable::Park(std::move(processor));
@@ -428,6 +429,7 @@ BOOL PrinterDevice::StartDoc(const WCHAR* docName, DWORD jobId) {
 
 BOOL PrinterDevice::StartPage(SURFOBJ* pso) {
     if (!pso) return TRUE;
+    if (processor) processor->ReturnSurface(true);
     const RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
     EngEraseSurface(pso, &all, 0xFFFFFF);
     return TRUE;
@@ -444,6 +446,8 @@ BOOL PrinterDevice::SendPage(SURFOBJ* pso) {
         page.xdpi = xdpi;
         page.ydpi = ydpi;
         page.bitsPerPixel = bitsPerPixel;
+        // The page stays in the surface until the next page is drawn.
+        processor->LendSurface(pso->pvScan0);
         processor->ProcessPage(page);
         return TRUE;
     }

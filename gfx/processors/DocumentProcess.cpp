@@ -82,22 +82,46 @@ bool DocumentProcess::SavePage(const PageImage& page, bool keep) {
     return StorePage(page, keep);
 }
 
+namespace {
+
+void logStored(const StoredPage& stored, bool keep) {
+    if (stored.compressedSize > 0) {
+        log::Write("page compressed to %llu\n", static_cast<unsigned long long>(stored.compressedSize));
+    } else {
+        if (keep) log::Write("failed to compress page, use original\n");
+        log::Write("store page without compressing [%llu]\n", static_cast<unsigned long long>(stored.data.size()));
+    }
+}
+
+} // namespace
+
 bool DocumentProcess::StorePage(const PageImage& page, bool keep) {
-    auto stored = StoredPage::Make(page, keep);
+    const bool inSurface = lentSurface && page.bits == lentSurface;
+    auto stored = inSurface ? StoredPage::Borrow(page, keep) : StoredPage::Make(page, keep);
     if (!stored) {
         log::Write("failed to store page %u\n", pageNumber);
         return false;
     }
-    if (stored->compressedSize > 0) {
-        log::Write("page compressed to %llu\n", static_cast<unsigned long long>(stored->compressedSize));
-    } else {
-        if (keep) log::Write("failed to compress page, use original\n");
-        log::Write("store page without compressing [%llu]\n",
-                   static_cast<unsigned long long>(stored->data.size()));
-    }
+    if (!inSurface) logStored(*stored, keep);
     stored->number = pageNumber;
     store.push_back(std::move(stored));
     return true;
+}
+
+void DocumentProcess::ReturnSurface(bool) {
+    for (const auto& stored : store) {
+        if (!stored->borrowed) continue;
+        if (!stored->Own(spareRows)) log::Write("failed to store page %u\n", stored->number);
+        else logStored(*stored, stored->keep);
+    }
+    lentSurface = nullptr;
+}
+
+void DocumentProcess::DropFirst() {
+    if (store.empty()) return;
+    StoredPage& first = *store.front();
+    if (first.compressedSize == 0 && first.data.capacity() > spareRows.capacity()) spareRows.swap(first.data);
+    store.pop_front();
 }
 
 void DocumentProcess::DumpPage(const PageImage& page) {
@@ -151,7 +175,10 @@ void DocumentProcess::ReleasePage(StoredPage* page) {
     if (it != store.end()) store.erase(it);
 }
 
-void DocumentProcess::ReleaseAll() { store.clear(); }
+void DocumentProcess::ReleaseAll() {
+    store.clear();
+    spareRows = {};
+}
 
 bool DocumentProcess::Write(const void* data, std::size_t count) { return WriteJob(params, data, count); }
 

@@ -36,6 +36,13 @@ public:
     virtual void DumpPage(const PageImage& page);
     virtual void ReleasePage(StoredPage* page);
 
+    // The device's surface: a page handed over in these bits is kept where it lies, not
+    // copied, until ReturnSurface. The device returns it before the surface is drawn again
+    // (nextPage: a page follows) or goes away; the processor then prints what it can or takes
+    // a copy.
+    void LendSurface(const void* bits) { lentSurface = bits; }
+    virtual void ReturnSurface(bool nextPage);
+
     const JobParams& Params() const { return params; }
     const JobOptions& Options() const { return options; }
     std::uint32_t PageNumber() const { return pageNumber; }
@@ -53,6 +60,8 @@ protected:
     void ReleaseAll();
     // The store part of SavePage: keeps rows (compressed when keep) as page pageNumber.
     bool StorePage(const PageImage& rows, bool keep);
+    // Drops the first stored page; a raw copy's memory serves the next copy.
+    void DropFirst();
 
     JobParams params;
     JobOptions options;
@@ -63,6 +72,8 @@ protected:
     bool docOpen = false;
     bool docEnded = false;
     std::deque<std::unique_ptr<StoredPage>> store;
+    const void* lentSurface = nullptr;
+    std::vector<std::uint8_t> spareRows;
 };
 
 } // namespace tq::gfx

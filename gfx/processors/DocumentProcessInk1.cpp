@@ -59,23 +59,49 @@ bool DocumentProcessInk1::SavePage(const PageImage& page, bool keep) {
     return StorePage(mono, keep);
 }
 
-int DocumentProcessInk1::PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy) {
-    return PrintStored(stored, StoredPageView(stored), last, back, copy);
+int DocumentProcessInk1::PrintStored(StoredPage& stored, bool last, bool back, std::uint32_t copy) {
+    if (!Replays(stored)) return PrintStored(stored, StoredPageView(stored), last, back, copy);
+    log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(options.copies));
+    return RenderStored(stored, stored.header, last, back);
 }
 
-int DocumentProcessInk1::PrintStored(const StoredPage& stored, const StoredPageView& view, bool last, bool back,
+int DocumentProcessInk1::PrintStored(StoredPage& stored, const StoredPageView& view, bool last, bool back,
                                      std::uint32_t copy) {
     log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(options.copies));
     if (!view.Valid()) {
         log::Write("failed to restore page %u\n", stored.number);
         return -1;
     }
+    return RenderStored(stored, view.Page(), last, back);
+}
+
+int DocumentProcessInk1::RenderStored(StoredPage& stored, const PageImage& page, bool last, bool back) {
     // Renderers read pageNumber as the number of the page they render.
     const std::uint32_t received = pageNumber;
     pageNumber = stored.number;
-    const int result = ProcessPageInternal(view.Page(), last, back);
+    printing = &stored;
+    const int result = ProcessPageInternal(page, last, back);
+    printing = nullptr;
     pageNumber = received;
     return result;
+}
+
+bool DocumentProcessInk1::Replays(const StoredPage&) const { return false; }
+
+int DocumentProcessInk1::PrintCopiesOfFirst(bool lastItem) {
+    int result = 0;
+    const std::uint32_t copies = options.copies;
+    const StoredPageView view(*store[0]);
+    for (std::uint32_t copy = 1; copy <= copies; ++copy)
+        result = PrintStored(*store[0], view, lastItem && copy == copies, false, copy);
+    DropFirst();
+    return result;
+}
+
+void DocumentProcessInk1::ReturnSurface(bool nextPage) {
+    if (nextPage && !options.collate && options.duplex == 0 && store.size() == 1 && store[0]->borrowed)
+        PrintCopiesOfFirst(false);
+    DocumentProcess::ReturnSurface(nextPage);
 }
 
 int DocumentProcessInk1::ProcessPage(const PageImage& page) {
@@ -91,14 +117,11 @@ int DocumentProcessInk1::ProcessPage(const PageImage& page) {
                     PrintStored(*store[0], false, false, copy);
                     result = PrintStored(*store[1], false, true, copy);
                 }
-                store.pop_front();
-                store.pop_front();
+                DropFirst();
+                DropFirst();
             }
         } else if (!store.empty()) {
-            const StoredPageView view(*store[0]);
-            for (std::uint32_t copy = 1; copy <= copies; ++copy)
-                result = PrintStored(*store[0], view, false, false, copy);
-            store.pop_front();
+            result = PrintCopiesOfFirst(false);
         }
     }
     GFX_CHECKPOINT();

@@ -30,6 +30,9 @@ public:
     // Keeps the page as the one-bit image its passes print, made once for every copy and
     // a fraction of the colour page's size; the colour page when it cannot be reduced.
     bool SavePage(const PageImage& page, bool keep) override;
+    // Without collation and two-sided printing a page that follows prints the stored page's
+    // copies as middle pages: a page still in the surface is printed so now, not copied.
+    void ReturnSurface(bool nextPage) override;
 
     // Renders one page to the job: 0 on success, -1 on failure. last marks the final page
     // of a set or of the job, back the back side of a sheet.
@@ -42,10 +45,19 @@ public:
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
-    // Renders one copy of a stored page; pageNumber is the page's own number meanwhile.
-    int PrintStored(const StoredPage& stored, bool last, bool back, std::uint32_t copy);
+    // Renders one copy of a stored page; pageNumber is the page's own number and printing the
+    // page meanwhile.
+    int PrintStored(StoredPage& stored, bool last, bool back, std::uint32_t copy);
     // The same from a view already made, so that copies in a row inflate their page once.
-    int PrintStored(const StoredPage& stored, const StoredPageView& view, bool last, bool back, std::uint32_t copy);
+    int PrintStored(StoredPage& stored, const StoredPageView& view, bool last, bool back, std::uint32_t copy);
+    // ProcessPageInternal of a stored page's rows (or of its header alone when it replays).
+    int RenderStored(StoredPage& stored, const PageImage& page, bool last, bool back);
+    // Every copy of the first stored page in a row, then drops it; result of the last copy.
+    int PrintCopiesOfFirst(bool lastItem);
+    // True when a copy of stored sends what an earlier copy kept, without its rows.
+    virtual bool Replays(const StoredPage& stored) const;
+
+    StoredPage* printing = nullptr;  // the stored page being rendered, if any
 
     // The one-colour pass job of a page from the parameters and the pass keys.
     PassPageJob MakePassPageJob(bool last) const;

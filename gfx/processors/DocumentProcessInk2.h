@@ -21,6 +21,7 @@ public:
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
+    bool Replays(const StoredPage& stored) const override;
 
     std::uint8_t quality = 1;
     bool grey = false;

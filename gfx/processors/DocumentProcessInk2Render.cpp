@@ -25,10 +25,28 @@ int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, b
     writer.SetSinkFactory(ParallelDeflateSink::Factory());
 
     writer.StartPage();
-    writer.RenderPage(page);  // without an encoder only the reset and the page end go out
+    if (printing && Replays(*printing)) {
+        writer.ReplayPage(printing->output);
+    } else if (printing && options.copies > 1) {
+        // Later copies of this page send the same image: it is encoded once.
+        printing->output.clear();
+        writer.KeepImage(&printing->output);
+        if (writer.RenderPage(page)) {
+            printing->outputGrey = grey;
+        } else {
+            printing->output = {};
+        }
+        printing->output.shrink_to_fit();
+    } else {
+        writer.RenderPage(page);  // without an encoder only the reset and the page end go out
+    }
     writer.EndPage();
     GFX_CHECKPOINT();
     return 0;
+}
+
+bool DocumentProcessInk2::Replays(const StoredPage& stored) const {
+    return !stored.output.empty() && stored.outputGrey == grey;
 }
 
 } // namespace tq::gfx

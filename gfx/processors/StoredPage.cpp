@@ -60,10 +60,43 @@ std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compres
     return stored;
 }
 
+std::unique_ptr<StoredPage> StoredPage::Borrow(const PageImage& page, bool keep) {
+    std::unique_ptr<StoredPage> stored(new (std::nothrow) StoredPage);
+    if (!stored) return nullptr;
+    stored->header = page;
+    stored->header.bits = nullptr;
+    stored->borrowed = rowsStart(page);
+    stored->keep = keep;
+    if (page.ByteSize() > 0 && !stored->borrowed) return nullptr;
+    return stored;
+}
+
+bool StoredPage::Own(std::vector<std::uint8_t>& spare) {
+    if (!borrowed) return true;
+    const std::uint8_t* source = borrowed;
+    borrowed = nullptr;
+    const std::uint64_t size = header.ByteSize();
+    if (keep && size > 0 && compress(source, size, data)) {
+        compressedSize = data.size();
+        return true;
+    }
+    compressedSize = 0;
+    try {
+        data.swap(spare);
+        data.assign(source, source + size);
+    } catch (const std::bad_alloc&) {
+        data = {};  // the view of the page fails: nothing is printed from lost rows
+        return false;
+    }
+    return true;
+}
+
 StoredPageView::StoredPageView(const StoredPage& stored) : m_page(stored.header) {
     const std::uint64_t size = stored.header.ByteSize();
     const std::uint8_t* rows = nullptr;
-    if (stored.compressedSize == 0) {
+    if (stored.borrowed) {
+        rows = stored.borrowed;
+    } else if (stored.compressedSize == 0) {
         if (stored.data.size() != size) return;
         rows = stored.data.data();
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // A page kept by a document processor: its header and the pixel rows, either compressed
-// with zlib (compressedSize > 0) or as a raw copy.
+// with zlib (compressedSize > 0), as a raw copy, or still in the device's surface (borrowed)
+// until the surface is drawn again.
 #include "common/PageImage.h"
 
 #include <cstdint>
@@ -14,10 +15,21 @@ struct StoredPage {
     std::vector<std::uint8_t> data;
     std::uint64_t compressedSize = 0;
     std::uint32_t number = 0;  // page number in the document
+    // The rows' first byte in memory while they lie in the surface; data is empty meanwhile.
+    const std::uint8_t* borrowed = nullptr;
+    bool keep = false;  // compressed once it owns its rows
+    // What the page's printing sent after its header, kept for copies that send the same.
+    std::vector<std::uint8_t> output;
+    bool outputGrey = false;
 
     // Copies the rows (height x pitch bytes); compress asks for zlib level 1 and falls back
     // to a raw copy when compression fails. Null when memory runs out.
     static std::unique_ptr<StoredPage> Make(const PageImage& page, bool compress);
+    // Refers to the rows where they lie; Own must be called before they change.
+    static std::unique_ptr<StoredPage> Borrow(const PageImage& page, bool keep);
+    // Takes a copy of borrowed rows (compressed when kept; a raw copy reuses spare's memory).
+    // False when memory runs out; the page is then empty.
+    bool Own(std::vector<std::uint8_t>& spare);
 };
 
 // A page to render made from a stored page: bits point into the raw copy or into a buffer

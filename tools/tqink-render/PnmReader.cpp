@@ -163,7 +163,13 @@ bool PnmReader::NextRow(std::uint8_t* bgr, std::uint32_t columns, std::string& e
         const std::size_t samples = std::size_t(width) * (m_header.kind == '6' ? 3 : 1);
         const std::uint8_t* row = take(samples * (wide ? 2 : 1));
         if (!row) return cut();
-        if (m_header.kind == '6' && !wide) {
+        if (m_header.kind == '6' && m_header.maxval == 255) {
+            for (std::uint32_t x = 0; x < columns; ++x) {
+                bgr[3 * x] = row[3 * x + 2];
+                bgr[3 * x + 1] = row[3 * x + 1];
+                bgr[3 * x + 2] = row[3 * x];
+            }
+        } else if (m_header.kind == '6' && !wide) {
             for (std::uint32_t x = 0; x < columns; ++x) {
                 bgr[3 * x] = m_table[row[3 * x + 2]];
                 bgr[3 * x + 1] = m_table[row[3 * x + 1]];

@@ -270,3 +270,39 @@ TEST(DcRasterEncoder, VeryWideRowsSplitIntoSixteenBitPackets)
     EXPECT_EQ(Rows(Split(c.bytes).inflated, 70000, 1).at(0),
               (std::vector<Packet>{{65532, 1, {}}, {4468, 1, {}}}));
 }
+
+// Rows given packed in the encoder's own row make the stream that rows given as planes make;
+// the types whose rows have other layouts have no such row.
+TEST(DcRasterEncoder, PackedRowsEncodeAsPlaneRows)
+{
+    const int width = 72, height = 5;
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        Capture planes, packed;
+        auto a = Make(planes, width, height, type);
+        auto b = Make(packed, width, height, type);
+        for (int y = 0; y < height; ++y) {
+            std::vector<std::uint8_t> r(width), g(width), bl(width);
+            for (int x = 0; x < width; ++x) {
+                // Runs, literals and white, different in every row.
+                r[x] = std::uint8_t(x < 40 ? 255 : (x * 37 + y * 11));
+                g[x] = std::uint8_t(x < 40 ? 255 : (x * 5 + y));
+                bl[x] = std::uint8_t(x < 40 ? 255 : 128);
+            }
+            ASSERT_EQ(type == 0 ? a->WriteGreyRow(r.data()) : a->WriteColorRows(r.data(), g.data(), bl.data()), 0);
+            std::uint32_t* row = b->PixelRow();
+            ASSERT_NE(row, nullptr);
+            for (int x = 0; x < width; ++x)
+                row[x] = type == 0 ? r[x] : std::uint32_t(r[x]) | std::uint32_t(g[x]) << 8 | std::uint32_t(bl[x]) << 16;
+            ASSERT_EQ(b->WritePixelRow(), 0);
+        }
+        EXPECT_EQ(b->WritePixelRow(), 1) << "row beyond the height";
+        a->Finish();
+        b->Finish();
+        EXPECT_EQ(packed.bytes, planes.bytes);
+        EXPECT_EQ(b->PixelRow(), nullptr) << "finished";
+    }
+    Capture c;
+    EXPECT_EQ(Make(c, 8, 1, 2)->PixelRow(), nullptr);
+    EXPECT_EQ(Make(c, 8, 1, 1, 1)->PixelRow(), nullptr);
+}

@@ -73,6 +73,60 @@ TEST(HostTest, DeviceResetKeepsStoredPagesAndNumbering) {
               channel.bytes.end());
 }
 
+// A page-image page stays in the surface, uncopied, until the next page is drawn; a page that
+// follows prints it first, and a device reset takes a copy of it. Either way the stream is the
+// one of pages copied when they arrive.
+TEST(HostTest, PagesStayInTheSurfaceUntilItIsDrawnAgain) {
+    struct Case {
+        const char* name;
+        short copies;
+        bool reset;      // between the two pages
+        bool copyTaken;  // a page's rows were copied out of the surface
+    };
+    const Case cases[] = {
+        {"one copy", 1, false, false},
+        {"three copies", 3, false, false},
+        {"reset between pages", 1, true, true},
+        {"reset, three copies", 3, true, true},
+    };
+    std::vector<std::uint8_t> oneCopy, threeCopies;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::LogCapture log;
+        test::MemoryChannel channel;
+        DriverHost host;
+        ASSERT_TRUE(host.LoadEnable(&EnableDriver)) << host.Error();
+        test::PrivatePart part;
+        part.kind = 101;
+        DEVMODEW dm = test::publicDevmode();
+        dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+        dm.dmPaperWidth = 254;
+        dm.dmPaperLength = 127;
+        dm.dmCopies = c.copies;
+        const auto devmode = makeDevmode(dm, test::privateBytes(part));
+        ASSERT_TRUE(host.Open(devmode, channel)) << host.Error();
+        ASSERT_TRUE(host.StartDoc("doc", 7));
+        ASSERT_TRUE(printPage(host, 40));
+        if (c.reset) {
+            ASSERT_TRUE(host.Reset(devmode));
+        }
+        ASSERT_TRUE(printPage(host, 200));
+        ASSERT_TRUE(host.EndDoc());
+        host.Close();
+        EXPECT_EQ(log.text().find("store page without compressing") != std::string::npos ||
+                      log.text().find("page compressed to") != std::string::npos,
+                  c.copyTaken)
+            << log.text();
+        auto& same = c.copies == 1 ? oneCopy : threeCopies;
+        if (same.empty()) {
+            same = channel.bytes;
+        } else {
+            EXPECT_EQ(channel.bytes, same);
+        }
+    }
+    EXPECT_GT(threeCopies.size(), 2 * oneCopy.size());
+}
+
 TEST(HostTest, LandscapePagesAreTurned) {
     const auto folder = std::filesystem::temp_directory_path() / ("tqgfx-land-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
