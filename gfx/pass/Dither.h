@@ -4,7 +4,8 @@
 // FID_FS), reproduced bit for bit: the left and right columns and the top row each with a
 // running error of their own against fixed thresholds, the interior diffused with weights 1, 5, 3 from the row above and 7 from
 // the left, the row ends reset from their own pixels. Rows that are white from edge to edge
-// once the diffusion has settled are passed over without work.
+// once the diffusion has settled are passed over without work. Threads share the work: bands
+// of rows for the threshold; for the diffusion, grey rows read on another thread ahead of it.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,9 +27,15 @@ struct GreySource {
 // weights in single precision, rounded.
 std::uint8_t GreyOf(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
+// Most threads a page is reduced on.
+constexpr unsigned kMaxDitherThreads = 8;
+
 // Writes the one-bit rows of source into mono (pitch bytes a row, bit 1 = ink, the bits of
 // the last byte beyond the width set as the library's inversion leaves them, the rest of the
-// row zero). threshold 1 to 254: ink below it; 0 or 255: Floyd-Steinberg.
-void DitherRows(const GreySource& source, std::uint8_t threshold, std::uint8_t* mono, std::uint32_t pitch);
+// row zero). threshold 1 to 254: ink below it; 0 or 255: Floyd-Steinberg. threads 0: as many
+// as the process may run on (one for small pages); the result is the same on any number. The
+// source's functions are called from those threads at once.
+void DitherRows(const GreySource& source, std::uint8_t threshold, std::uint8_t* mono, std::uint32_t pitch,
+                unsigned threads = 0);
 
 } // namespace tq::gfx
