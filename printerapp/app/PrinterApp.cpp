@@ -1,5 +1,9 @@
 #include "PrinterApp.h"
 
+#include "MaintenanceTasks.h"
+#include "MenuPages.h"
+#include "PageStrings.h"
+#include "PdfDocument.h"
 #include "TqusbScheme.h"
 
 #include <cstdio>
@@ -19,6 +23,8 @@ constexpr const char* kSubtypes = "_print,_universal";
 constexpr const char* kDefaultListen = "localhost";
 constexpr const char* kDefaultPrinterName = "Ostravel";
 constexpr const char* kStandaloneCommand = "standalone";
+// Seconds between two readings of every printer's values.
+constexpr int kRefreshSeconds = 5;
 constexpr pappl_soptions_t kSystemOptions =
     PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS;
 
@@ -87,19 +93,29 @@ AppFiles findAppFiles() {
     files.ppdFolder = fs::is_directory(builtPpds, ec) ? builtPpds.string() : std::string(TQ_PPD_INSTALL_DIR);
     const fs::path beside = self / kModuleName;
     files.modulePath = fs::exists(beside, ec) ? beside.string() : std::string(TQ_MODULE_DIR) + "/" + kModuleName;
+    const fs::path builtModels = self / "models";
+    files.modelFolder = fs::is_directory(builtModels, ec) ? builtModels.string() : std::string(TQ_MODEL_INSTALL_DIR);
     return files;
 }
 
 bool PrinterApp::Init(const AppFiles& files, std::string& error) {
     std::vector<Model> models = readModels(files.ppdFolder, error);
     if (models.empty()) return false;
-    m_drivers = std::make_unique<DriverSet>(std::move(models), files.modulePath);
+    m_drivers = std::make_unique<DriverSet>(std::move(models), files.modulePath, files.modelFolder);
+    m_drivers->SetTestPage(testPageCallback);
     return true;
 }
 
 void PrinterApp::configure(pappl_system_t* system) {
     papplSystemSetPrinterDrivers(system, m_drivers->DriverCount(), m_drivers->Drivers(), DriverSet::AutoAddCallback,
-                                 nullptr, DriverSet::DriverCallback, m_drivers.get());
+                                 createCallback, DriverSet::DriverCallback, m_drivers.get());
+    for (const PageStrings& strings : kPageStrings)
+        papplSystemAddStringsData(system, (std::string("/tq-") + strings.language + ".strings").c_str(), strings.language,
+                                  strings.data);
+    papplSystemAddMIMEFilter(system, kPdfFormat, "image/pwg-raster", printPdf, nullptr);
+    papplSystemSetMIMECallback(system, taskFormatOf, nullptr);
+    papplSystemAddMIMEFilter(system, kTaskFormat, "image/pwg-raster", runTask, nullptr);
+    papplSystemAddTimerCallback(system, 0, kRefreshSeconds, refreshCallback, nullptr);
     pappl_version_t version{};
     papplCopyString(version.name, kAppName, sizeof version.name);
     papplCopyString(version.sversion, kVersion, sizeof version.sversion);
@@ -186,6 +202,36 @@ int PrinterApp::runStandalone(int count, cups_option_t* options) {
     papplSystemRun(system);
     papplSystemDelete(system);
     return 0;
+}
+
+void PrinterApp::createCallback(pappl_printer_t* printer, void* data) {
+    PrinterDriver* driver = printerDriverOf(printer);
+    if (!driver) return;
+    const DriverSet& set = *static_cast<DriverSet*>(data);
+    driver->addOn = MenuPages::Create(papplPrinterGetSystem(printer), printer, set.ModelFolder(), driver->model.modelName);
+    if (!driver->addOn)
+        papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "No menu files of %s in %s.", driver->model.modelName.c_str(),
+                        set.ModelFolder().c_str());
+}
+
+// The nozzle check is the test page.
+const char* PrinterApp::testPageCallback(pappl_printer_t* printer, char* buffer, size_t size) {
+    PrinterDriver* driver = printerDriverOf(printer);
+    const auto* pages = driver ? dynamic_cast<const MenuPages*>(driver->addOn.get()) : nullptr;
+    const std::string file = pages ? pages->NozzleCheckFile() : std::string();
+    if (file.empty()) return nullptr;
+    papplCopyString(buffer, file.c_str(), size);
+    return buffer;
+}
+
+bool PrinterApp::refreshCallback(pappl_system_t* system, void*) {
+    papplSystemIteratePrinters(
+        system,
+        [](pappl_printer_t* printer, void*) {
+            if (PrinterDriver* driver = printerDriverOf(printer); driver && driver->addOn) driver->addOn->Refresh();
+        },
+        nullptr);
+    return true;
 }
 
 pappl_system_t* PrinterApp::systemCallback(int count, cups_option_t* options, void* data) {

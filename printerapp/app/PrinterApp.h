@@ -19,6 +19,7 @@ inline constexpr const char* kSystemName = "Ostravel Printer Application";
 struct AppFiles {
     std::string ppdFolder;
     std::string modulePath;
+    std::string modelFolder; // the models' menu files
 };
 AppFiles findAppFiles();
 
@@ -42,6 +43,9 @@ private:
     static int standaloneCallback(const char* baseName, int numOptions, cups_option_t* options, int numFiles,
                                   char** files, void* data);
     static void usageCallback(void* data);
+    static void createCallback(pappl_printer_t* printer, void* data);
+    static const char* testPageCallback(pappl_printer_t* printer, char* buffer, size_t size);
+    static bool refreshCallback(pappl_system_t* system, void* data);
 
     std::unique_ptr<DriverSet> m_drivers;
     std::string m_stateFile;

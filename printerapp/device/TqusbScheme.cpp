@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 namespace tq::printerapp {
@@ -173,6 +174,13 @@ std::optional<std::string> serialOfTqusbUri(const std::string& uri) {
         rest = rest.substr(end + 1);
     }
     return std::nullopt;
+}
+
+std::optional<std::uint8_t> tqusbStatusByte(pappl_printer_t* printer, pappl_device_t* device) {
+    const char* uri = printer ? papplPrinterGetDeviceURI(printer) : nullptr;
+    if (!uri || std::strncmp(uri, kTqusbScheme, std::strlen(kTqusbScheme)) != 0 || !device) return std::nullopt;
+    TqusbDevice* state = deviceOf(device);
+    return state ? tq::device::statusByte(state->handle) : std::nullopt;
 }
 
 void registerTqusbScheme() {

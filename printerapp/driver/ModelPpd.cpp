@@ -100,6 +100,17 @@ void readVendorOptions(ppd_file_t& ppd, Model& model) {
     }
 }
 
+// The value of a "KEY:value;" field of a device id.
+std::string deviceIdField(const std::string& deviceId, const std::string& key) {
+    const std::string head = key + ":";
+    for (std::size_t at = 0; at < deviceId.size();) {
+        const std::size_t end = std::min(deviceId.find(';', at), deviceId.size());
+        if (deviceId.compare(at, head.size(), head) == 0) return deviceId.substr(at + head.size(), end - at - head.size());
+        at = end + 1;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string VendorOption::ippValue(const std::string& choice) const { return numeric ? choice : keywordOf(choice); }
@@ -124,6 +135,7 @@ std::optional<Model> readModel(const std::string& ppdPath, std::string& error) {
     model.driverName = std::filesystem::path(ppdPath).stem().string();
     model.makeAndModel = ppd->nickname ? ppd->nickname : model.driverName;
     if (ppd_attr_t* id = ppdFindAttr(ppd.get(), "1284DeviceID", nullptr); id && id->value) model.deviceId = id->value;
+    model.modelName = deviceIdField(model.deviceId, "MDL");
     for (int i = 0; i < ppd->num_sizes; ++i) {
         if (std::string(ppd->sizes[i].name) == "Custom") continue;
         model.media.push_back(mediaOf(ppd->sizes[i]));

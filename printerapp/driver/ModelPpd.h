@@ -36,6 +36,7 @@ struct Model {
     std::string driverName;   // "ostravel-zt-408", the PPD's file name
     std::string makeAndModel; // "Ostravel ZT-408"
     std::string deviceId;     // "MFG:Ostravel;MDL:ZT-408;CMD:ESCP;"
+    std::string modelName;    // "ZT-408", the device id's model: its menu files are named so
     std::vector<MediaSize> media;
     std::string defaultMedia; // PWG name
     // Paper of any size between these (hundredths of millimetres), when the model takes it.

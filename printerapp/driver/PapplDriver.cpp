@@ -112,6 +112,7 @@ void fillDriverData(PrinterDriver& driver, pappl_pr_driver_data_t& data) {
     data.rwriteline_cb = writeRasterLine;
     data.rendpage_cb = endRasterPage;
     data.rendjob_cb = endRasterJob;
+    data.testpage_cb = driver.set.TestPage();
     papplCopyString(data.make_and_model, model.makeAndModel.c_str(), sizeof data.make_and_model);
     data.ppm = kPagesPerMinute;
     data.kind = PAPPL_KIND_DOCUMENT | PAPPL_KIND_RECEIPT;
@@ -168,8 +169,8 @@ bool jobFailed(pappl_job_t* job, const std::string& message) {
 
 } // namespace
 
-DriverSet::DriverSet(std::vector<Model> models, std::string modulePath)
-    : m_models(std::move(models)), m_modulePath(std::move(modulePath)) {
+DriverSet::DriverSet(std::vector<Model> models, std::string modulePath, std::string modelFolder)
+    : m_models(std::move(models)), m_modulePath(std::move(modulePath)), m_modelFolder(std::move(modelFolder)) {
     for (const Model& model : m_models)
         m_drivers.push_back({model.driverName.c_str(), model.makeAndModel.c_str(), model.deviceId.c_str(), nullptr});
 }
@@ -210,7 +211,7 @@ bool DriverSet::DriverCallback(pappl_system_t* system, const char* driverName, c
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "No driver named \"%s\".", driverName ? driverName : "");
         return false;
     }
-    auto* driver = new PrinterDriver{set, *model, {}};
+    auto* driver = new PrinterDriver{set, *model, {}, nullptr};
     fillDriverData(*driver, *driverData);
     fillVendor(*model, *driverData, *driverAttrs);
     return true;

@@ -5,6 +5,7 @@
 
 #include <pappl/pappl.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ namespace tq::printerapp {
 // that keeps the module to one job at a time (it was written for one job per process).
 class DriverSet {
 public:
-    DriverSet(std::vector<Model> models, std::string modulePath);
+    // modelFolder: the models' menu files (settings/resources/models).
+    DriverSet(std::vector<Model> models, std::string modulePath, std::string modelFolder);
     DriverSet(const DriverSet&) = delete;
     DriverSet& operator=(const DriverSet&) = delete;
 
@@ -27,6 +29,10 @@ public:
     const Model* Match(const std::string& deviceId) const;
 
     const std::string& ModulePath() const { return m_modulePath; }
+    const std::string& ModelFolder() const { return m_modelFolder; }
+    // The test page of every printer made after the call.
+    void SetTestPage(pappl_pr_testpage_cb_t testPage) { m_testPage = testPage; }
+    pappl_pr_testpage_cb_t TestPage() const { return m_testPage; }
     std::mutex& ModuleLock() { return m_moduleLock; }
 
     // The framework's driver callback (data: the DriverSet).
@@ -40,8 +46,18 @@ public:
 private:
     std::vector<Model> m_models;
     std::string m_modulePath;
+    std::string m_modelFolder;
+    pappl_pr_testpage_cb_t m_testPage = nullptr;
     std::mutex m_moduleLock;
     std::vector<pappl_pr_driver_t> m_drivers;
+};
+
+// What other parts of the application keep for a printer; it goes with the printer.
+class PrinterAddOn {
+public:
+    virtual ~PrinterAddOn() = default;
+    // The system's timer: time to read the printer's values again.
+    virtual void Refresh() = 0;
 };
 
 // The model and the shared set behind one printer (the driver data's extension).
@@ -49,6 +65,7 @@ struct PrinterDriver {
     DriverSet& set;
     const Model& model;
     std::vector<std::string> customMedia; // names the driver data points at
+    std::unique_ptr<PrinterAddOn> addOn;
 };
 
 // The printer's driver, from a job or a printer; nullptr when it is not one of ours.

@@ -1,9 +1,14 @@
 #pragma once
 // An ostravel-printer-app in its standalone mode for the tests: its own state and spool folders
-// in a test folder, the printers of TQ_VPRINTER_DIR, the port it prints, and ipptool against it.
+// in a test folder, the printers of TQ_VPRINTER_DIR, the port it prints, and ipptool against it;
+// and what its tests read back.
 #include "support/ChildProcess.h"
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -11,6 +16,35 @@
 #include <vector>
 
 namespace tq::printerapp::test {
+
+// The whole text of a file.
+inline std::string textOf(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The value of key in section of an INI file such as the virtual printer's state ("" when absent).
+inline std::string iniValue(const std::string& path, const std::string& section, const std::string& key) {
+    std::ifstream in(path);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line.front() == '[') current = line.substr(1, line.find(']') - 1);
+        else if (current == section && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// Readiness, not a measurement: polls until the condition holds or the tries run out (the
+// application reads its printers on a timer, the printer writes its pages after a job).
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 1500; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 
 class AppProcess {
 public:

@@ -122,10 +122,6 @@ fs::path newPage(const fs::path& folder, const std::set<fs::path>& before) {
     return {};
 }
 
-std::string textOf(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool portAnswers(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -1,0 +1,100 @@
+// The printer's maintenance tasks as jobs, its ink as the printer's supply, a PDF document, and
+// a printer that went away: its attributes still answer and its job can be cancelled.
+#include "AppProcess.h"
+
+#include "support/TempDir.h"
+#include "support/VirtualPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+namespace tq::printerapp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+
+std::string dataFile(const std::string& name) { return tq::test::sourceFolder() + "/printerapp/tests/data/" + name; }
+
+class MaintenanceTest : public ::testing::Test {
+protected:
+    ~MaintenanceTest() override { ::unsetenv("TQ_VPRINTER_DIR"); }
+
+    std::string curl(std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/curl", "-s", "-H", "Accept-Language: en"});
+        tq::test::runToEnd(args, temp.file("curl.out"));
+        return textOf(temp.file("curl.out"));
+    }
+    std::string pageUrl(const std::string& page) const {
+        return "http://localhost:" + std::to_string(app.Port()) + "/Ostravel/" + page;
+    }
+    // The ink level the maintenance page shows, -1 while unknown.
+    int inkOnPage() {
+        std::smatch match;
+        const std::string page = curl({pageUrl("tq-maintenance")});
+        return std::regex_search(page, match, std::regex("id=\"tq-ink\">([0-9]+)%")) ? std::stoi(match[1]) : -1;
+    }
+    std::string stateFile() const { return printer.outFolder() + "/../state/printer.ini"; }
+
+    tq::test::TempDir temp;
+    std::string sockets = temp.file("vp");
+    bool socketsNamed = ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1) == 0;
+    tq::test::VirtualPrinterProcess printer{sockets, "zt560"};
+    AppProcess app{temp.path()};
+};
+
+TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls) {
+    ASSERT_GT(app.Port(), 0) << "see " << app.logFile();
+    int before = -1;
+    ASSERT_TRUE(eventually([&] { return (before = inkOnPage()) >= 0; }));
+    std::smatch match;
+    const std::string page = curl({pageUrl("tq-maintenance")});
+    ASSERT_TRUE(std::regex_search(page, match, std::regex("name=\"session\" value=\"([^\"]+)\"")));
+    // Head cleaning is the first maintenance item.
+    const std::string queued = curl({"--data", "session=" + match[1].str() + "&item=0", pageUrl("tq-maintenance")});
+    EXPECT_NE(queued.find("The task was queued as a job"), std::string::npos) << queued;
+    // The printer's own state, then the page and the printer's supply.
+    EXPECT_TRUE(eventually([&] { return iniValue(stateFile(), "Ink", "Level") == std::to_string(before - 1); }));
+    EXPECT_TRUE(eventually([&] { return inkOnPage() == before - 1; }));
+    ASSERT_EQ(app.IppTool(dataFile("printer-state.test"), {"-v"}, temp.file("ipptool.out")), 0);
+    EXPECT_NE(textOf(temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
+              std::string::npos)
+        << textOf(temp.file("ipptool.out"));
+}
+
+TEST_F(MaintenanceTest, APdfPagePrintsInPlace) {
+    ASSERT_GT(app.Port(), 0);
+    // A4 with a bar 2 inches wide and 1 inch high, 1 inch from the left and 2 from the top.
+    const std::string pdf = temp.file("bar.pdf");
+    ASSERT_EQ(tq::test::runToEnd({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                  "-sOutputFile=" + pdf, "-c",
+                                  "<< /PageSize [595.276 841.89] >> setpagedevice 0 setgray 72 625.89 144 72 rectfill showpage"}),
+              0);
+    ASSERT_EQ(app.IppTool("print-job-and-wait.test", {"-f", pdf}, temp.file("ipptool.out")), 0)
+        << textOf(temp.file("ipptool.out"));
+    EXPECT_TRUE(eventually([&] {
+        for (const auto& entry : fs::directory_iterator(printer.outFolder()))
+            if (entry.path().extension() == ".png") return true;
+        return false;
+    }));
+}
+
+TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled) {
+    ASSERT_GT(app.Port(), 0);
+    printer.stop();
+    ASSERT_EQ(app.IppTool(dataFile("printer-state.test"), {"-v"}, temp.file("state.out")), 0)
+        << textOf(temp.file("state.out"));
+    const std::string png = tq::test::sourceFolder() + "/printerapp/tests/data/dot.png";
+    EXPECT_EQ(app.IppTool(dataFile("print-then-cancel.test"), {"-f", png}, temp.file("cancel.out")), 0)
+        << textOf(temp.file("cancel.out"));
+}
+
+} // namespace
+} // namespace tq::printerapp::test

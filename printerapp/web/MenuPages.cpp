@@ -1,0 +1,200 @@
+#include "MenuPages.h"
+
+#include "MaintenanceTasks.h"
+
+#include <charconv>
+#include <cstring>
+#include <ctime>
+
+namespace tq::printerapp {
+namespace {
+
+// Text keys of the pages' strings (printerapp/strings); the English text is the key.
+constexpr const char* kLanguageKey = "tq-language";
+constexpr const char* kMenuLabel = "Printer menu";
+constexpr const char* kMaintenanceLabel = "Maintenance";
+constexpr const char* kAdvancedLabel = "Advanced settings";
+constexpr const char* kItemText = "Item";
+constexpr const char* kValueText = "Current value";
+constexpr const char* kSetText = "Set";
+constexpr const char* kNoValueText = "Not reported";
+constexpr const char* kNotReadText = "The printer's values have not been read yet.";
+constexpr const char* kOfflineText = "The printer does not answer; the values shown are the last it gave.";
+constexpr const char* kReadAtText = "Values read from the printer at";
+constexpr const char* kWarningText =
+    "These settings are for service technicians. A wrong value can stop the printer from printing.";
+constexpr const char* kContinueText = "Show the advanced settings";
+constexpr const char* kInvalidFormText = "Invalid form submission.";
+constexpr const char* kRunText = "Run";
+constexpr const char* kQueuedText = "The task was queued as a job; it starts after the jobs before it.";
+constexpr const char* kNotQueuedText = "The task could not be queued.";
+constexpr const char* kInkText = "Ink level";
+constexpr const char* kPagesText = "Pages printed";
+
+const char* outcomeText(SetOutcome outcome) {
+    switch (outcome) {
+    case SetOutcome::Confirmed: return "The printer took the new value.";
+    case SetOutcome::NotConfirmed: return "The value was sent, but the printer did not report it back.";
+    case SetOutcome::Busy: return "The printer is printing; set the value when it is idle.";
+    case SetOutcome::Offline: return "The printer is not connected.";
+    case SetOutcome::NoSuchChoice: break;
+    }
+    return "The item has no such value.";
+}
+
+PageLanguage languageOf(pappl_client_t* client) {
+    const std::string code = papplClientGetLocString(client, kLanguageKey);
+    if (code == "CN") return PageLanguage::SimplifiedChinese;
+    if (code == "CHT") return PageLanguage::TraditionalChinese;
+    if (code == "JP") return PageLanguage::Japanese;
+    return PageLanguage::English;
+}
+
+bool toInt(const char* text, int& out) {
+    if (!text) return false;
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+} // namespace
+
+std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_printer_t* printer,
+                                             const std::string& modelFolder, const std::string& modelName) {
+    auto pages = std::unique_ptr<MenuPages>(new MenuPages());
+    if (!pages->m_session.Load(modelFolder, modelName)) return nullptr;
+    pages->m_printer = printer;
+    const struct {
+        quint8 code;
+        const char* label;
+        const char* subpath;
+    } table[] = {{menu::kPageBase, kMenuLabel, "tq-menu"},
+                 {menu::kPageMaintenance, kMaintenanceLabel, "tq-maintenance"},
+                 {menu::kPageAdvance, kAdvancedLabel, "tq-advanced"}};
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        char path[256];
+        papplPrinterGetPath(printer, table[i].subpath, path, sizeof path);
+        pages->m_pages[i] = {pages.get(), table[i].code, table[i].label, path};
+        papplSystemAddResourceCallback(system, path, "text/html", serve, &pages->m_pages[i]);
+        papplPrinterAddLink(printer, table[i].label, path, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
+    }
+    pages->m_session.Start(printer);
+    pages->m_session.Poke();
+    return pages;
+}
+
+bool MenuPages::serve(pappl_client_t* client, void* data) {
+    const Page& page = *static_cast<const Page*>(data);
+    MenuPages& self = *page.owner;
+    const char* banner = nullptr;
+    if (papplClientGetMethod(client) == HTTP_STATE_POST) {
+        // Changes are the administrator's: when authentication is on, the login is asked here.
+        if (!papplClientHTMLAuthorize(client)) return true;
+        banner = self.post(client, page);
+    }
+    const char* query = papplClientGetOptions(client);
+    const bool warned = page.code != menu::kPageAdvance || (query && std::strstr(query, "shown=1"));
+    self.render(client, page, banner, warned || banner);
+    return true;
+}
+
+const char* MenuPages::post(pappl_client_t* client, const Page& page) {
+    cups_option_t* form = nullptr;
+    const int count = papplClientGetForm(client, &form);
+    int item = -1, choice = -1;
+    const char* banner = kInvalidFormText;
+    const bool valid = count > 0 && papplClientIsValidForm(client, count, form) &&
+                       toInt(cupsGetOption("item", count, form), item);
+    if (valid && page.code == menu::kPageMaintenance)
+        banner = queue(client, item) ? kQueuedText : kNotQueuedText;
+    else if (valid && toInt(cupsGetOption("choice", count, form), choice))
+        banner = outcomeText(m_session.SetItem(page.code, item, choice));
+    cupsFreeOptions(count, form);
+    return banner;
+}
+
+std::string MenuPages::NozzleCheckFile() const {
+    for (const MenuItem& item : m_session.MenuWithValues(PageLanguage::English).Items(menu::kPageMaintenance))
+        if (taskOfItem(item.name) == Task::NozzleCheck)
+            return writeTaskFile(Task::NozzleCheck, nozzlePatternOf(item.name), papplGetTempDir());
+    return {};
+}
+
+bool MenuPages::queue(pappl_client_t* client, int item) {
+    const std::vector<MenuItem> items = m_session.MenuWithValues(PageLanguage::English).Items(menu::kPageMaintenance);
+    if (item < 0 || std::size_t(item) >= items.size()) return false;
+    const auto task = taskOfItem(items[std::size_t(item)].name);
+    if (!task) return false;
+    const char* user = papplClientGetUsername(client);
+    std::string error;
+    const int job = queueTask(m_printer, *task, nozzlePatternOf(items[std::size_t(item)].name), papplGetTempDir(),
+                              user && *user ? user : "guest", error);
+    if (!job) papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "%s", error.c_str());
+    return job != 0;
+}
+
+void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned) {
+    const PrinterMenu menu = m_session.MenuWithValues(languageOf(client));
+    const ValueSnapshot values = m_session.Snapshot();
+    papplClientHTMLPrinterHeader(client, m_printer, papplClientGetLocString(client, page.label), 0, nullptr, nullptr);
+    papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\">\n");
+    if (banner) papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", papplClientGetLocString(client, banner));
+    if (!warned) {
+        papplClientHTMLPrintf(client, "<p>%s</p>\n<p><a class=\"btn\" href=\"%s?shown=1\">%s</a></p>\n",
+                              papplClientGetLocString(client, kWarningText), page.path.c_str(),
+                              papplClientGetLocString(client, kContinueText));
+        papplClientHTMLPuts(client, "</div></div>\n");
+        papplClientHTMLPrinterFooter(client);
+        return;
+    }
+    if (!values.readAt) {
+        papplClientHTMLPrintf(client, "<p>%s</p>\n", papplClientGetLocString(client, kNotReadText));
+    } else {
+        char when[64];
+        struct tm local;
+        localtime_r(&values.readAt, &local);
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+        papplClientHTMLPrintf(client, "<p>%s %s.</p>\n", papplClientGetLocString(client, kReadAtText), when);
+        if (!values.online) papplClientHTMLPrintf(client, "<p>%s</p>\n", papplClientGetLocString(client, kOfflineText));
+    }
+    if (page.code == menu::kPageMaintenance) {
+        papplClientHTMLPrintf(client, "<p>%s: <span id=\"tq-ink\">", papplClientGetLocString(client, kInkText));
+        if (values.inkLevel >= 0) papplClientHTMLPrintf(client, "%d%%", values.inkLevel);
+        papplClientHTMLPrintf(client, "</span> &middot; %s: <span id=\"tq-pages\">", papplClientGetLocString(client, kPagesText));
+        if (values.pageCount >= 0) papplClientHTMLPrintf(client, "%lld", values.pageCount);
+        papplClientHTMLPuts(client, "</span></p>\n");
+    }
+    papplClientHTMLPrintf(client, "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
+                          papplClientGetLocString(client, kItemText), papplClientGetLocString(client, kValueText),
+                          papplClientGetLocString(client, kSetText));
+    for (const MenuItem& item : menu.Items(page.code)) {
+        // A task has no value: its note says what it does.
+        const std::string value = page.code == menu::kPageMaintenance ? utf8(item.note)
+                                  : item.valueTitle.isEmpty()         ? papplClientGetLocString(client, kNoValueText)
+                                                                      : utf8(item.valueTitle);
+        papplClientHTMLPrintf(client, "<tr><td title=\"%s\">%s</td><td class=\"tq-value\" id=\"tq-value-%d\">%s</td><td>",
+                              utf8(item.note).c_str(), utf8(item.title).c_str(), item.index, value.c_str());
+        if (page.code == menu::kPageMaintenance) {
+            if (taskOfItem(item.name)) {
+                papplClientHTMLStartForm(client, page.path.c_str(), false);
+                papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><input type=\"submit\" value=\"%s\"></form>",
+                                      item.index, papplClientGetLocString(client, kRunText));
+            }
+        } else if (item.settable) {
+            papplClientHTMLStartForm(client, page.path.c_str(), false);
+            papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><select name=\"choice\">", item.index);
+            for (qsizetype c = 0; c < item.choices.size() && c < item.choiceTitles.size(); ++c)
+                papplClientHTMLPrintf(client, "<option value=\"%d\"%s>%s</option>", int(c),
+                                      item.choices[c] == item.value ? " selected" : "", utf8(item.choiceTitles[c]).c_str());
+            papplClientHTMLPrintf(client, "</select> <input type=\"submit\" value=\"%s\"></form>",
+                                  papplClientGetLocString(client, kSetText));
+        }
+        papplClientHTMLPuts(client, "</td></tr>\n");
+    }
+    papplClientHTMLPuts(client, "</tbody></table>\n</div></div>\n");
+    papplClientHTMLPrinterFooter(client);
+}
+
+} // namespace tq::printerapp

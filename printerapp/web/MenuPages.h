@@ -1,0 +1,44 @@
+#pragma once
+// The printer's own pages beside the framework's: its menu (base page), its maintenance tasks
+// and its advanced page behind a warning, each with the values the session last read and a
+// form per item that sets it (session token, administrator only when authentication is on).
+#include "PrinterSession.h"
+
+#include "PapplDriver.h"
+
+#include <pappl/pappl.h>
+
+#include <memory>
+#include <string>
+
+namespace tq::printerapp {
+
+class MenuPages : public PrinterAddOn {
+public:
+    // Adds the pages and their links to the printer; nullptr when the model has no menu.
+    static std::unique_ptr<MenuPages> Create(pappl_system_t* system, pappl_printer_t* printer,
+                                             const std::string& modelFolder, const std::string& modelName);
+    void Refresh() override { m_session.Poke(); }
+    PrinterSession& Session() { return m_session; }
+    // A task file of the model's nozzle check, for the test page; empty when it has none.
+    std::string NozzleCheckFile() const;
+
+private:
+    struct Page {
+        MenuPages* owner;
+        quint8 code;
+        const char* label;
+        std::string path;
+    };
+    static bool serve(pappl_client_t* client, void* data);
+    void render(pappl_client_t* client, const Page& page, const char* banner, bool warned);
+    const char* post(pappl_client_t* client, const Page& page);
+    // Queues the maintenance item's task as a job.
+    bool queue(pappl_client_t* client, int item);
+
+    pappl_printer_t* m_printer = nullptr;
+    PrinterSession m_session;
+    Page m_pages[3];
+};
+
+} // namespace tq::printerapp
