@@ -2,7 +2,6 @@
 
 #include "MaintenanceTasks.h"
 #include "MenuPages.h"
-#include "PageStrings.h"
 #include "PdfDocument.h"
 #include "TqusbScheme.h"
 
@@ -109,9 +108,6 @@ bool PrinterApp::Init(const AppFiles& files, std::string& error) {
 void PrinterApp::configure(pappl_system_t* system) {
     papplSystemSetPrinterDrivers(system, m_drivers->DriverCount(), m_drivers->Drivers(), DriverSet::AutoAddCallback,
                                  createCallback, DriverSet::DriverCallback, m_drivers.get());
-    for (const PageStrings& strings : kPageStrings)
-        papplSystemAddStringsData(system, (std::string("/tq-") + strings.language + ".strings").c_str(), strings.language,
-                                  strings.data);
     papplSystemAddMIMEFilter(system, kPdfFormat, "image/pwg-raster", printPdf, nullptr);
     papplSystemSetMIMECallback(system, taskFormatOf, nullptr);
     papplSystemAddMIMEFilter(system, kTaskFormat, "image/pwg-raster", runTask, nullptr);

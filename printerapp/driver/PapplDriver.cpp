@@ -98,6 +98,13 @@ void fillVendor(const Model& model, pappl_pr_driver_data_t& data, ipp_t*& attrs)
     }
 }
 
+// The printer has no display or sound of its own: its pages show the request.
+void identifyPrinter(pappl_printer_t* printer, pappl_identify_actions_t, const char* message) {
+    PrinterDriver* driver = printerDriverOf(printer);
+    papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "Identify: %s", message ? message : "");
+    if (driver && driver->addOn) driver->addOn->Identify(message ? message : "");
+}
+
 void deletePrinterDriver(pappl_printer_t*, pappl_pr_driver_data_t* data) {
     delete static_cast<PrinterDriver*>(data->extension);
     data->extension = nullptr;
@@ -113,10 +120,12 @@ void fillDriverData(PrinterDriver& driver, pappl_pr_driver_data_t& data) {
     data.rendpage_cb = endRasterPage;
     data.rendjob_cb = endRasterJob;
     data.testpage_cb = driver.set.TestPage();
+    data.identify_cb = identifyPrinter;
+    data.identify_supported = data.identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
     papplCopyString(data.make_and_model, model.makeAndModel.c_str(), sizeof data.make_and_model);
     data.ppm = kPagesPerMinute;
     data.kind = PAPPL_KIND_DOCUMENT | PAPPL_KIND_RECEIPT;
-    data.orient_default = IPP_ORIENT_NONE;
+    data.orient_default = IPP_ORIENT_PORTRAIT;
     data.color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_MONOCHROME;
     data.raster_types = PAPPL_PWG_RASTER_TYPE_SGRAY_8;
     if (model.color) {

@@ -58,6 +58,8 @@ public:
     virtual ~PrinterAddOn() = default;
     // The system's timer: time to read the printer's values again.
     virtual void Refresh() = 0;
+    // A client asked the printer to show itself, with a message (may be empty).
+    virtual void Identify(const std::string& message) = 0;
 };
 
 // The model and the shared set behind one printer (the driver data's extension).

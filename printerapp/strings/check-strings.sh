@@ -5,8 +5,6 @@ set -eu
 folder=${1:-$(dirname "$0")}
 keys() { sed -n 's/^"\([^"]*\)" = .*$/\1/p' "$1" | sort; }
 status=0
-# The framework's reader stops at a comment.
-if grep -l '/\*' "$folder"/*.strings; then echo "strings: comments are not read; remove them"; status=1; fi
 keys "$folder/en.strings" > "${TMPDIR:-/tmp}/tq-strings-en.$$"
 for file in "$folder"/*.strings; do
   [ "$file" = "$folder/en.strings" ] && continue

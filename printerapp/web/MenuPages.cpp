@@ -10,7 +10,6 @@ namespace tq::printerapp {
 namespace {
 
 // Text keys of the pages' strings (printerapp/strings); the English text is the key.
-constexpr const char* kLanguageKey = "tq-language";
 constexpr const char* kMenuLabel = "Printer menu";
 constexpr const char* kMaintenanceLabel = "Maintenance";
 constexpr const char* kAdvancedLabel = "Advanced settings";
@@ -30,6 +29,9 @@ constexpr const char* kQueuedText = "The task was queued as a job; it starts aft
 constexpr const char* kNotQueuedText = "The task could not be queued.";
 constexpr const char* kInkText = "Ink level";
 constexpr const char* kPagesText = "Pages printed";
+constexpr const char* kIdentifyText = "A client asked this printer to show itself:";
+// Seconds the pages show an identify request.
+constexpr std::time_t kIdentifySeconds = 60;
 
 const char* outcomeText(SetOutcome outcome) {
     switch (outcome) {
@@ -42,11 +44,16 @@ const char* outcomeText(SetOutcome outcome) {
     return "The item has no such value.";
 }
 
+const char* clientLanguage(pappl_client_t* client) {
+    return PageTexts::LanguageOf(httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE));
+}
+
+// The menu's language for a strings language.
 PageLanguage languageOf(pappl_client_t* client) {
-    const std::string code = papplClientGetLocString(client, kLanguageKey);
-    if (code == "CN") return PageLanguage::SimplifiedChinese;
-    if (code == "CHT") return PageLanguage::TraditionalChinese;
-    if (code == "JP") return PageLanguage::Japanese;
+    const std::string code = clientLanguage(client);
+    if (code == "zh") return PageLanguage::SimplifiedChinese;
+    if (code == "zh-TW") return PageLanguage::TraditionalChinese;
+    if (code == "ja") return PageLanguage::Japanese;
     return PageLanguage::English;
 }
 
@@ -83,6 +90,16 @@ std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_print
     pages->m_session.Start(printer);
     pages->m_session.Poke();
     return pages;
+}
+
+void MenuPages::Identify(const std::string& message) {
+    std::lock_guard lock(m_identifyMutex);
+    m_identifyMessage = message;
+    m_identifyUntil = std::time(nullptr) + kIdentifySeconds;
+}
+
+const char* MenuPages::text(pappl_client_t* client, const char* key) const {
+    return m_texts.Text(clientLanguage(client), key);
 }
 
 bool MenuPages::serve(pappl_client_t* client, void* data) {
@@ -138,41 +155,47 @@ bool MenuPages::queue(pappl_client_t* client, int item) {
 void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned) {
     const PrinterMenu menu = m_session.MenuWithValues(languageOf(client));
     const ValueSnapshot values = m_session.Snapshot();
-    papplClientHTMLPrinterHeader(client, m_printer, papplClientGetLocString(client, page.label), 0, nullptr, nullptr);
+    papplClientHTMLPrinterHeader(client, m_printer, text(client, page.label), 0, nullptr, nullptr);
     papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\">\n");
-    if (banner) papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", papplClientGetLocString(client, banner));
+    if (banner) papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", text(client, banner));
+    {
+        std::lock_guard lock(m_identifyMutex);
+        if (std::time(nullptr) < m_identifyUntil)
+            papplClientHTMLPrintf(client, "<div class=\"banner\">%s %s</div>\n", text(client, kIdentifyText),
+                                  m_identifyMessage.c_str());
+    }
     if (!warned) {
         papplClientHTMLPrintf(client, "<p>%s</p>\n<p><a class=\"btn\" href=\"%s?shown=1\">%s</a></p>\n",
-                              papplClientGetLocString(client, kWarningText), page.path.c_str(),
-                              papplClientGetLocString(client, kContinueText));
+                              text(client, kWarningText), page.path.c_str(),
+                              text(client, kContinueText));
         papplClientHTMLPuts(client, "</div></div>\n");
         papplClientHTMLPrinterFooter(client);
         return;
     }
     if (!values.readAt) {
-        papplClientHTMLPrintf(client, "<p>%s</p>\n", papplClientGetLocString(client, kNotReadText));
+        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kNotReadText));
     } else {
         char when[64];
         struct tm local;
         localtime_r(&values.readAt, &local);
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-        papplClientHTMLPrintf(client, "<p>%s %s.</p>\n", papplClientGetLocString(client, kReadAtText), when);
-        if (!values.online) papplClientHTMLPrintf(client, "<p>%s</p>\n", papplClientGetLocString(client, kOfflineText));
+        papplClientHTMLPrintf(client, "<p>%s %s.</p>\n", text(client, kReadAtText), when);
+        if (!values.online) papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kOfflineText));
     }
     if (page.code == menu::kPageMaintenance) {
-        papplClientHTMLPrintf(client, "<p>%s: <span id=\"tq-ink\">", papplClientGetLocString(client, kInkText));
+        papplClientHTMLPrintf(client, "<p>%s: <span id=\"tq-ink\">", text(client, kInkText));
         if (values.inkLevel >= 0) papplClientHTMLPrintf(client, "%d%%", values.inkLevel);
-        papplClientHTMLPrintf(client, "</span> &middot; %s: <span id=\"tq-pages\">", papplClientGetLocString(client, kPagesText));
+        papplClientHTMLPrintf(client, "</span> &middot; %s: <span id=\"tq-pages\">", text(client, kPagesText));
         if (values.pageCount >= 0) papplClientHTMLPrintf(client, "%lld", values.pageCount);
         papplClientHTMLPuts(client, "</span></p>\n");
     }
     papplClientHTMLPrintf(client, "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
-                          papplClientGetLocString(client, kItemText), papplClientGetLocString(client, kValueText),
-                          papplClientGetLocString(client, kSetText));
+                          text(client, kItemText), text(client, kValueText),
+                          text(client, kSetText));
     for (const MenuItem& item : menu.Items(page.code)) {
         // A task has no value: its note says what it does.
         const std::string value = page.code == menu::kPageMaintenance ? utf8(item.note)
-                                  : item.valueTitle.isEmpty()         ? papplClientGetLocString(client, kNoValueText)
+                                  : item.valueTitle.isEmpty()         ? text(client, kNoValueText)
                                                                       : utf8(item.valueTitle);
         papplClientHTMLPrintf(client, "<tr><td title=\"%s\">%s</td><td class=\"tq-value\" id=\"tq-value-%d\">%s</td><td>",
                               utf8(item.note).c_str(), utf8(item.title).c_str(), item.index, value.c_str());
@@ -180,7 +203,7 @@ void MenuPages::render(pappl_client_t* client, const Page& page, const char* ban
             if (taskOfItem(item.name)) {
                 papplClientHTMLStartForm(client, page.path.c_str(), false);
                 papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><input type=\"submit\" value=\"%s\"></form>",
-                                      item.index, papplClientGetLocString(client, kRunText));
+                                      item.index, text(client, kRunText));
             }
         } else if (item.settable) {
             papplClientHTMLStartForm(client, page.path.c_str(), false);
@@ -189,7 +212,7 @@ void MenuPages::render(pappl_client_t* client, const Page& page, const char* ban
                 papplClientHTMLPrintf(client, "<option value=\"%d\"%s>%s</option>", int(c),
                                       item.choices[c] == item.value ? " selected" : "", utf8(item.choiceTitles[c]).c_str());
             papplClientHTMLPrintf(client, "</select> <input type=\"submit\" value=\"%s\"></form>",
-                                  papplClientGetLocString(client, kSetText));
+                                  text(client, kSetText));
         }
         papplClientHTMLPuts(client, "</td></tr>\n");
     }

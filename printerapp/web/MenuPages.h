@@ -4,11 +4,14 @@
 // form per item that sets it (session token, administrator only when authentication is on).
 #include "PrinterSession.h"
 
+#include "PageTexts.h"
 #include "PapplDriver.h"
 
 #include <pappl/pappl.h>
 
+#include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tq::printerapp {
@@ -19,6 +22,7 @@ public:
     static std::unique_ptr<MenuPages> Create(pappl_system_t* system, pappl_printer_t* printer,
                                              const std::string& modelFolder, const std::string& modelName);
     void Refresh() override { m_session.Poke(); }
+    void Identify(const std::string& message) override;
     PrinterSession& Session() { return m_session; }
     // A task file of the model's nozzle check, for the test page; empty when it has none.
     std::string NozzleCheckFile() const;
@@ -36,7 +40,14 @@ private:
     // Queues the maintenance item's task as a job.
     bool queue(pappl_client_t* client, int item);
 
+    // The text of key in the client's language.
+    const char* text(pappl_client_t* client, const char* key) const;
+
     pappl_printer_t* m_printer = nullptr;
+    PageTexts m_texts;
+    mutable std::mutex m_identifyMutex;
+    std::string m_identifyMessage; // shown on the pages until this time
+    std::time_t m_identifyUntil = 0;
     PrinterSession m_session;
     Page m_pages[3];
 };
