@@ -25,8 +25,9 @@ protected:
         // A server folder of our own: the system's filters and ours, beside each other.
         const fs::path filters = s_dir->path() / "serverbin" / "filter";
         fs::create_directories(filters);
+        // The build's filter, not one installed beside the system's.
         for (const auto& entry : fs::directory_iterator("/usr/lib/cups/filter"))
-            fs::create_symlink(entry.path(), filters / entry.path().filename());
+            if (entry.path().filename() != "rastertotqink") fs::create_symlink(entry.path(), filters / entry.path().filename());
         fs::create_symlink(binDir() / "rastertotqink", filters / "rastertotqink");
         std::ofstream(s_dir->path() / "cups-files.conf")
             << "ServerBin " << (s_dir->path() / "serverbin").string() << "\nDataDir /usr/share/cups\n";

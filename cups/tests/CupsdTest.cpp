@@ -80,7 +80,7 @@ public:
         for (const fs::path& folder : {root.parent_path(), root}) fs::permissions(folder, open);
         const fs::path bin = root / "serverbin";
         linkEntries("/usr/lib/cups", bin, {"filter", "backend"});
-        linkEntries("/usr/lib/cups/filter", bin / "filter");
+        linkEntries("/usr/lib/cups/filter", bin / "filter", {"rastertotqink"}); // the build's, not an installed one
         fs::create_symlink(binDir() / "rastertotqink", bin / "filter" / "rastertotqink");
         fs::create_directories(bin / "backend");
         fs::create_symlink(binDir() / "tqusb", bin / "backend" / "tqusb");
