@@ -12,33 +12,39 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using tq::vprinter::PageImage;
 
+// A page as its size, format, resolution and a fingerprint of its pixels: a page of the largest
+// sheet takes most of a gigabyte, so no reading keeps its pages.
+struct PageSummary {
+    std::uint32_t width = 0, height = 0, xdpi = 0, ydpi = 0;
+    int format = 0;
+    std::uint64_t pixels = 0;
+    bool operator==(const PageSummary&) const = default;
+};
+
+PageSummary summary(const PageImage& page)
+{
+    const std::string_view pixels(reinterpret_cast<const char*>(page.pixels.data()), page.pixels.size());
+    return {page.width, page.height, page.xdpi, page.ydpi, int(page.format), std::hash<std::string_view>{}(pixels)};
+}
+
 struct Reading {
     std::vector<std::string> listing;
-    std::vector<PageImage> pages;
+    std::vector<PageSummary> pages;
     std::size_t errors = 0;
 };
 
-bool samePage(const PageImage& a, const PageImage& b)
-{
-    return a.width == b.width && a.height == b.height && a.format == b.format && a.xdpi == b.xdpi &&
-           a.ydpi == b.ydpi && a.pixels == b.pixels;
-}
-
 bool same(const Reading& a, const Reading& b)
 {
-    if (a.listing != b.listing || a.errors != b.errors || a.pages.size() != b.pages.size())
-        return false;
-    for (std::size_t i = 0; i < a.pages.size(); ++i)
-        if (!samePage(a.pages[i], b.pages[i]))
-            return false;
-    return true;
+    return a.listing == b.listing && a.errors == b.errors && a.pages == b.pages;
 }
 
 std::string line(std::size_t offset, const std::string& text, bool error)
@@ -52,7 +58,7 @@ Reading readHeadPass(std::span<const std::uint8_t> data, const std::vector<std::
     Reading r;
     hp::HeadPassInterpreter reader;
     reader.setCommandSink([&](const hp::CommandRecord& c) { r.listing.push_back(line(c.offset, c.text, c.error)); });
-    reader.setPageSink([&](hp::HeadPassPage& page) { r.pages.push_back(hp::sheetImage(page)); });
+    reader.setPageSink([&](hp::HeadPassPage& page) { r.pages.push_back(summary(hp::sheetImage(page))); });
     tq::fuzz::FeedInPieces(data, pieces, [&](const std::uint8_t* p, std::size_t n) { reader.feed(p, n); });
     reader.finish();
     r.errors = reader.errors();
@@ -66,7 +72,7 @@ Reading readDcRaster(std::span<const std::uint8_t> data, const std::vector<std::
     dc::DcRasterInterpreter reader;
     reader.setListPackets(true);
     reader.setCommandSink([&](const dc::CommandRecord& c) { r.listing.push_back(line(c.offset, c.text, c.error)); });
-    reader.setPageSink([&](dc::DcRasterPage& page) { r.pages.push_back(page.sheet()); });
+    reader.setPageSink([&](dc::DcRasterPage& page) { r.pages.push_back(summary(page.sheet())); });
     tq::fuzz::FeedInPieces(data, pieces, [&](const std::uint8_t* p, std::size_t n) { reader.feed(p, n); });
     reader.finish();
     r.errors = reader.errors();
