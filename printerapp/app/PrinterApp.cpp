@@ -25,7 +25,9 @@ constexpr const char* kStandaloneCommand = "standalone";
 // Seconds between two readings of every printer's values.
 constexpr int kRefreshSeconds = 5;
 constexpr pappl_soptions_t kSystemOptions =
-    PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS;
+    PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG;
+// A login is asked of remote clients over TLS only; the standalone mode serves localhost.
+constexpr pappl_soptions_t kStandaloneOptions = kSystemOptions | PAPPL_SOPTIONS_NO_TLS;
 
 fs::path ownFolder() {
     std::error_code ec;
@@ -160,7 +162,7 @@ int PrinterApp::runStandalone(int count, cups_option_t* options) {
     fs::create_directories(spool, ec);
     const std::string authService = optionOr(count, options, "auth-service", "");
     pappl_system_t* system =
-        papplSystemCreate(kSystemOptions, kSystemName, std::atoi(optionOr(count, options, "server-port", "0").c_str()),
+        papplSystemCreate(kStandaloneOptions, kSystemName, std::atoi(optionOr(count, options, "server-port", "0").c_str()),
                           kSubtypes, spool.c_str(), optionOr(count, options, "log-file", "-").c_str(),
                           logLevelOf(optionOr(count, options, "log-level", "info")),
                           authService.empty() ? nullptr : authService.c_str(), false);

@@ -1,5 +1,5 @@
-// The printer's maintenance tasks as jobs, its ink as the printer's supply, a PDF document, and
-// a printer that went away: its attributes still answer and its job can be cancelled.
+// The printer's maintenance tasks as jobs, its ink as the printer's supply, and a printer that
+// went away: its attributes still answer and its job can be cancelled.
 #include "AppProcess.h"
 
 #include "support/TempDir.h"
@@ -67,23 +67,6 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls) {
     EXPECT_NE(textOf(temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
               std::string::npos)
         << textOf(temp.file("ipptool.out"));
-}
-
-TEST_F(MaintenanceTest, APdfPagePrintsInPlace) {
-    ASSERT_GT(app.Port(), 0);
-    // A4 with a bar 2 inches wide and 1 inch high, 1 inch from the left and 2 from the top.
-    const std::string pdf = temp.file("bar.pdf");
-    ASSERT_EQ(tq::test::runToEnd({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
-                                  "-sOutputFile=" + pdf, "-c",
-                                  "<< /PageSize [595.276 841.89] >> setpagedevice 0 setgray 72 625.89 144 72 rectfill showpage"}),
-              0);
-    ASSERT_EQ(app.IppTool("print-job-and-wait.test", {"-f", pdf}, temp.file("ipptool.out")), 0)
-        << textOf(temp.file("ipptool.out"));
-    EXPECT_TRUE(eventually([&] {
-        for (const auto& entry : fs::directory_iterator(printer.outFolder()))
-            if (entry.path().extension() == ".png") return true;
-        return false;
-    }));
 }
 
 TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled) {

@@ -146,18 +146,24 @@ protected:
     AppProcess app{temp.path()};
 };
 
-TEST_F(PrintTest, PngAndPwgRasterComeOutInPlace) {
+TEST_F(PrintTest, PdfPngAndPwgRasterComeOutInPlace) {
     ASSERT_TRUE(printer.running());
     ASSERT_GT(app.Port(), 0) << "see " << app.logFile();
     const fs::path png = temp.file("square.png"), pwg = temp.file("bar.pwg");
     writeSquarePng(png);
     writeBarPwg(pwg);
+    // The same bar as the raster's, on an A4 page of PDF.
+    const fs::path pdf = temp.file("bar.pdf");
+    ASSERT_EQ(tq::test::runToEnd({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                  "-sOutputFile=" + pdf.string(), "-c",
+                                  "<< /PageSize [595.276 841.89] >> setpagedevice 0 setgray 72 625.89 144 72 rectfill showpage"}),
+              0);
     struct Row {
         fs::path file;
         InkBox expected;
     };
     // The image is centred on the sheet at its own size; the raster is the whole sheet.
-    const Row rows[] = {{png, {(kA4Width - 2) / 2, (kA4Length - 2) / 2, 2, 2}}, {pwg, {1, 2, 2, 1}}};
+    const Row rows[] = {{png, {(kA4Width - 2) / 2, (kA4Length - 2) / 2, 2, 2}}, {pwg, {1, 2, 2, 1}}, {pdf, {1, 2, 2, 1}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file.filename().string());
         const auto before = pagesIn(printer.outFolder());
