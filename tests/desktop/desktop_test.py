@@ -46,6 +46,8 @@ class Program:
 
     def __init__(self, screen, spool, *arguments, **kw):
         self.screen = screen
+        # Qt gives the accessibility tree logical pixels; the screen counts device pixels.
+        self.scale = float(kw.get("scale") or 1)
         self.process = spool.start(screen, *arguments, **kw)
 
     def stop(self):
@@ -101,7 +103,7 @@ class Program:
 
     def click(self, acc):
         box = acc.get_extents(Atspi.CoordType.SCREEN)
-        self.screen.click(box.x + box.width // 2, box.y + box.height // 2)
+        self.screen.click(int((box.x + box.width / 2) * self.scale), int((box.y + box.height / 2) * self.scale))
 
     def window(self, title_prefix):
         """The managed X window whose title starts with title_prefix, or None."""
@@ -297,6 +299,25 @@ class QtButtonsInTheProgramsLanguage(DesktopTest):
 class ScaledScreen(DesktopTest):
     width, height = 1920, 1080
 
+    def assert_on_screen(self, window, what):
+        x, y, w, h = self.screen.geometry(self.screen.frame_of(window))
+        self.assertGreaterEqual(y, 0, what + ": title bar on the screen")
+        self.assertLessEqual(y + h, self.height, what + ": bottom on the screen")
+
+    def test_the_highest_dialogs_fit_a_2x_screen(self):
+        # The picture dialogs and the counter are the highest windows after the main window.
+        spool = desktop.SpoolFolder(BIN_DIR, MODELS_DIR)
+        self.addCleanup(spool.close)
+        program = Program(self.screen, spool, "99", scale=2)
+        self.addCleanup(program.stop)
+        for title in ("Change ink box", "Page count and ink"):
+            with self.subTest(dialog=title):
+                self.main = program.wait_window("Front ")
+                dialog = self.open_item(program, title)
+                self.assert_on_screen(dialog, title)
+                self.screen.key("Escape")
+                wait_for(title + " closed", lambda: program.window(title) is None)
+
     def test_main_window_fits_a_2x_screen(self):
         for page in ("100", "99"):
             with self.subTest(page=page):
@@ -307,10 +328,7 @@ class ScaledScreen(DesktopTest):
                 main = program.wait_window("Front ")
                 wait_for("the main window laid out", lambda: program.find("push button", prefix="Print density")
                          or program.find("push button", prefix="Head cleaning"))
-                frame = self.screen.frame_of(main)
-                x, y, w, h = self.screen.geometry(frame)
-                self.assertGreaterEqual(y, 0, "title bar on the screen")
-                self.assertLessEqual(y + h, self.height, "bottom on the screen")
+                self.assert_on_screen(main, "the main window")
                 shots = os.environ.get("TQ_DESKTOP_SHOTS")
                 if shots:
                     self.screen.screenshot(main, os.path.join(shots, f"main-window-2x-page{page}.png"))
