@@ -90,7 +90,8 @@ public:
     // kNoValue. Entries are read only as far as the bytes go.
     void SetAllCurrentValues_ForPage(const void* pReply, quint8 page, qint32 nLength);
     // The current item (g_iMenuPage, g_iItemIndex) through the session channel. A reply
-    // shorter than 11 bytes is a failed read; an unknown length byte leaves the value as it is.
+    // shorter than 11 bytes, one that does not begin with the reply prefix and one with an
+    // unknown length byte are failed reads that leave the value as it is.
     bool GetItemValueFromPrinter(qint32& iPrinterItemValue);
     bool GetItemValueFromUSBPrinter(qint32 iUSBPrinter, qint32& iPrinterItemValue);
     bool GetValues_ForPage(qint32 iUSBPrinter, quint8 page);

@@ -284,7 +284,13 @@ bool TSchemeOptions2::GetItemValueFromPrinter(qint32& iPrinterItemValue)
         debugLine(QStringLiteral("GetItemValueFromPrinter: the reply has only %1 bytes").arg(replyLength));
         return false;
     }
-    DecodeItemReply(reinterpret_cast<const quint8*>(buffer.constData()), item, iPrinterItemValue);
+    // The value sits at fixed offsets from the reply's head: a reply that does not begin there,
+    // or names no value length, carries no value to hand over.
+    if (!BeginsWith(buffer, qint32(replyLength), m_Sections.ReturnPrefix) ||
+        !DecodeItemReply(reinterpret_cast<const quint8*>(buffer.constData()), item, iPrinterItemValue)) {
+        debugLine(QStringLiteral("GetItemValueFromPrinter: the reply holds no value"));
+        return false;
+    }
     return true;
 }
 
@@ -299,8 +305,7 @@ bool TSchemeOptions2::GetItemValueFromUSBPrinter(qint32 iUSBPrinter, qint32& iPr
         return false;
     if (!BeginsWith(reply, count, m_Sections.ReturnPrefix) || count < kItemReplyMinimum)
         return false;
-    DecodeItemReply(reinterpret_cast<const quint8*>(reply.constData()), item, iPrinterItemValue);
-    return true;
+    return DecodeItemReply(reinterpret_cast<const quint8*>(reply.constData()), item, iPrinterItemValue);
 }
 
 } // namespace tq::menu

@@ -168,6 +168,30 @@ TEST_F(SettingsOnVirtualPrinter, ShortSingleItemReplyIsAFailedRead)
     EXPECT_EQ(value, 99);
 }
 
+// A single-item reply is read at fixed offsets from its head: one that does not begin with the
+// reply prefix, or names no value length, holds no value and is a failed read.
+TEST_F(SettingsOnVirtualPrinter, SingleItemRepliesWithoutAValueAreFailedReads)
+{
+    const std::string id = QByteArray::fromHex(item(kPageLengthItem).GetInstruction.toLatin1()).toStdString();
+    const std::string head("\x1B\x1D\x1E\x05\x03\x01", 6), tail("\x1B\x1D\x1F", 3);
+    struct Case { const char* name; std::string reply; bool read; };
+    const Case cases[] = {
+        {"a value of one byte", head + id + "\x01\x0C" + tail, true},
+        {"stray bytes first", std::string("\x55\xAA\x00\x01", 4) + head + id + "\x01\x0C" + tail, false},
+        {"no value length", head + id + std::string("\x00\x0C", 2) + tail, false},
+        {"a length of four bytes", head + id + "\x04\x0C\x0C\x0C\x0C" + tail, false},
+    };
+    tq::test::FakePrinter fake(sockets + "/a.sock");
+    fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE03;");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setReply([&](const std::string&) { return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(c.reply)}; });
+        qint32 value = 99;
+        EXPECT_EQ(options.GetItemValueFromPrinter(value), c.read);
+        EXPECT_EQ(value, c.read ? 12 : 99);
+    }
+}
+
 TEST_F(SettingsOnVirtualPrinter, ValuesFileLineForLine)
 {
     VirtualPrinterProcess printer(sockets, "a.sock");
