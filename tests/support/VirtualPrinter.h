@@ -47,15 +47,9 @@ public:
     ~VirtualPrinterProcess() { stop(); }
 
     // The printer goes away: its socket is removed and every link to it closes.
-    void stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-    }
+    void stop() { end(SIGTERM); }
+    // The printer dies where it stands: its socket file stays behind, answering no one.
+    void kill() { end(SIGKILL); }
     VirtualPrinterProcess(const VirtualPrinterProcess&) = delete;
     VirtualPrinterProcess& operator=(const VirtualPrinterProcess&) = delete;
 
@@ -68,6 +62,16 @@ private:
     std::string m_out;
     pid_t m_pid = -1;
     bool m_listening = false;
+
+    void end(int signal)
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, signal);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
 
     // Readiness, not a measurement: the printer may take a moment to create its socket.
     void waitUntilListening()
