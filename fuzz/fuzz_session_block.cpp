@@ -3,7 +3,7 @@
 // the instruction a sound block holds and nothing for any other block, and put back no more of
 // the reply than the block has room for. The settings program's end must hand back the
 // printer's reply cut to the room it gave, and no byte more.
-#include "FakeTqprw.h"
+#include "FakeSpooler.h"
 
 #include "link/SessionChannel.h"
 #include "session/NamedBlock.h"
@@ -17,18 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace block = tq::spooler::block;
 
-constexpr char kPrinter[] = "ZT-408";
-constexpr char kPort[] = "USB001";
+using tq::fuzz::kFakePort;
+using tq::fuzz::kFakePrinter;
 constexpr std::uint8_t kUntouched = 0xA5;
 
 void check(bool ok, const char* what)
@@ -50,51 +47,6 @@ std::uint32_t getU32(const std::uint8_t* p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// The fake port library this program is linked with: the spooler must load that copy, whose
-// scripted printer the checks set up, wherever the program and its libraries were put.
-const std::string& fakeLibrary()
-{
-    static const std::string path = [] {
-        Dl_info info{};
-        check(::dladdr(reinterpret_cast<void*>(&fake_tqprw_reset), &info) != 0 && info.dli_fname,
-              "the fake port library is not found");
-        return std::string(info.dli_fname);
-    }();
-    return path;
-}
-
-// A spool folder of one printer on the fake library's port, and a session of this process's
-// own, so that runs side by side share no block.
-void setUpOnce()
-{
-    static const bool done = [] {
-        char name[] = "/tmp/fuzz-session-XXXXXX";
-        check(::mkdtemp(name) != nullptr, "no temporary folder");
-        std::ofstream(std::string(name) + "/printers.ini")
-            << "[" << kPrinter << "]\nDriver=Ostravel ZT-408\nPort=" << kPort << "\n";
-        ::setenv("TQ_SPOOL_DIR", name, 1);
-        ::setenv("TQ_TQPRW_LIBRARY", fakeLibrary().c_str(), 1);
-        ::setenv("TQ_SESSION_ID", std::to_string(1000000 + ::getpid() % 1000000).c_str(), 1);
-        ::unsetenv("TQ_SPOOLER");
-        return true;
-    }();
-    (void)done;
-}
-
-std::vector<std::uint8_t> written()
-{
-    std::vector<std::uint8_t> bytes(std::size_t(fake_tqprw_written(nullptr, 0)));
-    fake_tqprw_written(bytes.data(), int(bytes.size()));
-    return bytes;
-}
-
-void resetPrinter(const std::vector<std::uint8_t>& reply, int chunk)
-{
-    fake_tqprw_reset();
-    fake_tqprw_add_printer("usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0", kPort, "MFG:Ostravel;MDL:ZT-408;");
-    fake_tqprw_set_reply(reply.data(), int(reply.size()), chunk);
-}
-
 std::string blockName()
 {
     return tq::link::SessionBlockName(tq::session::currentSessionId()).toStdString();
@@ -103,8 +55,8 @@ std::string blockName()
 // The name field names the printer when it holds its name's UTF-16 and then the terminator.
 bool namesPrinter(const std::uint8_t* field)
 {
-    for (std::size_t i = 0; i <= std::strlen(kPrinter); ++i)
-        if (field[2 * i] != std::uint8_t(kPrinter[i]) || field[2 * i + 1] != 0)
+    for (std::size_t i = 0; i <= std::strlen(kFakePrinter); ++i)
+        if (field[2 * i] != std::uint8_t(kFakePrinter[i]) || field[2 * i + 1] != 0)
             return false;
     return true;
 }
@@ -123,14 +75,14 @@ void checkComponent(FuzzedDataProvider& in)
     const std::uint32_t room = anyCount(in, flags & 4);
     std::vector<std::uint8_t> name = in.ConsumeBytes<std::uint8_t>(flags & 8 ? block::kNameBytes : 0);
     if (name.empty()) {
-        const std::string field = tq::spooler::sessionNameField(kPrinter);
+        const std::string field = tq::spooler::sessionNameField(kFakePrinter);
         name.assign(field.begin(), field.end());
     }
     name.resize(block::kNameBytes, 0);
     const int chunk = in.ConsumeIntegralInRange<int>(1, 1 << 17);
     const auto instruction = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 4096));
     const auto reply = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 1 << 17));
-    resetPrinter(reply, chunk);
+    tq::fuzz::resetFakePrinter(reply, chunk);
 
     auto mapped = tq::session::NamedBlock::create(blockName(), block::kSize);
     check(mapped && mapped->size() >= block::kSize, "no block");
@@ -143,21 +95,21 @@ void checkComponent(FuzzedDataProvider& in)
     std::copy(instruction.begin(), instruction.end(), b + block::kDataOffset);
     const std::vector<std::uint8_t> before(b, b + block::kSize);
 
-    auto library = tq::spooler::UsbPortLibrary::loadFrom(fakeLibrary());
+    auto library = tq::spooler::UsbPortLibrary::loadFrom(tq::fuzz::fakeLibrary());
     check(library != nullptr, "the fake port library does not load");
     tq::spooler::PortComponent component(library.get());
-    const bool done = component.answer(blockName(), {kPrinter, kPort, {}});
+    const bool done = component.answer(blockName(), {kFakePrinter, kFakePort, {}});
 
     const std::uint32_t length = getU32(b + block::kReplyOffset);
     std::vector<std::uint8_t> after(b, b + block::kSize);
     putU32(after.data() + block::kReplyOffset, room);
     const bool sound = sizeField == block::kSize && count <= block::kDataRoom && namesPrinter(name.data());
     if (!sound) {
-        check(!done && written().empty(), "a malformed block reached the printer");
+        check(!done && tq::fuzz::fakePrinterWritten().empty(), "a malformed block reached the printer");
         check(length == 0 && after == before, "a malformed block was changed");
         return;
     }
-    const auto sent = written();
+    const auto sent = tq::fuzz::fakePrinterWritten();
     check(sent.size() == count && std::equal(sent.begin(), sent.end(), before.begin() + block::kDataOffset),
           "the printer got other bytes than the block's instruction");
     const std::size_t expected = std::min<std::size_t>({count ? reply.size() : 0, room, block::kDataRoom});
@@ -180,7 +132,7 @@ void checkHost(FuzzedDataProvider& in)
     const auto room = in.ConsumeIntegralInRange<quint32>(0, flags & 2 ? 1 << 17 : 256);
     const int chunk = in.ConsumeIntegralInRange<int>(1, 1 << 17);
     const auto reply = in.ConsumeRemainingBytes<std::uint8_t>();
-    resetPrinter(reply, chunk);
+    tq::fuzz::resetFakePrinter(reply, chunk);
 
     // The reply replaces the instruction when both share a buffer.
     const bool shared = flags & 4;
@@ -190,14 +142,14 @@ void checkHost(FuzzedDataProvider& in)
     const std::vector<std::uint8_t> before = buffer;
     const void* bytes = shared ? static_cast<const void*>(buffer.data()) : instruction.data();
     quint32 length = room;
-    const bool done = tq::link::SessionWriteAndRead(QString::fromLatin1(kPrinter), bytes, quint32(instruction.size()),
+    const bool done = tq::link::SessionWriteAndRead(QString::fromLatin1(kFakePrinter), bytes, quint32(instruction.size()),
                                                     length, buffer.data());
 
     if (instruction.size() > tq::link::kSessionDataRoom) {
-        check(!done && length == 0 && written().empty() && buffer == before, "an instruction over the block's room was sent");
+        check(!done && length == 0 && tq::fuzz::fakePrinterWritten().empty() && buffer == before, "an instruction over the block's room was sent");
         return;
     }
-    check(written() == instruction, "the printer got other bytes than the instruction");
+    check(tq::fuzz::fakePrinterWritten() == instruction, "the printer got other bytes than the instruction");
     const std::size_t expected =
         std::min<std::size_t>({instruction.empty() ? 0 : reply.size(), room, tq::link::kSessionDataRoom});
     check(length == expected, "the reply length is not the reply cut to the room");
@@ -211,7 +163,7 @@ void checkHost(FuzzedDataProvider& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
+    tq::fuzz::setUpFakeSpooler();
     FuzzedDataProvider in(data, size);
     if (in.ConsumeBool())
         checkComponent(in);
