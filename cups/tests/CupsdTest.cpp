@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -31,6 +32,15 @@ using namespace std::chrono_literals;
 constexpr const char* kQueue = "Counter";
 constexpr const char* kSerial = "VPCUPS0001";
 const std::string kDeviceUri = std::string("tqusb://Ostravel/ZT-560?serial=") + kSerial;
+
+// cupsd starts its filters and backends with an environment of its own: a sanitized build's
+// options (the leak check's suppressions among them) reach them only through SetEnv.
+std::string sanitizerEnvironment() {
+    std::string lines;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) lines += std::string("SetEnv ") + name + " " + value + "\n";
+    return lines;
+}
 
 // A loopback port nobody listens on now.
 int freePort() {
@@ -103,7 +113,7 @@ public:
             << "\nErrorLog " << (root / "log" / "error_log").string() << "\nAccessLog "
             << (root / "log" / "access_log").string() << "\nPageLog " << (root / "log" / "page_log").string()
             << "\nPrintcap " << (root / "etc" / "printcap").string() << "\nSystemGroup root\n"
-            << "SetEnv TQ_VPRINTER_DIR " << vprinterDir.string() << "\n";
+            << "SetEnv TQ_VPRINTER_DIR " << vprinterDir.string() << "\n" << sanitizerEnvironment();
         std::vector<std::string> args{"/usr/sbin/cupsd", "-f", "-c", (root / "etc" / "cupsd.conf").string(),
                                       "-s", (root / "etc" / "cups-files.conf").string()};
         const std::vector<char*> argv = tq::test::argvOf(args);
