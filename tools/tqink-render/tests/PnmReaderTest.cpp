@@ -2,12 +2,12 @@
 #include <ImagePage.h>
 #include <PnmReader.h>
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace tq::render {
 namespace {
@@ -58,17 +58,12 @@ std::string anymap(const Variant& v) {
 
 class PnmReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("tqrender-pnm-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     std::string put(const std::string& name, const std::string& bytes) {
-        const std::string path = folder / name;
+        const std::string path = folder.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::filesystem::path folder;
+    test::TempDir folder;
 };
 
 TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode) {
