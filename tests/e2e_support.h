@@ -7,6 +7,7 @@
 
 #include "support/LocalSpoolFolder.h"
 #include "support/QtApp.h"
+#include "support/Wait.h"
 
 #include "app/DriverSettingsFile.h"
 #include "lang/GlobalString.h"
@@ -104,12 +105,8 @@ protected:
     // Readiness, not a measurement: a job is filed once the printer saw its link close.
     bool waitForJobs(int jobs) const
     {
-        for (int i = 0; i < 1000; ++i) {
-            if (std::atoi(stateValue("Counter", "Jobs").c_str()) >= jobs)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return waitUntil([&] { return std::atoi(stateValue("Counter", "Jobs").c_str()) >= jobs; },
+                         std::chrono::seconds(10));
     }
 
     // The clerk's choice in an item dialog: the radio button or the list row.

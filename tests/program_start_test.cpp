@@ -3,6 +3,7 @@
 #include "program_start_support.h"
 
 #include "support/FakePrinter.h"
+#include "support/Wait.h"
 #include "app/MainWindowLock.h"
 
 #include <cstdlib>
@@ -223,11 +224,8 @@ TEST_F(ProgramStartTest, ASecondStartEndsAtOnceWhileTheMainWindowIsOpen)
     const pid_t first = spawn({"Front"});
     // Readiness: the first copy takes the lock when it opens its main window.
     bool open = false;
-    for (int i = 0; i < 1500 && !open && ::waitpid(first, nullptr, WNOHANG) == 0; ++i) {
-        open = MainWindowExists();
-        if (!open)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUntil([&] { return (open = MainWindowExists()) || ::waitpid(first, nullptr, WNOHANG) != 0; },
+              std::chrono::seconds(30));
     EXPECT_TRUE(open) << "the first copy holds no lock";
 
     // The second copy tells its user and asks the first to come forward, which it survives.

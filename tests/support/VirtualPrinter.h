@@ -2,15 +2,14 @@
 // A tq-vprinter process for the tests that cross from the settings program's link to the
 // virtual printer: started on a socket in a test folder, stopped (SIGTERM) with the object.
 #include "support/ChildProcess.h"
+#include "support/Wait.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -73,26 +72,27 @@ private:
         }
     }
 
-    // Readiness, not a measurement: the printer may take a moment to create its socket.
+    // The printer may take a moment to create its socket.
     void waitUntilListening()
     {
         if (m_pid < 0)
             return; // fork failed
-        for (int i = 0; i < 500 && !m_listening; ++i) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1; // it refused to start: nothing to wait for
-                return;
-            }
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            m_socket.copy(address.sun_path, sizeof address.sun_path - 1);
-            m_listening = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (!m_listening)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        waitUntil(
+            [this] {
+                int status = 0;
+                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    m_pid = -1; // it refused to start: nothing to wait for
+                    return true;
+                }
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                m_socket.copy(address.sun_path, sizeof address.sun_path - 1);
+                m_listening = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                ::close(fd);
+                return m_listening;
+            },
+            std::chrono::seconds(5));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A host end of the printer's socket for the tests.
 #include "link/LinkFrame.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <optional>
@@ -19,18 +20,19 @@ public:
     // Retries while the printer is still starting (bounded, so a broken printer fails the test).
     explicit LinkClient(const std::string& path)
     {
-        for (int attempt = 0; attempt < 500 && m_fd < 0; ++attempt) {
-            int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-                m_fd = fd;
-                break;
-            }
-            ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        tq::test::waitUntil(
+            [&] {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+                if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+                    m_fd = fd;
+                else
+                    ::close(fd);
+                return m_fd >= 0;
+            },
+            std::chrono::seconds(5));
     }
     ~LinkClient()
     {

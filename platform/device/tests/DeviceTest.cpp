@@ -1,5 +1,6 @@
 #include "support/FakePrinter.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "device/Device.h"
 #include "device/DevicePath.h"
 #include "device/LinkFrame.h"
@@ -196,8 +197,7 @@ TEST_F(DeviceTest, CancelEndsTheWaitingReadOnlyAndClosingReleasesTheLink)
 
     EXPECT_TRUE(closeDevice(handle));
     EXPECT_FALSE(closeDevice(handle));
-    for (int i = 0; i < 500 && printer.openConnections() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tq::test::waitUntil([&] { return printer.openConnections() == 0; }, std::chrono::seconds(5));
     EXPECT_EQ(printer.openConnections(), 0);
 }
 

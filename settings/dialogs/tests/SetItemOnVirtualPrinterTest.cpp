@@ -17,6 +17,7 @@
 #include "ui/MessageBoxService.h"
 #include "headpass/HeadPassInterpreter.h"
 #include "support/VirtualPrinter.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -175,8 +176,7 @@ TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
     auto w = open(tq::menu::kPageMaintenance, kBoxChange);
     w->btnNext->click(); // Start
     ASSERT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
-    for (int i = 0; i < 500 && change() != "Box"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tq::test::waitUntil([&] { return change() == "Box"; }, std::chrono::seconds(5));
     ASSERT_EQ(change(), "Box");
     tq::link::TUSBPrinterPort port(true);
     quint8 status = 0;
@@ -186,8 +186,7 @@ TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
     w->btnCancel->click();
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
     EXPECT_FALSE(w->isVisible());
-    for (int i = 0; i < 500 && change() != "None"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tq::test::waitUntil([&] { return change() == "None"; }, std::chrono::seconds(5));
     EXPECT_EQ(change(), "None");
 }
 
@@ -204,8 +203,8 @@ TEST_F(SetItemOnVirtualPrinter, NozzleCheckArrivesAsThePrintersJob)
     const std::string expected = data.readAll().toStdString();
     // The printer files the job once the link closes; wait for it, not for a time.
     const std::string job = printer.outFolder() + "/job-0001.prn";
-    for (int i = 0; i < 500 && LocalSpoolFolder::readFile(job).size() < expected.size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tq::test::waitUntil([&] { return LocalSpoolFolder::readFile(job).size() >= expected.size(); },
+                        std::chrono::seconds(5));
     EXPECT_EQ(LocalSpoolFolder::readFile(job), expected);
 }
 

@@ -7,6 +7,7 @@
 #include "link/RawJobs.h"
 #include "link/SessionChannel.h"
 #include "support/LocalSpoolFolder.h"
+#include "support/Wait.h"
 #include "link/UsbPrinterList.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ protected:
 // (readiness, not a measurement).
 std::vector<std::string> writesOf(const FakePrinter& printer, std::size_t expected)
 {
-    for (int i = 0; i < 500 && printer.writes().size() < expected; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tq::test::waitUntil([&] { return printer.writes().size() >= expected; }, std::chrono::seconds(5));
     return printer.writes();
 }
 

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 #include "link/UsbPrinterPort.h"
 #include "support/VirtualPrinter.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,13 @@ TEST_F(UsbPortVirtualPrinter, LongWriteArrivesWhole)
     // The job is written once the connection has closed; wait for its content.
     const std::string job = ready.outFolder() + "/job-0001.prn";
     std::string got;
-    for (int i = 0; i < 500 && got != data; ++i) {
-        std::ifstream in(job, std::ios::binary);
-        got.assign(std::istreambuf_iterator<char>(in), {});
-        if (got != data)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    tq::test::waitUntil(
+        [&] {
+            std::ifstream in(job, std::ios::binary);
+            got.assign(std::istreambuf_iterator<char>(in), {});
+            return got == data;
+        },
+        std::chrono::seconds(5));
     EXPECT_EQ(got.size(), data.size());
     EXPECT_TRUE(got == data);
 }
