@@ -3,6 +3,7 @@
 #include "DcRasterInterpreter.h"
 #include "print/JobSpool.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,6 @@ protected:
         ASSERT_NE(bin, nullptr) << "TQ_BIN_DIR names the folder of tqink-render";
         bin_ = bin;
         ASSERT_TRUE(fs::exists(bin_ / "tqink-render"));
-        std::string pattern = (fs::temp_directory_path() / "tq-print-dcraster-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         // The module's log and page dumps go to TMP: keep them in this test's folder.
         if (const char* tmp = std::getenv("TMP"))
             savedTmp_ = tmp;
@@ -92,9 +90,6 @@ protected:
             setenv("TMP", savedTmp_->c_str(), 1);
         else
             unsetenv("TMP");
-        std::error_code ec;
-        if (!dir_.empty())
-            fs::remove_all(dir_, ec);
     }
 
     std::string Save(const Picture& p, const std::string& name)
@@ -144,7 +139,8 @@ protected:
     }
 
     fs::path bin_;
-    fs::path dir_;
+    const tq::test::TempDir tmp_;
+    const fs::path dir_ = tmp_.path();
     std::optional<std::string> savedTmp_;
 };
 

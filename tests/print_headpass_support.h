@@ -3,6 +3,7 @@
 // printer's head-pass interpreter: fixture images, the render run, and the sheet checks.
 #include "headpass/HeadPassInterpreter.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -71,15 +72,8 @@ struct Picture {
 
 // A temporary folder for one test, removed at its end.
 struct WorkDir {
-    std::filesystem::path path;
-    WorkDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "print-headpass-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~WorkDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    const tq::test::TempDir tmp;
+    const std::filesystem::path path = tmp.path();
 };
 
 inline std::filesystem::path binary(const char* name) {
@@ -91,12 +85,7 @@ inline int run(const std::filesystem::path& program, const std::vector<std::stri
                const std::filesystem::path& tmp, const std::filesystem::path& stdoutFile = {}) {
     std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<std::string> env{"TMP=" + tmp.string()};
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 4) != "TMP=")
-            env.emplace_back(*e);
-    const std::vector<char*> envp = tq::test::argvOf(env);
-    return tq::test::runToEnd(std::move(all), stdoutFile.string(), envp.data());
+    return tq::test::runToEnd({all, {{"TMP", tmp.string()}}, stdoutFile.string(), {}});
 }
 
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {

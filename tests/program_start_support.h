@@ -1,8 +1,10 @@
 #pragma once
 // Real runs of TQPrinterSettings on a local spool folder of a test: its own temporary folder,
 // runtime folder and virtual printer folder, boxes printed to stderr, debug lines to a file.
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/VirtualPrinter.h"
+#include "support/Wait.h"
 
 #include <csignal>
 #include <cstdio>
@@ -108,23 +110,16 @@ protected:
 
     pid_t spawn(const std::vector<std::string>& arguments)
     {
-        const std::string errors = errorsFile(++m_runs);
-        std::vector<std::string> args{binFolder() + "/TQPrinterSettings"};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        const auto env = environment();
-        const std::vector<char*> argv = argvOf(args);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            for (const char* name : {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES",
-                                     "DISPLAY", "WAYLAND_DISPLAY"})
-                ::unsetenv(name);
-            for (const auto& [name, value] : env)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, STDERR_FILENO);
-            execOrExit(argv);
-        }
-        return pid;
+        Command command;
+        command.args = {binFolder() + "/TQPrinterSettings"};
+        command.args.insert(command.args.end(), arguments.begin(), arguments.end());
+        for (const char* name : {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES", "DISPLAY",
+                                 "WAYLAND_DISPLAY"})
+            command.env.emplace_back(name, std::nullopt);
+        for (const auto& [name, value] : environment())
+            command.env.emplace_back(name, value);
+        command.stderrFile = errorsFile(++m_runs);
+        return startProcess(command);
     }
 
     // Runs the program to its end. A program that hangs is stopped, so the test cannot hang.
@@ -133,13 +128,10 @@ protected:
         const pid_t pid = spawn(arguments);
         ProgramRun result;
         int status = 0;
-        for (int i = 0; i < 6000; ++i) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                result.errors = readWhole(errorsFile(m_runs));
-                return result;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::minutes(2))) {
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result.errors = readWhole(errorsFile(m_runs));
+            return result;
         }
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
@@ -154,15 +146,12 @@ private:
 // The program's texts in English, "Field" -> text, as its --dump prints them.
 inline std::map<std::string, std::string> englishTexts()
 {
-    const std::string command = "env -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 '" + binFolder() +
-                                "/TQPrinterSettings' --dump";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            out.append(chunk, n);
-        ::pclose(pipe);
-    }
+    const TempDir tmp;
+    runToEnd({{binFolder() + "/TQPrinterSettings", "--dump"},
+              {{"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "en_US.UTF-8"}},
+              tmp.file("texts.txt"),
+              {}});
+    const std::string out = readWhole(tmp.file("texts.txt"));
     std::map<std::string, std::string> texts;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);)

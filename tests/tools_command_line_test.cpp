@@ -3,6 +3,7 @@
 // with status 2, one line on standard error naming the argument, then the usage line; a job that
 // cannot be done says why in one line.
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,12 @@ class ToolsCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("tq-tools-cli-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "tmp");
         fs::create_directories(folder / "spool");
         fs::create_directories(folder / "pages");
         std::ofstream(folder / "empty.prn").close();
         std::ofstream(folder / "text.prn") << "hello";
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // Runs a tool in the test's folder, without a display and with a spool folder of its own.
     Output run(const std::string& tool, const std::vector<std::string>& args)
     {
@@ -53,7 +50,8 @@ protected:
                 readFile(folder / "err.txt")};
     }
 
-    fs::path folder;
+    const tq::test::TempDir tmp;
+    const fs::path folder = tmp.path();
 };
 
 TEST_F(ToolsCommandLineTest, HelpVersionAndRefusalsFollowOneConvention)

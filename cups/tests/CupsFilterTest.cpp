@@ -23,14 +23,14 @@ protected:
     static void SetUpTestSuite() {
         s_dir = new TempDir;
         // A server folder of our own: the system's filters and ours, beside each other.
-        const fs::path filters = s_dir->path() / "serverbin" / "filter";
+        const fs::path filters = folder() / "serverbin" / "filter";
         fs::create_directories(filters);
         // The build's filter, not one installed beside the system's.
         for (const auto& entry : fs::directory_iterator("/usr/lib/cups/filter"))
             if (entry.path().filename() != "rastertotqink") fs::create_symlink(entry.path(), filters / entry.path().filename());
         fs::create_symlink(binDir() / "rastertotqink", filters / "rastertotqink");
-        std::ofstream(s_dir->path() / "cups-files.conf")
-            << "ServerBin " << (s_dir->path() / "serverbin").string() << "\nDataDir /usr/share/cups\n";
+        std::ofstream(folder() / "cups-files.conf")
+            << "ServerBin " << (folder() / "serverbin").string() << "\nDataDir /usr/share/cups\n";
     }
     static void TearDownTestSuite() {
         delete s_dir;
@@ -40,17 +40,18 @@ protected:
     // The stream cupsfilter makes of the input for the model's PPD and the options.
     static Bytes print(const std::string& model, const fs::path& input, std::vector<std::string> options,
                        int copies = 1, const std::string& type = "printer/ostravel") {
-        std::vector<std::string> args = {"/usr/sbin/cupsfilter", "-c", (s_dir->path() / "cups-files.conf").string(),
+        std::vector<std::string> args = {"/usr/sbin/cupsfilter", "-c", (folder() / "cups-files.conf").string(),
                                          "-p", ppdOf(model).string(), "-e", "-m", type,
                                          "-n", std::to_string(copies)};
         for (const std::string& o : options) args.insert(args.end(), {"-o", o});
         args.push_back(input.string());
-        const fs::path out = s_dir->path() / "out.prn";
-        const fs::path log = s_dir->path() / "cupsfilter.log";
-        EXPECT_EQ(runProgram(args, out, log), 0) << "cupsfilter failed for " << input << ":\n" << readText(log);
+        const fs::path out = folder() / "out.prn";
+        const fs::path log = folder() / "cupsfilter.log";
+        EXPECT_EQ(tq::test::runToEnd({args, {}, out.string(), log.string()}), 0) << "cupsfilter failed for " << input << ":\n" << readText(log);
         return readFile(out);
     }
 
+    static fs::path folder() { return s_dir->path(); }
     static TempDir* s_dir;
 };
 TempDir* CupsFilterTest::s_dir = nullptr;
@@ -232,7 +233,7 @@ TEST_F(CupsFilterTest, TerminationBetweenPagesEndsTheJobCleanly) {
     const Bytes raster = print("zt-408", pagesDir() / "two-page.pdf", {"Resolution=300dpi"}, 1,
                                "application/vnd.cups-raster");
     ASSERT_GT(raster.size(), 1000u);
-    const fs::path out = s_dir->path() / "cancelled.prn";
+    const fs::path out = folder() / "cancelled.prn";
     {
         FilterProcess filter(ppdOf("zt-408"), out);
         ASSERT_TRUE(filter.feedUntil(raster, "PAGE: 1 1")) << filter.messages();
@@ -249,7 +250,7 @@ TEST_F(CupsFilterTest, TerminationBetweenPagesEndsTheJobCleanly) {
 }
 
 TEST_F(CupsFilterTest, BrokenInputIsReportedToTheScheduler) {
-    const fs::path out = s_dir->path() / "broken.prn";
+    const fs::path out = folder() / "broken.prn";
     struct Case {
         const char* name;
         Bytes raster;

@@ -1,14 +1,11 @@
 #pragma once
-// What the CUPS road's tests share: the built programs and PPDs, the test pages, a temporary
-// folder, and printer streams read back by the virtual printer's engines.
+// What the CUPS road's tests share: the built programs and PPDs, the test pages, and printer
+// streams read back by the virtual printer's engines.
 #include "PrintEngine.h"
 #include "print/JobSpool.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +15,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace tq::cups::test {
 
@@ -42,46 +37,12 @@ inline Bytes readFile(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs args[0] to its end with standard output and standard error into files; its exit status,
-// -1 when it could not run or did not exit by itself.
-inline int runProgram(std::vector<std::string> args, const fs::path& out, const fs::path& err,
-                      char* const* env = environ) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 inline std::string readText(const fs::path& path) {
     const Bytes bytes = readFile(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A folder of the test's own, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tq-cups-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using tq::test::TempDir;
 
 // The pages a printer stream prints, as the virtual printer's engines rebuild them.
 inline std::vector<PageImage> printedPages(const Bytes& stream, int* result = nullptr) {

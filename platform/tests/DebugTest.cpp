@@ -1,5 +1,6 @@
 #include "debug/Debug.h"
 #include "debug/DebugEnglish.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +27,8 @@ TEST(Debug, CaptureSeesLinesFromEveryThread)
 
 TEST(Debug, LogFileAppendsLinesAndAnEnglishLineBesideAChineseOne)
 {
-    auto path = std::filesystem::temp_directory_path() / ("tqdebug-" + std::to_string(getpid()) + ".log");
-    std::filesystem::remove(path);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path path = tmp.file("debug.log");
     setenv("TQ_DEBUG_LOG", path.c_str(), 1);
     tq::debug::DebugCapture capture;
     tq::debug::line("one");
@@ -41,7 +42,6 @@ TEST(Debug, LogFileAppendsLinesAndAnEnglishLineBesideAChineseOne)
     EXPECT_EQ(ss.str(), "one\n打开打印机失败 Front\nEN: Cannot open the printer Front\ntwo\n");
     // Code that looks for the system's own lines finds them alone.
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{"one", "打开打印机失败 Front", "two", "three"}));
-    std::filesystem::remove(path);
 }
 
 // The fixed words of the debug lines are translated; what the line carries stays where it was.
@@ -68,9 +68,8 @@ TEST(Debug, EnglishCompanionsKeepTheValues)
 TEST(Debug, LogFileIsPrivateAndFollowsNoLink)
 {
     const mode_t old = ::umask(0);
-    const auto dir = std::filesystem::temp_directory_path() / ("tqdebug-private-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     std::ofstream(dir / "target") << "precious";
     std::filesystem::create_symlink(dir / "target", dir / "planted.log");
 
@@ -85,7 +84,6 @@ TEST(Debug, LogFileIsPrivateAndFollowsNoLink)
     ASSERT_EQ(::stat((dir / "new.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     ::umask(old);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "environment/Environment.h"
 #include "files/PrivateFiles.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,18 +24,9 @@ protected:
     void SetUp() override
     {
         m_umask = ::umask(0);
-        m_dir = fs::temp_directory_path() / ("tq-private-" + std::to_string(getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         write(m_dir / "target", "precious");
     }
-    void TearDown() override
-    {
-        ::umask(m_umask);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    void TearDown() override { ::umask(m_umask); }
 
     static void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     static std::string read(const fs::path& p)
@@ -48,7 +40,8 @@ protected:
         return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
 
-    fs::path m_dir;
+    const tq::test::TempDir m_tmp;
+    const fs::path m_dir = m_tmp.path();
     mode_t m_umask = 022;
 };
 

@@ -1,4 +1,5 @@
 #include "profile/Profile.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -123,8 +124,8 @@ TEST(ProfileFile, MalformedInputNeverCrashes)
 
 TEST(ProfileFile, WriteKeepsEncodingAndReplacesAtomically)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("tqprofile-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     std::string path = (dir / "state.ini").string();
     {
         std::ofstream out(path, std::ios::binary);
@@ -151,7 +152,6 @@ TEST(ProfileFile, WriteKeepsEncodingAndReplacesAtomically)
     ASSERT_TRUE(tq::profile::writeProfileString(fresh, "S", "k", "é"));
     EXPECT_EQ(ProfileFile::load(fresh).encoding(), Encoding::Utf8);
     EXPECT_EQ(tq::profile::readProfileString(fresh, "s", "K"), "é");
-    std::filesystem::remove_all(dir);
 }
 
 // Each kind of file is written back in its own encoding; the bytes are checked, not only what
@@ -220,13 +220,11 @@ TEST_P(ProfileRewriteTest, KeepsEveryByteItDoesNotChange)
     ProfileFile f = before;
     f.writeString(c.section, c.key, c.value);
 
-    auto dir = std::filesystem::temp_directory_path() / ("tqrewrite-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "file.ini").string();
+    const tq::test::TempDir tmp;
+    const std::string path = tmp.file("file.ini");
     ASSERT_TRUE(f.save(path));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(bytes, c.expected);
 
     const ProfileFile back = ProfileFile::parse(bytes, c.codePage);
@@ -273,8 +271,8 @@ TEST(ProfileFile, SaveRefusesAChangeThatWouldNotReadBack)
         {"AnsiFileTurnsIntoUtf8", "[A]\r\nname=\xC3\xA9\r\nk=\xFF\r\n", 1252, "plain"},
         {"BytesThatAreNotUtf8IntoUtf8File", "[A]\r\nk=1\r\n", 1252, "\xFF\xFE"},
     };
-    auto dir = std::filesystem::temp_directory_path() / ("tqrefuse-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     const std::string path = (dir / "file.ini").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +284,6 @@ TEST(ProfileFile, SaveRefusesAChangeThatWouldNotReadBack)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

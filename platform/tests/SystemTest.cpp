@@ -1,5 +1,7 @@
 #include "debug/Debug.h"
 #include "system/System.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,8 +70,8 @@ TEST(System, OpensOnlyWebAddresses)
 // records its argument and ends only once the caller has got its answer (or gives up).
 TEST(System, WebAddressOpenerRunsWithoutBlockingTheCaller)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("tqopen-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     const std::string opener = (dir / "opener").string();
     {
         std::ofstream script(opener);
@@ -86,13 +87,10 @@ TEST(System, WebAddressOpenerRunsWithoutBlockingTheCaller)
     const std::string url = "https://example.org/help?a=1&b=two words;x";
     EXPECT_TRUE(tq::sys::openWebAddress(url));
     std::ofstream(dir / "answered").put('\n');
-    for (int i = 0; i < 400 && !std::filesystem::exists(dir / "released"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(std::filesystem::exists(dir / "released"));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return std::filesystem::exists(dir / "released"); }, std::chrono::seconds(20)));
     std::ifstream in(dir / "url");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), url); // one argument, unchanged
     unsetenv("TQ_URL_OPENER");
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

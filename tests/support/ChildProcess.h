@@ -1,14 +1,18 @@
 #pragma once
-// Child processes of the cross-module tests: where the programs and the sources are, a program
-// run to its end, and the exec of a forked child.
+// Child processes of the tests: where the programs and the sources are, a program started with
+// an environment and output files of its own, run to its end or stopped.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -50,24 +54,82 @@ inline std::vector<char*> argvOf(std::vector<std::string>& args)
     ::_exit(127);
 }
 
-// Runs args[0] with the rest as its arguments to its end, in the environment env, its standard
-// output into stdoutFile when one is named; its exit status, -1 when it could not be run or
-// did not exit by itself.
-inline int runToEnd(std::vector<std::string> args, const std::string& stdoutFile = {}, char* const* env = environ)
+// A program to start: its path and arguments, what changes in the environment it inherits (a
+// variable without a value is removed), and files for its standard output and error (empty:
+// the test's own).
+struct Command {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+    std::string stdoutFile;
+    std::string stderrFile;
+};
+
+// The test's environment with the command's changes, as "NAME=value" entries.
+inline std::vector<std::string> environmentOf(const Command& command)
 {
-    const std::vector<char*> argv = argvOf(args);
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        bool changed = false;
+        for (const auto& [name, value] : command.env)
+            changed = changed || (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=');
+        if (!changed)
+            entries.emplace_back(entry);
+    }
+    for (const auto& [name, value] : command.env)
+        if (value)
+            entries.push_back(name + "=" + *value);
+    return entries;
+}
+
+// Starts the command; its process id, -1 when it could not be started.
+inline pid_t startProcess(Command command)
+{
+    std::vector<std::string> env = environmentOf(command);
+    const std::vector<char*> argv = argvOf(command.args);
+    const std::vector<char*> envp = argvOf(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!stdoutFile.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+    if (!command.stdoutFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, command.stdoutFile.c_str(), flags, 0600);
+    if (!command.stderrFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, command.stderrFile.c_str(), flags, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for the process to end: its exit status, -1 when it did not exit by itself.
+inline int waitForExit(pid_t pid)
+{
     int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Asks the process to end (SIGTERM) and waits for it: its exit status, as waitForExit.
+inline int stopProcess(pid_t pid)
+{
+    if (pid > 0)
+        ::kill(pid, SIGTERM);
+    return waitForExit(pid);
+}
+
+// Runs the command to its end: its exit status, -1 when it could not be run or did not exit by
+// itself.
+inline int runToEnd(Command command)
+{
+    return waitForExit(startProcess(std::move(command)));
+}
+
+// Runs args[0] with the rest as its arguments to its end, its standard output into stdoutFile
+// when one is named; its exit status as above.
+inline int runToEnd(std::vector<std::string> args, const std::string& stdoutFile = {})
+{
+    return runToEnd(Command{std::move(args), {}, stdoutFile, {}});
 }
 
 } // namespace tq::test

@@ -3,15 +3,14 @@
 #include "TestSupport.h"
 
 #include "VirtualPrinter.h"
+#include "support/ChildProcess.h"
 
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <fstream>
-#include <sys/wait.h>
+#include <sstream>
 
 namespace tq::vprinter::test {
 namespace {
@@ -22,7 +21,7 @@ const std::string kReadReply = "1B 1D 1E 05 03 01 22 02 2C 01 1B 1D 1F";
 // A printer served on its own thread for the length of a test.
 class RunningPrinter {
 public:
-    explicit RunningPrinter(const TempFolder& dir, link::LinkFaults faults = {},
+    explicit RunningPrinter(const TempDir& dir, link::LinkFaults faults = {},
                             link::TransferOptions transfers = {}, std::string menuFile = dataPath("menu.ini"))
     {
         VirtualPrinterOptions o;
@@ -63,7 +62,7 @@ std::string payloadHex(const std::optional<link::Frame>& f)
 
 TEST(LinkTest, AnswersWritesStatusAndDeviceId)
 {
-    TempFolder dir;
+    TempDir dir;
     RunningPrinter printer(dir);
     LinkClient host(printer.socket);
     ASSERT_TRUE(host.connected());
@@ -115,7 +114,7 @@ TEST(LinkTest, FaultsShapeTheReply)
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
+        TempDir dir;
         RunningPrinter printer(dir, c.faults);
         LinkClient host(printer.socket);
         ASSERT_TRUE(host.connected());
@@ -133,7 +132,7 @@ TEST(LinkTest, FaultsShapeTheReply)
 
 TEST(LinkTest, TransfersJoinToTheWholeReply)
 {
-    TempFolder dir;
+    TempDir dir;
     RunningPrinter printer(dir, {}, {4, 5});
     LinkClient host(printer.socket);
     host.send(link::kWrite, hex(kRead));
@@ -152,7 +151,7 @@ TEST(LinkTest, TransfersJoinToTheWholeReply)
 
 TEST(LinkTest, RestOfALargeMenuWaitsForTheNextOpen)
 {
-    TempFolder dir;
+    TempDir dir;
     std::string text = "[BaseSection]\r\nItemCount=0\r\n";
     std::uint32_t seed = 7;
     for (int i = 0; i < 20000; ++i) {
@@ -184,38 +183,22 @@ TEST(LinkTest, RestOfALargeMenuWaitsForTheNextOpen)
 class ProgramTest : public ::testing::Test {
 protected:
     // With a debug file, the program runs with TQ_DEBUG=1 and its stderr goes there.
-    pid_t start(const TempFolder& dir, const std::string& debugFile = {})
+    pid_t start(const TempDir& dir, const std::string& debugFile = {})
     {
-        const char* bin = std::getenv("TQ_BIN_DIR");
-        std::string program = std::string(bin ? bin : ".") + "/tq-vprinter";
-        std::string socket = dir.file("p.sock"), state = dir.file("state"), out = dir.file("out");
-        std::string menu = dataPath("menu.ini");
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!debugFile.empty()) {
-                setenv("TQ_DEBUG", "1", 1);
-                const int fd = open(debugFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                dup2(fd, STDERR_FILENO);
-            }
-            execl(program.c_str(), program.c_str(), "--socket", socket.c_str(), "--model", "ZT-408",
-                  "--settings", menu.c_str(), "--state", state.c_str(), "--out", out.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
+        tq::test::Command command;
+        command.args = {tq::test::binFolder() + "/tq-vprinter", "--socket", dir.file("p.sock"), "--model", "ZT-408",
+                        "--settings", dataPath("menu.ini"), "--state", dir.file("state"), "--out", dir.file("out")};
+        if (!debugFile.empty()) {
+            command.env = {{"TQ_DEBUG", "1"}};
+            command.stderrFile = debugFile;
         }
-        return pid;
-    }
-    int stop(pid_t pid)
-    {
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
+        return tq::test::startProcess(command);
     }
 };
 
 TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
 {
-    TempFolder dir;
+    TempDir dir;
     pid_t pid = start(dir, dir.file("debug.txt"));
     {
         LinkClient host(dir.file("p.sock"));
@@ -224,8 +207,7 @@ TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
         host.send(link::kStatus); // answered after the write was handled
         ASSERT_TRUE(host.next());
     }
-    int status = stop(pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tq::test::stopProcess(pid), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("p.sock")));
     // With TQ_DEBUG=1 each instruction it received is a line on stderr, as the user guide says.
     std::ifstream debug(dir.file("debug.txt"));
@@ -241,7 +223,7 @@ TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
         host.send(link::kWrite, hex(kRead));
         EXPECT_EQ(payloadHex(host.next()), "1B 1D 1E 05 03 01 22 02 58 02 1B 1D 1F");
     }
-    stop(pid);
+    tq::test::stopProcess(pid);
 }
 
 // A long job prints on while the printer answers: busy in its status, queries and reads as
@@ -254,7 +236,7 @@ TEST_F(ProgramTest, AnswersWhileAJobPrintsAndStopsInTheMiddleOfIt)
     for (int page = 0; page < kPages; ++page)
         for (std::uint8_t b : {0x1B, 0x28, 0x43, 0x02, 0x00, 0xB0, 0x36, 0x0C})
             job.push_back(b);
-    TempFolder dir;
+    TempDir dir;
     const pid_t pid = start(dir);
     {
         LinkClient host(dir.file("p.sock"));
@@ -269,8 +251,7 @@ TEST_F(ProgramTest, AnswersWhileAJobPrintsAndStopsInTheMiddleOfIt)
         host.send(link::kWrite, hex(kRead));
         EXPECT_EQ(payloadHex(host.next()), kReadReply);
     }
-    const int status = stop(pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tq::test::stopProcess(pid), 0);
     int pages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
         pages += entry.path().extension() == ".png";
@@ -281,8 +262,6 @@ TEST_F(ProgramTest, AnswersWhileAJobPrintsAndStopsInTheMiddleOfIt)
 
 TEST_F(ProgramTest, BadCommandLineIsRefused)
 {
-    const char* bin = std::getenv("TQ_BIN_DIR");
-    std::string program = std::string(bin ? bin : ".") + "/tq-vprinter";
     struct Case {
         const char* args;
         int status;
@@ -291,9 +270,11 @@ TEST_F(ProgramTest, BadCommandLineIsRefused)
                    Case{"--socket /tmp/x.sock --state /tmp --out /tmp --late-reply soon", 2},
                    Case{"--bogus", 2}}) {
         SCOPED_TRACE(c.args);
-        std::string cmd = program + " " + c.args + " >/dev/null 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        std::vector<std::string> args{tq::test::binFolder() + "/tq-vprinter"};
+        std::istringstream words(c.args);
+        for (std::string word; words >> word;)
+            args.push_back(word);
+        EXPECT_EQ(tq::test::runToEnd({args, {}, "/dev/null", "/dev/null"}), c.status);
     }
 }
 
@@ -301,7 +282,7 @@ TEST_F(ProgramTest, BadCommandLineIsRefused)
 // planted under the names of its state and menu files are replaced, not written through.
 TEST(LinkTest, SocketStateAndOutputAreTheUsersAlone)
 {
-    TempFolder dir;
+    TempDir dir;
     { std::ofstream(dir.file("target")) << "precious"; }
     ::chmod(dir.file("target").c_str(), 0600);
     const mode_t old = ::umask(0);
@@ -345,7 +326,7 @@ TEST(LinkTest, SocketFolderOfOthersIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
+        TempDir dir;
         c.make(dir.file("sockets"));
         VirtualPrinterOptions o;
         o.socketPath = dir.file("sockets/printer.sock");

@@ -119,7 +119,7 @@ public:
 
 TEST(JobSpoolTest, EngineTurnsTheJobIntoPages)
 {
-    TempFolder dir;
+    TempDir dir;
     EngineRegistry engines;
     engines.add(std::make_unique<FakeEngine>());
     JobSpool spool(dir.file("out"), engines);
@@ -135,7 +135,7 @@ TEST(JobSpoolTest, EngineTurnsTheJobIntoPages)
 
 TEST(JobSpoolTest, UnknownStreamIsKeptAndCountsOneSheet)
 {
-    TempFolder dir;
+    TempDir dir;
     EngineRegistry engines;
     engines.add(std::make_unique<FakeEngine>());
     JobSpool spool(dir.path(), engines);
@@ -150,7 +150,7 @@ TEST(JobSpoolTest, UnknownStreamIsKeptAndCountsOneSheet)
 // names are replaced, never written through, and every file and the folder are the user's.
 TEST(JobSpoolTest, OutputsReplacePlantedLinksAndAreTheUsersAlone)
 {
-    TempFolder dir;
+    TempDir dir;
     const mode_t old = ::umask(0);
     std::filesystem::create_directory(dir.file("out"));
     ::chmod(dir.file("out").c_str(), 0777);
@@ -180,7 +180,7 @@ TEST(JobSpoolTest, OutputsReplacePlantedLinksAndAreTheUsersAlone)
 // raw file, no spool file left behind; the next job prints again.
 TEST(JobSpoolTest, JobOverTheCapIsDropped)
 {
-    TempFolder dir;
+    TempDir dir;
     EngineRegistry engines;
     engines.add(std::make_unique<FakeEngine>());
     JobSpool spool(dir.path(), engines, 8);
@@ -244,7 +244,7 @@ private:
 
 TEST(PrintQueueTest, JobsPrintInTurnOnTheirOwnThreadAndAStopEndsTheOneInPrint)
 {
-    TempFolder dir;
+    TempDir dir;
     EngineRegistry engines;
     auto gated = std::make_unique<GatedEngine>();
     GatedEngine& engine = *gated;

@@ -19,7 +19,7 @@ std::string replyText(Firmware& firmware, const std::string& request)
 
 TEST(StateFolderTest, EveryFieldSurvivesSaveAndLoad)
 {
-    TempFolder dir;
+    TempDir dir;
     StateFolder folder(dir.file("state"));
     PrinterState s;
     s.model = "ZT-408";
@@ -38,7 +38,7 @@ TEST(StateFolderTest, EveryFieldSurvivesSaveAndLoad)
 
 TEST(StateFolderTest, MissingOrDamagedFileGivesANewPrinter)
 {
-    TempFolder dir;
+    TempDir dir;
     StateFolder folder(dir.path());
     EXPECT_EQ(folder.load(), PrinterState{});
     std::ofstream(folder.stateFilePath()) << "[Values]\nZZ=01\n22=GG\n40=01 02 03 04\n[Ink]\nLevel=300\n";
@@ -49,7 +49,7 @@ TEST(StateFolderTest, MissingOrDamagedFileGivesANewPrinter)
 
 TEST(StateFolderTest, SavedValuesAnswerAfterRestart)
 {
-    TempFolder dir;
+    TempDir dir;
     StateFolder folder(dir.path());
     FirmwareOptions options;
     options.persist = [&](const PrinterState& s) { ASSERT_TRUE(folder.save(s)); };

@@ -2,6 +2,7 @@
 // Helpers of the virtual printer tests.
 #include "state/HexText.h"
 #include "state/PrinterMenu.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,24 +36,6 @@ inline PrinterMenu testMenu()
     return menu.value_or(PrinterMenu{});
 }
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vprinter-test-XXXXXX").string();
-        m_path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
-
-private:
-    std::string m_path;
-};
+using tq::test::TempDir;
 
 } // namespace tq::vprinter::test

@@ -4,15 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace tq::golden {
 namespace {
@@ -118,33 +112,6 @@ std::vector<std::string> CaseCommand(const GoldenCase& c, const fs::path& dataFo
     args.insert(args.end(), {"-o", output.string()});
     for (const auto& image : c.images) args.push_back((dataFolder / image).string());
     return args;
-}
-
-int RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& tmpFolder,
-               const fs::path& errFile) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TMP=", 4) != 0 && std::strncmp(*e, "TQINKGFX_TRACE=", 15) != 0) env.emplace_back(*e);
-    env.push_back("TMP=" + tmpFolder.string());
-    std::vector<char*> envp, argv;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string name = program.string();
-    std::vector<std::string> all = args;
-    argv.push_back(name.data());
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string Comparable(const std::string& stream) {

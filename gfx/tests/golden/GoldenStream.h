@@ -1,5 +1,5 @@
 #pragma once
-// Golden printer streams: the case table, running a case through tqink-render, the comparable
+// Golden printer streams: the case table, a case's tqink-render command line, the comparable
 // form of a stream and where two streams first differ.
 #include <cstdint>
 #include <filesystem>
@@ -20,10 +20,6 @@ bool ReadCases(const std::filesystem::path& table, std::vector<GoldenCase>& case
 // The full tqink-render command line of a case writing its stream to output.
 std::vector<std::string> CaseCommand(const GoldenCase& c, const std::filesystem::path& dataFolder,
                                      const std::filesystem::path& output);
-
-// Runs program with args, TMP set to tmpFolder and standard error into errFile; its exit status.
-int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-               const std::filesystem::path& tmpFolder, const std::filesystem::path& errFile);
 
 // The stream with every DCRASTER image's RasterObject.Data records joined and its zlib
 // stream inflated; bytes outside the records stay as they are, so a head-pass stream is

@@ -3,6 +3,8 @@
 // images inflated. With TQ_GOLDEN_UPDATE=1 (scripts/golden --update) the stored streams are
 // rewritten instead, and every case that changed is named with where it first differs.
 #include "GoldenStream.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -42,13 +44,19 @@ protected:
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_TRUE(bin) << "TQ_BIN_DIR not set";
         program = fs::path(bin) / "tqink-render";
-        folder = fs::temp_directory_path() / ("tq-golden-" + std::to_string(getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "tmp");
     }
-    void TearDown() override { fs::remove_all(folder); }
 
-    fs::path program, folder;
+    // Runs the case with TMP in the test's folder and standard error into err.txt; its exit status.
+    int render(const GoldenCase& c, const fs::path& out) {
+        std::vector<std::string> args = CaseCommand(c, goldenDir(), out);
+        args.insert(args.begin(), program.string());
+        return tq::test::runToEnd(
+            {args, {{"TMP", (folder / "tmp").string()}, {"TQINKGFX_TRACE", std::nullopt}}, {}, (folder / "err.txt").string()});
+    }
+
+    const tq::test::TempDir tmp;
+    fs::path program, folder = tmp.path();
 };
 
 TEST_F(GoldenStreamTest, EveryCaseRendersItsStoredStream) {
@@ -60,7 +68,7 @@ TEST_F(GoldenStreamTest, EveryCaseRendersItsStoredStream) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = folder / (c.name + ".prn");
-        const int status = RunProgram(program, CaseCommand(c, goldenDir(), out), folder / "tmp", folder / "err.txt");
+        const int status = render(c, out);
         ASSERT_EQ(status, 0) << ReadFile(folder / "err.txt");
         const std::string now = Comparable(ReadFile(out));
         ASSERT_FALSE(now.empty());

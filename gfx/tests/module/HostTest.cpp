@@ -1,6 +1,7 @@
 // Whole jobs through the entry points, as the engine runs them: device resets inside a
 // document, landscape pages, the shared module, and two devices on two threads.
 #include "TestSupport.h"
+#include "support/TempDir.h"
 
 #include "entry/DriverEntry.h"
 #include "common/GfxLog.h"
@@ -128,8 +129,8 @@ TEST(HostTest, PagesStayInTheSurfaceUntilItIsDrawnAgain) {
 }
 
 TEST(HostTest, LandscapePagesAreTurned) {
-    const auto folder = std::filesystem::temp_directory_path() / ("tqgfx-land-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path folder = tmp.path();
     setenv("TMP", folder.c_str(), 1);
     test::MemoryChannel channel;
     DriverHost host;
@@ -161,7 +162,6 @@ TEST(HostTest, LandscapePagesAreTurned) {
     }
     EXPECT_EQ(darkColumns, 10);
     FreeImage_Unload(image);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(HostTest, SharedModuleRunsAJob) {

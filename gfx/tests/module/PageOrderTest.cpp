@@ -1,5 +1,6 @@
 // Page order, stored pages, document bytes and dumps of the document processors.
 #include "TestSupport.h"
+#include "support/TempDir.h"
 
 #include "processors/DocumentProcessInk2.h"
 #include "common/GfxLog.h"
@@ -162,8 +163,8 @@ TEST(DocumentBytesTest, EmptyDocumentSendsOnlyDocumentCommands) {
 }
 
 TEST(DumpTest, StoredPagesAreDumpedByPattern) {
-    const auto folder = std::filesystem::temp_directory_path() / ("tqgfx-dump-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path folder = tmp.path();
     const char* oldTmp = std::getenv("TMP");
     const std::string saved = oldTmp ? oldTmp : "";
     setenv("TMP", folder.c_str(), 1);
@@ -189,12 +190,11 @@ TEST(DumpTest, StoredPagesAreDumpedByPattern) {
     FreeImage_GetPixelColor(image, 0, 0, &pixel);
     EXPECT_EQ(pixel.rgbRed, 8);
     FreeImage_Unload(image);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(DumpTest, PagesOfEveryDepthAreDumpedTopRowFirst) {
-    const auto folder = std::filesystem::temp_directory_path() / ("tqgfx-depth-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path folder = tmp.path();
     setenv("TMP", folder.c_str(), 1);
     // Two rows of 8 pixels: the top row ink, the bottom row paper.
     struct Case { std::uint8_t bpp; std::vector<std::uint8_t> rows; std::int32_t pitch; unsigned ink; };
@@ -239,7 +239,6 @@ TEST(DumpTest, PagesOfEveryDepthAreDumpedTopRowFirst) {
         FreeImage_Unload(image);
     }
     unsetenv("TMP");
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

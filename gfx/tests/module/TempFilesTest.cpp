@@ -1,6 +1,7 @@
 // Files the module writes into the shared TMP folder: the log and the page dumps, against a
 // folder in which someone else has planted links and files under their names.
 #include "TestSupport.h"
+#include "support/TempDir.h"
 
 #include "processors/DocumentProcessInk1.h"
 #include "entry/DriverEntry.h"
@@ -39,8 +40,6 @@ mode_t modeOf(const fs::path& path) {
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("tqgfx-tmpfiles-" + std::to_string(getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "elsewhere");
         victim = folder / "elsewhere" / "victim";
         writeFile(victim, kVictimText);
@@ -50,11 +49,11 @@ protected:
     }
     void TearDown() override {
         savedTmp ? setenv("TMP", savedTmp->c_str(), 1) : unsetenv("TMP");
-        fs::remove_all(folder);
     }
     void plantLink(const std::string& name) { fs::create_symlink(victim, folder / name); }
 
-    fs::path folder;
+    const tq::test::TempDir tmp;
+    const fs::path folder = tmp.path();
     fs::path victim;
     std::optional<std::string> savedTmp;
 };

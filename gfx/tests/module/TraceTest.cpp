@@ -1,6 +1,7 @@
 // Tracing by level, and the module log that takes the trace events and every log line while
 // the host's standard error stays untouched.
 #include "TestSupport.h"
+#include "support/TempDir.h"
 
 #include "entry/DriverEntry.h"
 #include "common/GfxLog.h"
@@ -84,8 +85,8 @@ private:
 
 TEST(ModuleLogTest, LoadOpensTheLogInTmpAndTracesGoThere) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("tqgfx-log-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path folder = tmp.path();
     setenv("TMP", folder.c_str(), 1);
     setenv("TQINKGFX_TRACE", "verbose", 1);
     {
@@ -113,7 +114,6 @@ TEST(ModuleLogTest, LoadOpensTheLogInTmpAndTracesGoThere) {
 
     unsetenv("TMP");
     trace::configureFromEnvironment();
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/GfxLog.h"
 #include "pass/MonoImage.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,8 @@ TEST(ConvertToMono, GreyPagesUseAGreyRampAndOneBitPagesAreNotConverted) {
 }
 
 TEST(ConvertToMono, DumpMonoSavesACopyInTheTempFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / "pass-dump-mono";
-    std::filesystem::create_directories(dir);
+    const tq::test::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     const char* oldTmp = std::getenv("TMP");
     const std::string saved = oldTmp ? oldTmp : "";
     setenv("TMP", dir.c_str(), 1);
@@ -117,7 +118,6 @@ TEST(ConvertToMono, DumpMonoSavesACopyInTheTempFolder) {
     const auto file = dir / "ConvertColorToMono-2.png";
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_TRUE(capture.contains("save_temp_image: "));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TurnHalf, PixelsMoveToTheOppositeCorner) {

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary spool folder with its environment, and the fake USB port library wired in.
 #include "FakeTqprw.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,21 +18,10 @@ class SpoolFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tq-spool-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
         setenv("TQ_SPOOL_DIR", m_dir.c_str(), 1);
         setenv("TQ_TQPRW_LIBRARY", TQ_FAKE_TQPRW, 1);
         unsetenv("TQ_SPOOLER");
         fake_tqprw_reset();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
     void writePrinters(const std::string& ini) { writeFile("printers.ini", ini); }
@@ -56,7 +46,8 @@ protected:
         return bytes;
     }
 
-    std::filesystem::path m_dir;
+    const tq::test::TempDir m_tmp;
+    const std::filesystem::path m_dir = m_tmp.path();
 };
 
 } // namespace tq::spooler::test

@@ -1,40 +1,27 @@
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-// The program sits beside this test in the build's binary folder.
-std::string binaryFolder()
-{
-    const QString dir = qEnvironmentVariable("TQ_BIN_DIR");
-    if (!dir.isEmpty())
-        return dir.toStdString();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return self.substr(0, self.rfind('/'));
-}
-
 // Runs the program under a locale and returns what it printed, or nothing when it failed.
 QStringList runDump(const char* locale)
 {
-    const std::string command = std::string("LC_ALL=") + locale + " '" +
-                                binaryFolder() +
-                                "/TQPrinterSettings' --dump";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    const tq::test::TempDir tmp;
+    const std::string out = tmp.file("dump.txt");
+    if (tq::test::runToEnd({{tq::test::binFolder() + "/TQPrinterSettings", "--dump"}, {{"LC_ALL", locale}}, out, {}}) != 0)
         return {};
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    if (pclose(pipe) != 0)
+    QFile dump(QString::fromStdString(out));
+    if (!dump.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromStdString(out).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(dump.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace

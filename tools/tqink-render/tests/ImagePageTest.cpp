@@ -1,5 +1,6 @@
 // Images of every depth and pixel type become 24-bit pages; transparent parts are paper.
 #include <ImagePage.h>
+#include "support/TempDir.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -59,12 +60,8 @@ FIBITMAP* rgb() {
 
 class ImagePageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("tqrender-img-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    const tq::test::TempDir tmp;
+    const std::filesystem::path folder = tmp.path();
 };
 
 TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {

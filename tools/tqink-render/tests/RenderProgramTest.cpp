@@ -1,5 +1,7 @@
 // The tqink-render program as a user runs it: pages laid out from images, the three ways
 // out (file, standard output, a printer of the spooler), the module log and failures.
+#include "support/TempDir.h"
+
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
@@ -44,13 +46,10 @@ protected:
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_TRUE(bin) << "TQ_BIN_DIR not set";
         program = fs::path(bin) / "tqink-render";
-        folder = fs::temp_directory_path() / ("tqrender-run-" + std::to_string(getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "tmp");
         writeImage(folder / "red.png", 20, 10, 255, 0, 0);
         writeImage(folder / "blue.png", 300, 300, 0, 0, 255);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Runs the program in the test's folder with TMP there; standard error goes to err.txt.
     int run(const std::string& args, const std::string& environment = "") {
@@ -73,7 +72,8 @@ protected:
         return unsigned(c.rgbRed) << 16 | unsigned(c.rgbGreen) << 8 | c.rgbBlue;
     }
 
-    fs::path program, folder;
+    const tq::test::TempDir tmp;
+    fs::path program, folder = tmp.path();
 };
 
 // Page-image printer at 100 dpi: a 50.8 x 25.4 mm page is 200 x 100 pixels.

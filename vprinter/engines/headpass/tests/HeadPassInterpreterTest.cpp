@@ -1,6 +1,7 @@
 #include "headpass/HeadPassEngine.h"
 #include "headpass/HeadPassInterpreter.h"
 #include "headpass/HeadPassPng.h"
+#include "support/TempDir.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -225,7 +226,8 @@ TEST(HeadPassPng, SavedSheetShowsInkUprightInItsColours) {
         .image(1, 1, column(26, {{0, 0x80}})).ff();
     const Result r = run(s.bytes);
     ASSERT_EQ(r.pages.size(), 1u);
-    const auto path = std::filesystem::temp_directory_path() / "headpass-png-test.png";
+    const tq::test::TempDir tmp;
+    const std::filesystem::path path = tmp.file("page.png");
     ASSERT_TRUE(writePagePng(r.pages[0], path.string()));
     FIBITMAP* bmp = FreeImage_Load(FIF_PNG, path.c_str(), 0);
     ASSERT_NE(bmp, nullptr);
@@ -242,7 +244,6 @@ TEST(HeadPassPng, SavedSheetShowsInkUprightInItsColours) {
     EXPECT_EQ(red.rgbGreen, 0);
     EXPECT_EQ(paper.rgbGreen, 255);
     FreeImage_Unload(bmp);
-    std::filesystem::remove(path);
 }
 
 TEST(HeadPassListing, OneLinePerCommandWithItsOffsetAndFaultsMarked) {
