@@ -85,7 +85,7 @@ inline int run(const std::filesystem::path& program, const std::vector<std::stri
                const std::filesystem::path& tmp, const std::filesystem::path& stdoutFile = {}) {
     std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
-    return tq::test::runToEnd({all, {{"TMP", tmp.string()}}, stdoutFile.string(), {}});
+    return tq::test::runToEnd(tq::test::Command(all).set("TMP", tmp.string()).output(stdoutFile.string()));
 }
 
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {

@@ -110,16 +110,14 @@ protected:
 
     pid_t spawn(const std::vector<std::string>& arguments)
     {
-        Command command;
-        command.args = {binFolder() + "/TQPrinterSettings"};
+        Command command({binFolder() + "/TQPrinterSettings"});
         command.args.insert(command.args.end(), arguments.begin(), arguments.end());
         for (const char* name : {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES", "DISPLAY",
                                  "WAYLAND_DISPLAY"})
-            command.env.emplace_back(name, std::nullopt);
+            command.unset(name);
         for (const auto& [name, value] : environment())
-            command.env.emplace_back(name, value);
-        command.stderrFile = errorsFile(++m_runs);
-        return startProcess(command);
+            command.set(name, value);
+        return startProcess(command.errors(errorsFile(++m_runs)));
     }
 
     // Runs the program to its end. A program that hangs is stopped, so the test cannot hang.
@@ -147,10 +145,11 @@ private:
 inline std::map<std::string, std::string> englishTexts()
 {
     const TempDir tmp;
-    runToEnd({{binFolder() + "/TQPrinterSettings", "--dump"},
-              {{"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "en_US.UTF-8"}},
-              tmp.file("texts.txt"),
-              {}});
+    runToEnd(Command({binFolder() + "/TQPrinterSettings", "--dump"})
+                 .unset("LC_ALL")
+                 .unset("LC_MESSAGES")
+                 .set("LANG", "en_US.UTF-8")
+                 .output(tmp.file("texts.txt")));
     const std::string out = readWhole(tmp.file("texts.txt"));
     std::map<std::string, std::string> texts;
     std::istringstream lines(out);

@@ -38,16 +38,15 @@ protected:
     // Runs a tool in the test's folder, without a display and with a spool folder of its own.
     Output run(const std::string& tool, const std::vector<std::string>& args)
     {
-        std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TQ_SPOOLER " +
-                              "-u QT_QPA_PLATFORM TMP='" + (folder / "tmp").string() + "' TMPDIR='" +
-                              (folder / "tmp").string() + "' TQ_SPOOL_DIR='" + (folder / "spool").string() + "' '" +
-                              tq::test::binFolder() + "/" + tool + "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(folder / "out.txt"),
-                readFile(folder / "err.txt")};
+        tq::test::Command command({tq::test::binFolder() + "/" + tool});
+        command.args.insert(command.args.end(), args.begin(), args.end());
+        command.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("TQ_SPOOLER").unset("QT_QPA_PLATFORM");
+        command.set("TMP", (folder / "tmp").string())
+            .set("TMPDIR", (folder / "tmp").string())
+            .set("TQ_SPOOL_DIR", (folder / "spool").string());
+        const int status = tq::test::runToEnd(
+            command.output((folder / "out.txt").string()).errors((folder / "err.txt").string()).in(folder.string()));
+        return {status, readFile(folder / "out.txt"), readFile(folder / "err.txt")};
     }
 
     const tq::test::TempDir tmp;
@@ -118,12 +117,12 @@ TEST_F(ToolsCommandLineTest, TheDemoChecksForADisplayBeforeItBuilds)
     const fs::path cmake = folder / "fakebin" / "cmake";
     std::ofstream(cmake) << "#!/bin/sh\ntouch '" << (folder / "built").string() << "'\nexit 1\n";
     fs::permissions(cmake, fs::perms::owner_all);
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u TQ_DEMO_DIR PATH='" +
-                                (folder / "fakebin").string() + ":'\"$PATH\" '" + tq::test::sourceFolder() +
-                                "/scripts/run' >'" + (folder / "out.txt").string() + "' 2>'" +
-                                (folder / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const char* path = std::getenv("PATH");
+    tq::test::Command command({tq::test::sourceFolder() + "/scripts/run"});
+    command.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("QT_QPA_PLATFORM").unset("TQ_DEMO_DIR");
+    command.set("PATH", (folder / "fakebin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+    EXPECT_EQ(tq::test::runToEnd(command.output((folder / "out.txt").string()).errors((folder / "err.txt").string())),
+              1);
     EXPECT_EQ(readFile(folder / "err.txt"), "No display found. Run it under a virtual display: xvfb-run -a scripts/run\n");
     EXPECT_FALSE(fs::exists(folder / "built")) << "the build ran first";
 }

@@ -47,7 +47,7 @@ protected:
         args.push_back(input.string());
         const fs::path out = folder() / "out.prn";
         const fs::path log = folder() / "cupsfilter.log";
-        EXPECT_EQ(tq::test::runToEnd({args, {}, out.string(), log.string()}), 0) << "cupsfilter failed for " << input << ":\n" << readText(log);
+        EXPECT_EQ(tq::test::runToEnd(tq::test::Command(args).output(out.string()).errors(log.string())), 0) << "cupsfilter failed for " << input << ":\n" << readText(log);
         return readFile(out);
     }
 

@@ -55,13 +55,42 @@ inline std::vector<char*> argvOf(std::vector<std::string>& args)
 }
 
 // A program to start: its path and arguments, what changes in the environment it inherits (a
-// variable without a value is removed), and files for its standard output and error (empty:
-// the test's own).
+// variable without a value is removed), files for its standard output and error, and the
+// folder it runs in (empty: the test's own).
 struct Command {
+    explicit Command(std::vector<std::string> arguments) : args(std::move(arguments)) {}
+
+    Command& set(std::string name, std::string value)
+    {
+        env.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    Command& unset(std::string name)
+    {
+        env.emplace_back(std::move(name), std::nullopt);
+        return *this;
+    }
+    Command& output(std::string file)
+    {
+        stdoutFile = std::move(file);
+        return *this;
+    }
+    Command& errors(std::string file)
+    {
+        stderrFile = std::move(file);
+        return *this;
+    }
+    Command& in(std::string folder)
+    {
+        workingFolder = std::move(folder);
+        return *this;
+    }
+
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     std::string stdoutFile;
     std::string stderrFile;
+    std::string workingFolder;
 };
 
 // The test's environment with the command's changes, as "NAME=value" entries.
@@ -95,6 +124,8 @@ inline pid_t startProcess(Command command)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, command.stdoutFile.c_str(), flags, 0600);
     if (!command.stderrFile.empty())
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, command.stderrFile.c_str(), flags, 0600);
+    if (!command.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, command.workingFolder.c_str());
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -129,7 +160,7 @@ inline int runToEnd(Command command)
 // when one is named; its exit status as above.
 inline int runToEnd(std::vector<std::string> args, const std::string& stdoutFile = {})
 {
-    return runToEnd(Command{std::move(args), {}, stdoutFile, {}});
+    return runToEnd(Command(std::move(args)).output(stdoutFile));
 }
 
 } // namespace tq::test

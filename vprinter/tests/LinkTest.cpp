@@ -185,13 +185,11 @@ protected:
     // With a debug file, the program runs with TQ_DEBUG=1 and its stderr goes there.
     pid_t start(const TempDir& dir, const std::string& debugFile = {})
     {
-        tq::test::Command command;
-        command.args = {tq::test::binFolder() + "/tq-vprinter", "--socket", dir.file("p.sock"), "--model", "ZT-408",
-                        "--settings", dataPath("menu.ini"), "--state", dir.file("state"), "--out", dir.file("out")};
-        if (!debugFile.empty()) {
-            command.env = {{"TQ_DEBUG", "1"}};
-            command.stderrFile = debugFile;
-        }
+        tq::test::Command command({tq::test::binFolder() + "/tq-vprinter", "--socket", dir.file("p.sock"), "--model",
+                                   "ZT-408", "--settings", dataPath("menu.ini"), "--state", dir.file("state"), "--out",
+                                   dir.file("out")});
+        if (!debugFile.empty())
+            command.set("TQ_DEBUG", "1").errors(debugFile);
         return tq::test::startProcess(command);
     }
 };
@@ -274,7 +272,7 @@ TEST_F(ProgramTest, BadCommandLineIsRefused)
         std::istringstream words(c.args);
         for (std::string word; words >> word;)
             args.push_back(word);
-        EXPECT_EQ(tq::test::runToEnd({args, {}, "/dev/null", "/dev/null"}), c.status);
+        EXPECT_EQ(tq::test::runToEnd(tq::test::Command(args).output("/dev/null").errors("/dev/null")), c.status);
     }
 }
 

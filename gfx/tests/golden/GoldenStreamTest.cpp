@@ -51,8 +51,10 @@ protected:
     int render(const GoldenCase& c, const fs::path& out) {
         std::vector<std::string> args = CaseCommand(c, goldenDir(), out);
         args.insert(args.begin(), program.string());
-        return tq::test::runToEnd(
-            {args, {{"TMP", (folder / "tmp").string()}, {"TQINKGFX_TRACE", std::nullopt}}, {}, (folder / "err.txt").string()});
+        return tq::test::runToEnd(tq::test::Command(args)
+                                      .set("TMP", (folder / "tmp").string())
+                                      .unset("TQINKGFX_TRACE")
+                                      .errors((folder / "err.txt").string()));
     }
 
     const tq::test::TempDir tmp;

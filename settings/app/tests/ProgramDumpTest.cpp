@@ -16,7 +16,8 @@ QStringList runDump(const char* locale)
 {
     const tq::test::TempDir tmp;
     const std::string out = tmp.file("dump.txt");
-    if (tq::test::runToEnd({{tq::test::binFolder() + "/TQPrinterSettings", "--dump"}, {{"LC_ALL", locale}}, out, {}}) != 0)
+    tq::test::Command program({tq::test::binFolder() + "/TQPrinterSettings", "--dump"});
+    if (tq::test::runToEnd(program.set("LC_ALL", locale).output(out)) != 0)
         return {};
     QFile dump(QString::fromStdString(out));
     if (!dump.open(QIODevice::ReadOnly))
