@@ -3,8 +3,8 @@
 // list and print must not depend on how the stream was cut into reads.
 #include "FuzzSplit.h"
 
-#include "DcRasterEngine.h"
-#include "DcRasterInterpreter.h"
+#include "dcraster/DcRasterEngine.h"
+#include "dcraster/DcRasterInterpreter.h"
 #include "PrintEngine.h"
 #include "headpass/HeadPassEngine.h"
 #include "headpass/HeadPassInterpreter.h"

@@ -1,6 +1,6 @@
 // Pages printed by tqink-render as a page-image (kind 101) printer and read back by the virtual
 // printer's DCRASTER reader must come back pixel for pixel.
-#include "DcRasterInterpreter.h"
+#include "dcraster/DcRasterInterpreter.h"
 #include "print/JobSpool.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"

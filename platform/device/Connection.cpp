@@ -1,4 +1,4 @@
-#include "Connection.h"
+#include "device/Connection.h"
 
 #include <algorithm>
 #include <cerrno>

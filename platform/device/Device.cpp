@@ -1,7 +1,7 @@
-#include "Device.h"
+#include "device/Device.h"
 
-#include "Connection.h"
-#include "DevicePath.h"
+#include "device/Connection.h"
+#include "device/DevicePath.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 // by device path or node. Reads and writes wait at most their time-out and can be cancelled
 // from another thread; each operation leaves its outcome in the thread's last-error value
 // (LastError.h): kErrorSuccess, kErrorTimeout, or kErrorInvalidAccess for any other failure.
-#include "LastError.h"
+#include "device/LastError.h"
 
 #include <cstddef>
 #include <cstdint>

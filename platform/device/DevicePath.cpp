@@ -1,4 +1,4 @@
-#include "DevicePath.h"
+#include "device/DevicePath.h"
 
 #include <charconv>
 #include <cstdio>

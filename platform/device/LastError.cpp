@@ -1,4 +1,4 @@
-#include "LastError.h"
+#include "device/LastError.h"
 
 namespace tq::device {
 

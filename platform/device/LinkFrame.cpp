@@ -1,4 +1,4 @@
-#include "LinkFrame.h"
+#include "device/LinkFrame.h"
 
 #include <algorithm>
 

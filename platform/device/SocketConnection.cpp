@@ -1,7 +1,7 @@
 // A virtual printer socket: a Unix stream socket carrying the link's frames.
-#include "Connection.h"
-#include "LastError.h"
-#include "LinkFrame.h"
+#include "device/Connection.h"
+#include "device/LastError.h"
+#include "device/LinkFrame.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // A usblp node (/dev/usb/lpN), opened non-blocking and driven by poll.
-#include "Connection.h"
-#include "LastError.h"
+#include "device/Connection.h"
+#include "device/LastError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The printer's DCRASTER engine: rebuilds the pages of a page-image job for the print spool.
-#include "DcRasterEngine.h"
+#include "dcraster/DcRasterEngine.h"
 
-#include "DcRasterInterpreter.h"
+#include "dcraster/DcRasterInterpreter.h"
 
 #include <cstdio>
 #include <string>

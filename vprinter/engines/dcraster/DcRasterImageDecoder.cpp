@@ -1,4 +1,4 @@
-#include "DcRasterImageDecoder.h"
+#include "dcraster/DcRasterImageDecoder.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "DcRasterInterpreter.h"
+#include "dcraster/DcRasterInterpreter.h"
 
 #include <algorithm>
 #include <cstring>

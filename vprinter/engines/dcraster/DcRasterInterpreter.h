@@ -3,7 +3,7 @@
 // header commands, the image carried in RasterObject.Data records, and the page end. Bytes may
 // arrive in any pieces, and the pages and the listing are the same however they are cut; record
 // data goes straight into the image decoder, never held whole.
-#include "DcRasterImageDecoder.h"
+#include "dcraster/DcRasterImageDecoder.h"
 #include "PrintEngine.h"
 
 #include <cstddef>

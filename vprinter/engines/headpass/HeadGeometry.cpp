@@ -1,4 +1,4 @@
-#include "HeadGeometry.h"
+#include "headpass/HeadGeometry.h"
 
 namespace tq::vprinter::headpass {
 

@@ -1,4 +1,4 @@
-#include "HeadPassInterpreter.h"
+#include "headpass/HeadPassInterpreter.h"
 
 #include <algorithm>
 #include <cstdio>

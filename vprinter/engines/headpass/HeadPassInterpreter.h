@@ -1,8 +1,8 @@
 #pragma once
 // Reads a head-pass printer stream the way the printer does and rebuilds every sheet it prints.
 // Bytes may arrive in any pieces; a command is acted on once it is complete.
-#include "HeadGeometry.h"
-#include "HeadPassPage.h"
+#include "headpass/HeadGeometry.h"
+#include "headpass/HeadPassPage.h"
 
 #include <cstddef>
 #include <cstdint>

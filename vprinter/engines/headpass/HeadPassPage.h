@@ -1,7 +1,7 @@
 #pragma once
 // One printed sheet as the head-pass reader rebuilt it, with what the stream said about it.
-#include "HeadGeometry.h"
-#include "InkSheet.h"
+#include "headpass/HeadGeometry.h"
+#include "headpass/InkSheet.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "HeadPassPng.h"
+#include "headpass/HeadPassPng.h"
 
 #include <FreeImage.h>
 

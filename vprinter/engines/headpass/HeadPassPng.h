@@ -1,7 +1,7 @@
 #pragma once
 // Saves a rebuilt sheet as a PNG at head resolution: one bit when only black was fired,
 // else a four-colour palette (paper, black, red, black over red).
-#include "HeadPassPage.h"
+#include "headpass/HeadPassPage.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "InkSheet.h"
+#include "headpass/InkSheet.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "DcRasterImageDecoder.h"
-#include "DcRasterInterpreter.h"
+#include "dcraster/DcRasterImageDecoder.h"
+#include "dcraster/DcRasterInterpreter.h"
 #include "PrintEngine.h"
 
 #include <gtest/gtest.h>

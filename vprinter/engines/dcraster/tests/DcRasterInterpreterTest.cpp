@@ -1,5 +1,5 @@
-#include "DcRasterEngine.h"
-#include "DcRasterInterpreter.h"
+#include "dcraster/DcRasterEngine.h"
+#include "dcraster/DcRasterInterpreter.h"
 #include "PrintEngine.h"
 
 #include <gtest/gtest.h>
