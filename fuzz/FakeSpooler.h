@@ -2,7 +2,7 @@
 // A local spooler for fuzz targets: one printer on the fake port library's port, whose scripted
 // printer the target sets up, and a session of the process's own, so that runs side by side
 // share no block.
-#include "FakeTqprw.h"
+#include "fake/FakeTqprw.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "SchedulerMessages.h"
+#include "common/SchedulerMessages.h"
 
 namespace tq::cups {
 

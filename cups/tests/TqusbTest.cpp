@@ -2,7 +2,7 @@
 // job sent through a scripted USB port library: absent, busy and vanishing printers.
 #include "backend/PortJob.h"
 #include "backend/TqusbDevices.h"
-#include "spooler/tests/FakeTqprw.h"
+#include "fake/FakeTqprw.h"
 
 #include <cups/backend.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary spool folder with its environment, and the fake USB port library wired in.
-#include "FakeTqprw.h"
+#include "fake/FakeTqprw.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>

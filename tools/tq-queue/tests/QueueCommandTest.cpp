@@ -3,6 +3,7 @@
 #include "QueueCommand.h"
 
 #include "spooler/Spooler.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,11 @@ namespace {
 
 class QueueCommandTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("tq-queue-" + std::to_string(::getpid()));
+    const tq::test::TempDir tmp;
+    const fs::path dir = tmp.path();
 
     void SetUp() override
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         ::setenv("TQ_SPOOL_DIR", dir.c_str(), 1);
         ::unsetenv("TQ_SPOOLER");
         std::ofstream(dir / "printers.ini") << "[Desk]\nDriver=Ostravel ZT-408\nPort=desk/out.prn\n"
@@ -34,7 +34,6 @@ protected:
     void TearDown() override
     {
         ::unsetenv("TQ_SPOOL_DIR");
-        fs::remove_all(dir);
     }
 
     static void print(const char* printer, const std::string& bytes)

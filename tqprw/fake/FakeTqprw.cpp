@@ -1,5 +1,5 @@
 // A stand-in for libTQP_RW with the seven port functions and a scripted printer behind them.
-#include "FakeTqprw.h"
+#include "fake/FakeTqprw.h"
 
 #include "device/LastError.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Control functions of the fake USB port library used by the spooler tests.
+// Control functions of the fake USB port library: a scripted printer behind the port library's
+// entry points.
 #include <cstddef>
 
 extern "C" {
