@@ -4,6 +4,7 @@
 
 #include "support/TempDir.h"
 #include "support/VirtualPrinter.h"
+#include "support/Wait.h"
 
 #include <FreeImage.h>
 #include <cups/raster.h>
@@ -114,12 +115,15 @@ std::set<fs::path> pagesIn(const fs::path& folder) {
 // The page a job added to the printer's output. Readiness, not a measurement: the printer
 // writes its pages once the job's link is closed, a moment after the job completed.
 fs::path newPage(const fs::path& folder, const std::set<fs::path>& before) {
-    for (int i = 0; i < 1000; ++i) {
-        for (const fs::path& page : pagesIn(folder))
-            if (!before.count(page)) return page;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
+    fs::path added;
+    tq::test::waitUntil(
+        [&] {
+            for (const fs::path& page : pagesIn(folder))
+                if (!before.count(page)) added = page;
+            return !added.empty();
+        },
+        std::chrono::seconds(20));
+    return added;
 }
 
 

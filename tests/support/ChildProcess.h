@@ -111,12 +111,11 @@ inline std::vector<std::string> environmentOf(const Command& command)
     return entries;
 }
 
-// Starts the command; its process id, -1 when it could not be started.
-inline pid_t startProcess(Command command)
+// Starts the command in the environment envp (entries "NAME=value", ended by a null pointer); its
+// process id, -1 when it could not be started.
+inline pid_t startProcess(Command command, char* const* envp)
 {
-    std::vector<std::string> env = environmentOf(command);
     const std::vector<char*> argv = argvOf(command.args);
-    const std::vector<char*> envp = argvOf(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const int flags = O_WRONLY | O_CREAT | O_TRUNC;
@@ -127,9 +126,17 @@ inline pid_t startProcess(Command command)
     if (!command.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, command.workingFolder.c_str());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
+}
+
+// Starts the command in the test's environment with the command's changes.
+inline pid_t startProcess(Command command)
+{
+    std::vector<std::string> env = environmentOf(command);
+    const std::vector<char*> envp = argvOf(env);
+    return startProcess(std::move(command), envp.data());
 }
 
 // Waits for the process to end: its exit status, -1 when it did not exit by itself.
@@ -157,10 +164,12 @@ inline int runToEnd(Command command)
 }
 
 // Runs args[0] with the rest as its arguments to its end, its standard output into stdoutFile
-// when one is named; its exit status as above.
-inline int runToEnd(std::vector<std::string> args, const std::string& stdoutFile = {})
+// when one is named, in the environment env when one is given; its exit status as above.
+inline int runToEnd(std::vector<std::string> args, const std::string& stdoutFile = {}, char* const* env = nullptr)
 {
-    return runToEnd(Command(std::move(args)).output(stdoutFile));
+    Command command(std::move(args));
+    command.output(stdoutFile);
+    return env ? waitForExit(startProcess(std::move(command), env)) : runToEnd(std::move(command));
 }
 
 } // namespace tq::test
