@@ -6,11 +6,6 @@ if(TQ_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
   add_link_options(-fsanitize=address,undefined)
-  # GCC's instrumented code gives false "may be used uninitialized" warnings (inside the standard
-  # library's std::function and std::regex among others); the other builds keep the warning.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-maybe-uninitialized)
-  endif()
 endif()
 if(TQ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
