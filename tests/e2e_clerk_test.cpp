@@ -54,7 +54,7 @@ TEST_F(Clerk, SetValuesOutlastAPrinterRestartAndShowInTheMainWindow)
     TfrmMainView2 window;
     ASSERT_TRUE(window.Created());
     window.show();
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(m_boxes.texts().isEmpty()) << m_boxes.texts().join("; ").toStdString();
     EXPECT_TRUE(window.lblValue[kPageLength]->text().startsWith(current() + "11 inch"))
         << window.lblValue[kPageLength]->text().toStdString();
     EXPECT_EQ(window.lblValue[kPrintDensity]->text(), current() + "Light");
@@ -76,7 +76,7 @@ TEST_F(Clerk, SetValuesOutlastAPrinterRestartAndShowInTheMainWindow)
         const QString shown = window.lblValue[std::size_t(s.item)]->text();
         EXPECT_TRUE(shown.startsWith(current() + s.shown)) << shown.toStdString();
     }
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(m_boxes.texts().isEmpty()) << m_boxes.texts().join("; ").toStdString();
 }
 
 TEST_F(Clerk, ValuesFileOfAProgramStartHoldsTheSetValues)
@@ -165,8 +165,8 @@ TEST_F(Clerk, CleaningsKeepThePrinterBusyAndShowInTheCounters)
         }
         EXPECT_TRUE(roads.busyAtStart);
         EXPECT_TRUE(roads.readyAtEnd);
-        EXPECT_TRUE(boxes.texts().endsWith(t.finished)) << boxes.texts().join("; ").toStdString();
-        boxes.clear();
+        EXPECT_TRUE(m_boxes.texts().endsWith(t.finished)) << m_boxes.texts().join("; ").toStdString();
+        m_boxes.clear();
         QString timeData;
         ASSERT_TRUE(link::ReadTimeData(tq::g_strPrinterName, timeData));
         EXPECT_EQ(timeData.right(2), QStringLiteral(" ") + t.cleanings) << timeData.toStdString();
@@ -177,7 +177,7 @@ TEST_F(Clerk, CleaningsKeepThePrinterBusyAndShowInTheCounters)
         inquiry.FormShow();
         EXPECT_EQ(inquiry.lblPage->text(), "0"); // cleanings print no page
         EXPECT_EQ(inquiry.lblInkQuantity->text(), t.ink);
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();
+        EXPECT_TRUE(m_boxes.texts().isEmpty()) << m_boxes.texts().join("; ").toStdString();
     }
     EXPECT_EQ(stateValue("Ink", "Level"), "96");
 }

@@ -64,16 +64,16 @@ protected:
     void SetUp() override
     {
         OfficeTest::SetUp();
-        tq::g_strPrinterTempPath = QString::fromStdString(root.file("tmp/Front"));
+        tq::g_strPrinterTempPath = QString::fromStdString(m_root.file("tmp/Front"));
         tq::g_strStateFile = tq::g_strPrinterTempPath + ".ini";
         tq::g_iItemIndex = kItem;
         print_headpass::Picture picture(40, 20);
         picture.scatter(2, 18);
-        ASSERT_TRUE(picture.save(root.file("blocks.png")));
-        ASSERT_EQ(print_headpass::run(binFolder() + "/tqink-render", renderArguments({"-o", root.file("job.prn")}),
-                                      root.file("tmp")),
+        ASSERT_TRUE(picture.save(m_root.file("blocks.png")));
+        ASSERT_EQ(print_headpass::run(binFolder() + "/tqink-render", renderArguments({"-o", m_root.file("job.prn")}),
+                                      m_root.file("tmp")),
                   0);
-        m_printStream = readWhole(root.file("job.prn"));
+        m_printStream = readWhole(m_root.file("job.prn"));
         ASSERT_FALSE(m_printStream.empty());
     }
     void TearDown() override
@@ -87,7 +87,7 @@ protected:
     {
         // Without a time stamp, every rendering of the picture is the same stream.
         std::vector<std::string> args{"--dpi",     "600",          "--paper", "20x10mm",
-                                      "--options", "time_stamp=0", root.file("blocks.png")};
+                                      "--options", "time_stamp=0", m_root.file("blocks.png")};
         args.insert(args.begin(), target.begin(), target.end());
         return args;
     }
@@ -179,7 +179,7 @@ protected:
     {
         std::vector<std::string> jobs;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(root.file("spool/queue/Front"), ec))
+        for (const auto& entry : fs::directory_iterator(m_root.file("spool/queue/Front"), ec))
             jobs.push_back(entry.path().string());
         return jobs;
     }
@@ -196,13 +196,13 @@ protected:
             return told;
         }
         EXPECT_EQ(waiting.size(), std::size_t(m_waiting)) << "a job told as printed waits";
-        const std::string file = root.file("vp/a.sock.d/out/job-" + std::string(m_jobs < 10 ? "000" : "00") +
+        const std::string file = m_root.file("vp/a.sock.d/out/job-" + std::string(m_jobs < 10 ? "000" : "00") +
                                           std::to_string(m_jobs) + ".prn");
         for (int i = 0; i < 500 && readWhole(file).size() < bytes.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10)); // readiness: filed at link close
         std::string filed;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(root.file("vp/a.sock.d/out"), ec))
+        for (const auto& entry : fs::directory_iterator(m_root.file("vp/a.sock.d/out"), ec))
             filed += " " + entry.path().filename().string();
         EXPECT_TRUE(readWhole(file) == bytes) << file << " is not the whole job: " << readWhole(file).size() << " of "
                                               << bytes.size() << " bytes; the printer filed" << filed;
@@ -232,7 +232,7 @@ protected:
     Result printJob()
     {
         const int rc = print_headpass::run(binFolder() + "/tqink-render", renderArguments({"--printer", kPrinter}),
-                                           root.file("tmp"));
+                                           m_root.file("tmp"));
         if (rc != 0 && rc != 3)
             return Result::Failed;
         if (rc == 0)
@@ -243,7 +243,7 @@ protected:
     void clearQueue()
     {
         std::error_code ec;
-        fs::remove_all(root.file("spool/queue/Front"), ec);
+        fs::remove_all(m_root.file("spool/queue/Front"), ec);
     }
 
     std::string m_printStream;
@@ -256,7 +256,7 @@ TEST_F(FaultMatrix, EveryRoadEndsInAWholeSuccessOrAFailure)
     for (const FaultRow& row : kRows) {
         SCOPED_TRACE(row.fault);
         std::error_code ec;
-        fs::remove_all(root.file("vp/a.sock.d"), ec); // a new printer, holding the menu's defaults
+        fs::remove_all(m_root.file("vp/a.sock.d"), ec); // a new printer, holding the menu's defaults
         m_jobs = m_waiting = 0;
         auto printer = powerOn(row.options);
         if (row.killed)

@@ -101,7 +101,7 @@ class Integrator : public OfficeTest {};
 TEST_F(Integrator, RenderedJobsArePrintedWithTheImagesInk)
 {
     auto printer = powerOn();
-    const std::string image = root.file("blocks.png");
+    const std::string image = m_root.file("blocks.png");
     ASSERT_TRUE(blocks().save(image));
 
     struct Kind {
@@ -117,11 +117,11 @@ TEST_F(Integrator, RenderedJobsArePrintedWithTheImagesInk)
             binFolder() + "/tqink-render",
             {"--printer", kPrinter, "--kind", k.kind, "--dpi", "600x600", "--paper", "20x10mm", "--options",
              "threshold=128", image},
-            root.file("tmp"));
+            m_root.file("tmp"));
         ASSERT_EQ(rc, 0);
         ASSERT_TRUE(waitForJobs(job));
-        EXPECT_FALSE(std::filesystem::exists(root.file("spool/queue/Front")) &&
-                     !std::filesystem::is_empty(root.file("spool/queue/Front")))
+        EXPECT_FALSE(std::filesystem::exists(m_root.file("spool/queue/Front")) &&
+                     !std::filesystem::is_empty(m_root.file("spool/queue/Front")))
             << "the job waits in the queue instead of reaching the printer";
 
         char page[32];
@@ -151,22 +151,22 @@ TEST_F(Integrator, RenderedJobsArePrintedWithTheImagesInk)
 // settings program then tells the clerk so instead of talking to the printer.
 TEST_F(Integrator, AJobForAPrinterThatIsOffWaitsAndHoldsBackTheSettingsProgram)
 {
-    const std::string image = root.file("blocks.png");
+    const std::string image = m_root.file("blocks.png");
     ASSERT_TRUE(blocks().save(image));
     ASSERT_EQ(print_headpass::run(binFolder() + "/tqink-render",
                                   {"--printer", kPrinter, "--kind", "101", "--dpi", "600x600", "--paper", "20x10mm",
                                    image},
-                                  root.file("tmp")),
+                                  m_root.file("tmp")),
               3); // printed nothing: the job waits
-    const std::string queue = root.file("spool/queue/Front");
+    const std::string queue = m_root.file("spool/queue/Front");
     std::vector<std::string> waiting;
     for (const auto& entry : std::filesystem::directory_iterator(queue))
         waiting.push_back(entry.path().string());
     ASSERT_EQ(waiting.size(), 1u);
-    ASSERT_EQ(print_headpass::run(binFolder() + "/tq-prnview", {waiting[0], "-o", root.file("view")}, root.file("tmp"),
-                                  root.file("view.txt")),
+    ASSERT_EQ(print_headpass::run(binFolder() + "/tq-prnview", {waiting[0], "-o", m_root.file("view")}, m_root.file("tmp"),
+                                  m_root.file("view.txt")),
               0);
-    EXPECT_TRUE(std::filesystem::exists(root.file("view/page-001.png"))) << "the waiting job is not a whole stream";
+    EXPECT_TRUE(std::filesystem::exists(m_root.file("view/page-001.png"))) << "the waiting job is not a whole stream";
 
     auto printer = powerOn();
     const ProgramRun r = run({kPrinter, "101"});

@@ -53,8 +53,8 @@ protected:
         ProgramStartTest::SetUp();
         ensureQtApp();
         // The roads of this process reach the same spooler and printers as the programs it runs.
-        ::setenv("TQ_SPOOL_DIR", root.file("spool").c_str(), 1);
-        ::setenv("TQ_VPRINTER_DIR", root.file("vp").c_str(), 1);
+        ::setenv("TQ_SPOOL_DIR", m_root.file("spool").c_str(), 1);
+        ::setenv("TQ_VPRINTER_DIR", m_root.file("vp").c_str(), 1);
         ::unsetenv("TQ_SPOOLER");
         ::unsetenv("TQ_TQPRW_LIBRARY");
         writePrinters({std::string(kPrinter) + "|Ostravel ZT-408|" + usbPort()});
@@ -90,13 +90,13 @@ protected:
     {
         std::vector<std::string> args{"--model", "ZT-408", "--settings", modelFile("ZT-408_Settings.Dat")};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto printer = std::make_unique<VirtualPrinterProcess>(root.file("vp"), "a.sock", args);
+        auto printer = std::make_unique<VirtualPrinterProcess>(m_root.file("vp"), "a.sock", args);
         EXPECT_TRUE(printer->running());
         return printer;
     }
 
     // The printer's state file, laid out by the virtual printer beside its socket.
-    std::string stateFile() const { return root.file("vp/a.sock.d/state/printer.ini"); }
+    std::string stateFile() const { return m_root.file("vp/a.sock.d/state/printer.ini"); }
     std::string stateValue(const char* section, const char* key) const
     {
         return profile::readProfileString(stateFile(), section, key, "<none>");
@@ -131,9 +131,9 @@ protected:
         dialog.show();
         choose(dialog, row);
         dialog.btnSet->click();
-        EXPECT_EQ(boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
+        EXPECT_EQ(m_boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
         EXPECT_FALSE(dialog.isVisible());
-        boxes.clear();
+        m_boxes.clear();
     }
 
     // The same through the main window: its item button opens the dialog modally; once the
@@ -160,13 +160,13 @@ protected:
         window.btn[std::size_t(item)]->click();
         EXPECT_TRUE(chosen) << "no item dialog opened";
         EXPECT_FALSE(leftOpen) << "the item dialog stayed open after Set";
-        EXPECT_EQ(boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
+        EXPECT_EQ(m_boxes.texts(), QStringList{g_GlobalString.SetPrinterSuccessI});
         EXPECT_TRUE(window.isVisible());
-        boxes.clear();
+        m_boxes.clear();
     }
 
-    ui::RecordingMessageBoxService boxes;
-    ui::ScopedMessageBoxService boxScope{&boxes};
+    ui::RecordingMessageBoxService m_boxes;
+    ui::ScopedMessageBoxService m_boxScope{&m_boxes};
 
     // Waiting windows still up.
     int m_waitingUp = 0;

@@ -77,24 +77,24 @@ protected:
     {
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_NE(bin, nullptr) << "TQ_BIN_DIR names the folder of tqink-render";
-        bin_ = bin;
-        ASSERT_TRUE(fs::exists(bin_ / "tqink-render"));
+        m_bin = bin;
+        ASSERT_TRUE(fs::exists(m_bin / "tqink-render"));
         // The module's log and page dumps go to TMP: keep them in this test's folder.
         if (const char* tmp = std::getenv("TMP"))
-            savedTmp_ = tmp;
-        setenv("TMP", dir_.c_str(), 1);
+            m_savedTmp = tmp;
+        setenv("TMP", m_dir.c_str(), 1);
     }
     void TearDown() override
     {
-        if (savedTmp_)
-            setenv("TMP", savedTmp_->c_str(), 1);
+        if (m_savedTmp)
+            setenv("TMP", m_savedTmp->c_str(), 1);
         else
             unsetenv("TMP");
     }
 
     std::string Save(const Picture& p, const std::string& name)
     {
-        const fs::path path = dir_ / name;
+        const fs::path path = m_dir / name;
         std::ofstream out(path, std::ios::binary);
         out << "P6\n" << p.width << ' ' << p.height << "\n255\n";
         out.write(reinterpret_cast<const char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
@@ -110,8 +110,8 @@ protected:
     // Runs tqink-render on the images with the given options; false when it fails.
     bool Print(std::vector<std::string> args, const std::vector<std::string>& images, Bytes& stream)
     {
-        const std::string out = (dir_ / "job.prn").string();
-        args.insert(args.begin(), {(bin_ / "tqink-render").string(), "--kind", "101"});
+        const std::string out = (m_dir / "job.prn").string();
+        args.insert(args.begin(), {(m_bin / "tqink-render").string(), "--kind", "101"});
         args.insert(args.end(), {"-o", out});
         args.insert(args.end(), images.begin(), images.end());
         if (tq::test::runToEnd(args) != 0)
@@ -138,10 +138,10 @@ protected:
         return job;
     }
 
-    fs::path bin_;
-    const tq::test::TempDir tmp_;
-    const fs::path dir_ = tmp_.path();
-    std::optional<std::string> savedTmp_;
+    fs::path m_bin;
+    const tq::test::TempDir m_tmp;
+    const fs::path m_dir = m_tmp.path();
+    std::optional<std::string> m_savedTmp;
 };
 
 // Columns of the image beyond the page's width must be 0 (ink).
@@ -318,7 +318,7 @@ TEST_F(PrintDcRaster, NoisyPagesGoOutInFullRecordsAndOneRemainder)
 
 TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
 {
-    ASSERT_TRUE(fs::exists(bin_ / "tq-prnview"));
+    ASSERT_TRUE(fs::exists(m_bin / "tq-prnview"));
     const std::string image = Save(Pattern(101, 20), "page.ppm");
     // PNG colour types: 0 grey, 2 RGB.
     struct Case { bool grey; std::uint8_t colourType; const char* format; };
@@ -327,8 +327,8 @@ TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
         Bytes stream;
         ASSERT_TRUE(Print({"--dpi", "254", "--paper", "10.1x3mm", "--options", c.grey ? "grey=1" : "grey=0"},
                           {image, image}, stream));
-        const fs::path job = dir_ / "job.prn", pages = dir_ / (c.grey ? "grey" : "colour"), listing = dir_ / "listing.txt";
-        ASSERT_EQ(tq::test::runToEnd({(bin_ / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
+        const fs::path job = m_dir / "job.prn", pages = m_dir / (c.grey ? "grey" : "colour"), listing = m_dir / "listing.txt";
+        ASSERT_EQ(tq::test::runToEnd({(m_bin / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
                       listing.string()),
                   0);
         for (const char* name : {"page-001.png", "page-002.png"})
@@ -355,7 +355,7 @@ TEST_F(PrintDcRaster, VirtualPrinterPrintsTheJobAsPngPages)
                       {image}, stream));
     tq::vprinter::EngineRegistry engines;
     tq::vprinter::registerBuiltEngines(engines);
-    const fs::path out = dir_ / "printed";
+    const fs::path out = m_dir / "printed";
     fs::create_directories(out);
     tq::vprinter::JobSpool spool(out.string(), engines);
     // The printer's link hands the job over in pieces.

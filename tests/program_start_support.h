@@ -54,15 +54,15 @@ struct ProgramRun {
 
 class ProgramStartTest : public ::testing::Test {
 protected:
-    TempDir root;
+    TempDir m_root;
 
     void SetUp() override
     {
         for (const char* sub : {"spool/drivers/3", "vp", "tmp", "run"})
-            std::filesystem::create_directories(root.file(sub));
-        std::filesystem::permissions(root.file("run"), std::filesystem::perms::owner_all);
+            std::filesystem::create_directories(m_root.file(sub));
+        std::filesystem::permissions(m_root.file("run"), std::filesystem::perms::owner_all);
         for (const char* model : {"ZT-408_Settings.Dat", "ZT-560_Settings.Dat"})
-            std::filesystem::copy_file(modelFile(model), root.file(std::string("spool/drivers/3/") + model));
+            std::filesystem::copy_file(modelFile(model), m_root.file(std::string("spool/drivers/3/") + model));
     }
 
     // printers.ini from "name|driver|port" rows.
@@ -74,39 +74,39 @@ protected:
             ini += "[" + row.substr(0, a) + "]\r\nDriver=" + row.substr(a + 1, b - a - 1) + "\r\nPort=" +
                    row.substr(b + 1) + "\r\nAttributes=0\r\n";
         }
-        writeWhole(root.file("spool/printers.ini"), ini);
+        writeWhole(m_root.file("spool/printers.ini"), ini);
     }
 
     // A virtual printer of a model on the first USB port (the only socket of the folder).
     std::unique_ptr<VirtualPrinterProcess> startPrinter(const std::string& model, const std::string& menu)
     {
         auto printer = std::make_unique<VirtualPrinterProcess>(
-            root.file("vp"), "a.sock", std::vector<std::string>{"--model", model, "--settings", modelFile(menu)});
+            m_root.file("vp"), "a.sock", std::vector<std::string>{"--model", model, "--settings", modelFile(menu)});
         EXPECT_TRUE(printer->running());
         return printer;
     }
 
-    std::string printerFile(const std::string& name) const { return root.file("tmp/Ostravel Printer/" + name); }
-    std::string debugLines() const { return readWhole(root.file("debug.log")); }
+    std::string printerFile(const std::string& name) const { return m_root.file("tmp/Ostravel Printer/" + name); }
+    std::string debugLines() const { return readWhole(m_root.file("debug.log")); }
 
     // The environment of every run: English texts, the test's folders, no display.
     std::map<std::string, std::string> environment() const
     {
         std::map<std::string, std::string> env{
-            {"TQ_SPOOL_DIR", root.file("spool")}, {"TQ_VPRINTER_DIR", root.file("vp")},
-            {"TMPDIR", root.file("tmp")},         {"XDG_RUNTIME_DIR", root.file("run")},
+            {"TQ_SPOOL_DIR", m_root.file("spool")}, {"TQ_VPRINTER_DIR", m_root.file("vp")},
+            {"TMPDIR", m_root.file("tmp")},         {"XDG_RUNTIME_DIR", m_root.file("run")},
             {"TQ_MESSAGEBOX", "stderr"},          {"QT_QPA_PLATFORM", "offscreen"},
-            {"TQ_DEBUG_LOG", root.file("debug.log")}, {"LANG", "en_US.UTF-8"}};
-        for (const auto& [name, value] : extraEnvironment)
+            {"TQ_DEBUG_LOG", m_root.file("debug.log")}, {"LANG", "en_US.UTF-8"}};
+        for (const auto& [name, value] : m_extraEnvironment)
             env[name] = value;
         return env;
     }
 
     // Set by a test for the runs that follow (another spooler, say).
-    std::map<std::string, std::string> extraEnvironment;
+    std::map<std::string, std::string> m_extraEnvironment;
 
     // stderr goes to errorsFile(the run's number).
-    std::string errorsFile(int run) const { return root.file("stderr-" + std::to_string(run) + ".txt"); }
+    std::string errorsFile(int run) const { return m_root.file("stderr-" + std::to_string(run) + ".txt"); }
 
     pid_t spawn(const std::vector<std::string>& arguments)
     {

@@ -91,7 +91,7 @@ TEST_F(ProgramStartTest, MenuDownloadModeStoresThePrintersMenuOncePerStart)
         SCOPED_TRACE(olderCopy ? "older copy" : "no copy");
         if (olderCopy)
             writeWhole(printerFile("Office.DAT"), "[GlobalSettings]\r\nMenuVersion=1\r\n");
-        std::filesystem::remove(root.file("debug.log"));
+        std::filesystem::remove(m_root.file("debug.log"));
         const ProgramRun r = run({"Office", "102"});
         EXPECT_EQ(r.status, 0) << r.errors;
         EXPECT_TRUE(readWhole(printerFile("Office.DAT")) == menu) << "not the printer's menu, byte for byte";
@@ -114,7 +114,7 @@ TEST_F(ProgramStartTest, AWaitingJobStopsEveryModeWithThePrintQueueBox)
 {
     writePrinters({"Front|Ostravel ZT-408|USB001"});
     auto printer = startPrinter("ZT-408", "ZT-408_Settings.Dat");
-    writeWhole(root.file("spool/queue/Front/0001.job"), "waiting job");
+    writeWhole(m_root.file("spool/queue/Front/0001.job"), "waiting job");
     for (const char* mode : {"1", "100", "101"}) {
         SCOPED_TRACE(mode);
         const ProgramRun r = run({"Front", mode});
@@ -122,14 +122,14 @@ TEST_F(ProgramStartTest, AWaitingJobStopsEveryModeWithThePrintQueueBox)
         EXPECT_EQ(r.errors, texts().at("HintTitle") + ": " + texts().at("mPrintQueue") + "\r\n\r\ntq-queue \"Front\"\n");
         EXPECT_FALSE(std::filesystem::exists(printerFile("Front")));
     }
-    EXPECT_TRUE(std::filesystem::exists(root.file("spool/queue/Front/0001.job")));
+    EXPECT_TRUE(std::filesystem::exists(m_root.file("spool/queue/Front/0001.job")));
 }
 
 TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
 {
-    writeWhole(root.file("spool/drivers/3/ZT-999_Settings.Dat"), "[GlobalSettings]\r\nMenuVersion=2\r\n");
+    writeWhole(m_root.file("spool/drivers/3/ZT-999_Settings.Dat"), "[GlobalSettings]\r\nMenuVersion=2\r\n");
     writePrinters({"Future|Ostravel ZT-999|USB001", "Unknown Model|Ostravel ZT-000|USB001"});
-    const std::string list = root.file("spool/printers.ini");
+    const std::string list = m_root.file("spool/printers.ini");
     struct Case { const char* printer; const char* mode; int status; std::string errors; };
     const Case cases[] = {
         {"Future", "100", 1, "Error: 当前版本【2】的菜单没有实现！\n"},
@@ -153,7 +153,7 @@ TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
                             list + " (TQ_SPOOL_DIR names the folder; TQ_SPOOLER=cups asks CUPS instead).\n");
 
     // A CUPS scheduler that does not answer is told as such, not as a missing printer.
-    extraEnvironment = {{"TQ_SPOOLER", "cups"}, {"CUPS_SERVER", "127.0.0.1:1"}};
+    m_extraEnvironment = {{"TQ_SPOOLER", "cups"}, {"CUPS_SERVER", "127.0.0.1:1"}};
     const ProgramRun down = run({"Front", "101"});
     EXPECT_EQ(down.status, 1);
     EXPECT_EQ(down.errors, texts().at("ErrorTitle") +
@@ -179,13 +179,13 @@ TEST_F(ProgramStartTest, AnItemIndexOffTheBasePageIsRefused)
 // both end the start with the general error report.
 TEST_F(ProgramStartTest, ErrorsWhileTheMenuIsLoadedReachTheGeneralErrorReport)
 {
-    writeWhole(root.file("spool/drivers/3/ZT-777_Settings.Dat"),
+    writeWhole(m_root.file("spool/drivers/3/ZT-777_Settings.Dat"),
                "[GlobalSettings]\r\nMenuVersion=0\r\n[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\n"
                "Title.EN=Page length\r\nRuleType=SERIAL\r\nRule.EN=Min=0,Max=x,Step=1,DisplayAdd=0\r\n");
     writePrinters({"Bad Rule|Ostravel ZT-777|USB001", "Office|Ostravel ZT-560|USB001"});
 
     // The printer of "Office" answers the identification rightly and sends a broken stream.
-    FakePrinter fake(root.file("vp/a.sock"));
+    FakePrinter fake(m_root.file("vp/a.sock"));
     fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE03;");
     fake.setReply([](const std::string& written) {
         const auto le32 = [](quint32 v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
@@ -220,7 +220,7 @@ TEST_F(ProgramStartTest, ErrorsWhileTheMenuIsLoadedReachTheGeneralErrorReport)
 TEST_F(ProgramStartTest, ASecondStartEndsAtOnceWhileTheMainWindowIsOpen)
 {
     writePrinters({"Front|Ostravel ZT-408|USB001"});
-    ::setenv("XDG_RUNTIME_DIR", root.file("run").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", m_root.file("run").c_str(), 1);
     const pid_t first = spawn({"Front"});
     // Readiness: the first copy takes the lock when it opens its main window.
     bool open = false;
@@ -249,12 +249,12 @@ TEST_F(ProgramStartTest, ASecondStartEndsAtOnceWhileTheMainWindowIsOpen)
 TEST_F(ProgramStartTest, APrinterFolderThatIsALinkIsRefused)
 {
     writePrinters({"Front|Ostravel ZT-408|USB001"});
-    std::filesystem::create_directories(root.file("elsewhere"));
-    std::filesystem::create_directory_symlink(root.file("elsewhere"), root.file("tmp/Ostravel Printer"));
+    std::filesystem::create_directories(m_root.file("elsewhere"));
+    std::filesystem::create_directory_symlink(m_root.file("elsewhere"), m_root.file("tmp/Ostravel Printer"));
     const ProgramRun r = run({"Front", "101"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("is a link"), std::string::npos) << r.errors;
-    EXPECT_TRUE(std::filesystem::is_empty(root.file("elsewhere")));
+    EXPECT_TRUE(std::filesystem::is_empty(m_root.file("elsewhere")));
 }
 
 } // namespace

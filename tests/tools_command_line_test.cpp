@@ -29,11 +29,11 @@ class ToolsCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(folder / "tmp");
-        fs::create_directories(folder / "spool");
-        fs::create_directories(folder / "pages");
-        std::ofstream(folder / "empty.prn").close();
-        std::ofstream(folder / "text.prn") << "hello";
+        fs::create_directories(m_folder / "tmp");
+        fs::create_directories(m_folder / "spool");
+        fs::create_directories(m_folder / "pages");
+        std::ofstream(m_folder / "empty.prn").close();
+        std::ofstream(m_folder / "text.prn") << "hello";
     }
     // Runs a tool in the test's folder, without a display and with a spool folder of its own.
     Output run(const std::string& tool, const std::vector<std::string>& args)
@@ -41,16 +41,16 @@ protected:
         tq::test::Command command({tq::test::binFolder() + "/" + tool});
         command.args.insert(command.args.end(), args.begin(), args.end());
         command.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("TQ_SPOOLER").unset("QT_QPA_PLATFORM");
-        command.set("TMP", (folder / "tmp").string())
-            .set("TMPDIR", (folder / "tmp").string())
-            .set("TQ_SPOOL_DIR", (folder / "spool").string());
+        command.set("TMP", (m_folder / "tmp").string())
+            .set("TMPDIR", (m_folder / "tmp").string())
+            .set("TQ_SPOOL_DIR", (m_folder / "spool").string());
         const int status = tq::test::runToEnd(
-            command.output((folder / "out.txt").string()).errors((folder / "err.txt").string()).in(folder.string()));
-        return {status, readFile(folder / "out.txt"), readFile(folder / "err.txt")};
+            command.output((m_folder / "out.txt").string()).errors((m_folder / "err.txt").string()).in(m_folder.string()));
+        return {status, readFile(m_folder / "out.txt"), readFile(m_folder / "err.txt")};
     }
 
-    const tq::test::TempDir tmp;
-    const fs::path folder = tmp.path();
+    const tq::test::TempDir m_tmp;
+    const fs::path m_folder = m_tmp.path();
 };
 
 TEST_F(ToolsCommandLineTest, HelpVersionAndRefusalsFollowOneConvention)
@@ -113,18 +113,18 @@ TEST_F(ToolsCommandLineTest, HelpVersionAndRefusalsFollowOneConvention)
 // The demo needs a display; without one it says so before it spends time on a build.
 TEST_F(ToolsCommandLineTest, TheDemoChecksForADisplayBeforeItBuilds)
 {
-    fs::create_directories(folder / "fakebin");
-    const fs::path cmake = folder / "fakebin" / "cmake";
-    std::ofstream(cmake) << "#!/bin/sh\ntouch '" << (folder / "built").string() << "'\nexit 1\n";
+    fs::create_directories(m_folder / "fakebin");
+    const fs::path cmake = m_folder / "fakebin" / "cmake";
+    std::ofstream(cmake) << "#!/bin/sh\ntouch '" << (m_folder / "built").string() << "'\nexit 1\n";
     fs::permissions(cmake, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     tq::test::Command command({tq::test::sourceFolder() + "/scripts/run"});
     command.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("QT_QPA_PLATFORM").unset("TQ_DEMO_DIR");
-    command.set("PATH", (folder / "fakebin").string() + ":" + (path ? path : "/usr/bin:/bin"));
-    EXPECT_EQ(tq::test::runToEnd(command.output((folder / "out.txt").string()).errors((folder / "err.txt").string())),
+    command.set("PATH", (m_folder / "fakebin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+    EXPECT_EQ(tq::test::runToEnd(command.output((m_folder / "out.txt").string()).errors((m_folder / "err.txt").string())),
               1);
-    EXPECT_EQ(readFile(folder / "err.txt"), "No display found. Run it under a virtual display: xvfb-run -a scripts/run\n");
-    EXPECT_FALSE(fs::exists(folder / "built")) << "the build ran first";
+    EXPECT_EQ(readFile(m_folder / "err.txt"), "No display found. Run it under a virtual display: xvfb-run -a scripts/run\n");
+    EXPECT_FALSE(fs::exists(m_folder / "built")) << "the build ran first";
 }
 
 } // namespace

@@ -7,19 +7,19 @@ namespace tq::gfx {
 
 CommandWriter::CommandWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
                              std::uint16_t ydpi, WriteFunction write, void* context)
-    : deviceXRes(deviceXRes), deviceYRes(deviceYRes), xdpi(xdpi), ydpi(ydpi), write(write),
-      context(context) {}
+    : m_deviceXRes(deviceXRes), m_deviceYRes(deviceYRes), m_xdpi(xdpi), m_ydpi(ydpi), m_write(write),
+      m_context(context) {}
 
 CommandWriter::~CommandWriter() = default;
 
 void CommandWriter::Send(const void* data, std::size_t count) {
-    if (!write || count == 0)
+    if (!m_write || count == 0)
         return;
     const auto* p = static_cast<const std::uint8_t*>(data);
     constexpr std::size_t kMaxPiece = std::numeric_limits<std::uint32_t>::max();
     while (count > 0) {
         const std::size_t piece = std::min(count, kMaxPiece);
-        write(context, p, std::uint32_t(piece));
+        m_write(m_context, p, std::uint32_t(piece));
         p += piece;
         count -= piece;
     }

@@ -27,12 +27,12 @@ public:
     void Send16(std::uint16_t value);  // little-endian
 
 protected:
-    std::uint16_t deviceXRes;
-    std::uint16_t deviceYRes;
-    std::uint16_t xdpi;
-    std::uint16_t ydpi;
-    WriteFunction write;
-    void* context;
+    std::uint16_t m_deviceXRes;
+    std::uint16_t m_deviceYRes;
+    std::uint16_t m_xdpi;
+    std::uint16_t m_ydpi;
+    WriteFunction m_write;
+    void* m_context;
 };
 
 } // namespace tq::gfx

@@ -100,14 +100,14 @@ void RasterObjectWriter::SendReset()
 bool RasterObjectWriter::RenderPage(const PageImage& page)
 {
     SendReset();
-    pending.clear();
+    m_pending.clear();
     return EncodeImage(page);
 }
 
 void RasterObjectWriter::ReplayPage(const std::vector<std::uint8_t>& image)
 {
     SendReset();
-    pending.clear();
+    m_pending.clear();
     SendPageHeader({}, {}, {});
     // Records are cut at the same offsets of the image however its bytes arrive.
     for (std::size_t at = 0; at < image.size(); at += kRecordBlock)
@@ -122,7 +122,7 @@ bool RasterObjectWriter::EncodeImage(const PageImage& page)
     auto output = [this](std::size_t count, const std::uint8_t* bytes) { AppendPending(bytes, count); };
     auto encoder = DcRasterEncoder::Create(static_cast<int>(imageWidth), static_cast<int>(page.height),
                                            grey ? DcRasterEncoder::kTypeK : DcRasterEncoder::kTypeRGB, 0, 0, 0,
-                                           output, sinkFactory);
+                                           output, m_sinkFactory);
     if (!encoder) {
         log::Write("failed to create dcraster\n");
         return false;
@@ -151,8 +151,8 @@ void RasterObjectWriter::SendPageHeader(const std::vector<std::uint8_t>& blockA,
     Append(h, kDuplex);
     h.push_back(DuplexMode(duplex));
     Append(h, kResolution);
-    AppendLE16(h, xdpi);
-    AppendLE16(h, ydpi);
+    AppendLE16(h, m_xdpi);
+    AppendLE16(h, m_ydpi);
     Append(h, kWidth);
     AppendLE16(h, width);
     Append(h, kHeight);
@@ -175,30 +175,30 @@ void RasterObjectWriter::SendPageHeader(const std::vector<std::uint8_t>& blockA,
 
 void RasterObjectWriter::AppendPending(const std::uint8_t* bytes, std::size_t count)
 {
-    if (kept)
-        Append(*kept, bytes, count);
-    Append(pending, bytes, count);
-    peakPending = std::max(peakPending, pending.size());
+    if (m_kept)
+        Append(*m_kept, bytes, count);
+    Append(m_pending, bytes, count);
+    m_peakPending = std::max(m_peakPending, m_pending.size());
     FlushPending(false);
 }
 
 void RasterObjectWriter::FlushPending(bool final)
 {
-    if (!final && pending.size() <= kMaxPending)
+    if (!final && m_pending.size() <= kMaxPending)
         return;
-    const std::size_t blocks = pending.size() / kRecordBlock;
+    const std::size_t blocks = m_pending.size() / kRecordBlock;
     const std::size_t inBlocks = blocks * kRecordBlock;
-    const std::size_t rest = final ? pending.size() - inBlocks : 0;
+    const std::size_t rest = final ? m_pending.size() - inBlocks : 0;
     if (blocks == 0 && rest == 0)
         return;
     std::vector<std::uint8_t> records;
     records.reserve(inBlocks + rest + (blocks + 1) * 32);
     for (std::size_t b = 0; b < blocks; ++b)
-        AppendRecord(records, pending.data() + b * kRecordBlock, kRecordBlock);
+        AppendRecord(records, m_pending.data() + b * kRecordBlock, kRecordBlock);
     if (rest > 0)
-        AppendRecord(records, pending.data() + inBlocks, rest);
+        AppendRecord(records, m_pending.data() + inBlocks, rest);
     Send(records);
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(inBlocks + rest));
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(inBlocks + rest));
 }
 
 } // namespace tq::gfx

@@ -35,7 +35,7 @@ public:
     // The same with the image's bytes as an earlier RenderPage kept them.
     void ReplayPage(const std::vector<std::uint8_t>& image);
     // RenderPage also appends the image's bytes here (the records' content, in order).
-    void KeepImage(std::vector<std::uint8_t>* image) { kept = image; }
+    void KeepImage(std::vector<std::uint8_t>* image) { m_kept = image; }
     // The page header; its ESC * b W carries the total length of the three blocks, which follow.
     virtual void SendPageHeader(const std::vector<std::uint8_t>& blockA, const std::vector<std::uint8_t>& blockB,
                                 const std::vector<std::uint8_t>& blockC);
@@ -44,12 +44,12 @@ public:
     void AppendPending(const std::uint8_t* bytes, std::size_t count);
     // Sends the complete blocks as records in one write; final also sends the remainder.
     void FlushPending(bool final);
-    std::size_t PendingBytes() const { return pending.size(); }
+    std::size_t PendingBytes() const { return m_pending.size(); }
     // The most bytes that waited at once; for measurements.
-    std::size_t PeakPendingBytes() const { return peakPending; }
+    std::size_t PeakPendingBytes() const { return m_peakPending; }
 
     // Replaces the zlib compressor of the image.
-    void SetSinkFactory(SinkFactory factory) { sinkFactory = std::move(factory); }
+    void SetSinkFactory(SinkFactory factory) { m_sinkFactory = std::move(factory); }
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -67,10 +67,10 @@ private:
 
     void SendReset();
 
-    std::vector<std::uint8_t> pending;
-    std::size_t peakPending = 0;
-    std::vector<std::uint8_t>* kept = nullptr;
-    SinkFactory sinkFactory;
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_peakPending = 0;
+    std::vector<std::uint8_t>* m_kept = nullptr;
+    SinkFactory m_sinkFactory;
 };
 
 } // namespace tq::gfx

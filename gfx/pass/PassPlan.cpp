@@ -13,13 +13,13 @@ class Planner {
 public:
     Planner(PassWriter& writer, const PageImage& mono, ContentRange range,
             const std::vector<Section>& sections, const PassPlan& plan)
-        : w(writer), page(mono), range(range), sections(sections), plan(plan),
-          band(writer.BandHeight()), masked((mono.width + 7) / 8) {}
+        : m_w(writer), m_page(mono), m_range(range), m_sections(sections), m_plan(plan),
+          m_band(writer.BandHeight()), m_masked((mono.width + 7) / 8) {}
 
     void Run() {
-        w.StartPage();
-        w.FeedRows(range.first);
-        switch (plan.passMode) {
+        m_w.StartPage();
+        m_w.FeedRows(m_range.first);
+        switch (m_plan.passMode) {
         case 1: TwoPhaseOverPage(); break;
         case 2: TwoPhaseOverContent(); break;
         case 3: EachSection([&](std::size_t i) { TwoPhaseSection(i); }); break;
@@ -27,57 +27,57 @@ public:
         case 5: EachSection([&](std::size_t i) { FourPhaseSection(i); }); break;
         default: EachSection([&](std::size_t i) { SinglePassSection(i, true); }); break;
         }
-        w.EndPage();
+        m_w.EndPage();
     }
 
 private:
     // Steps of at least one row, so that a head of very few rows cannot stall a loop.
     std::uint32_t Step(std::uint32_t rows) const { return std::max<std::uint32_t>(rows, 1); }
-    bool HasNext(std::size_t i) const { return i + 1 < sections.size(); }
+    bool HasNext(std::size_t i) const { return i + 1 < m_sections.size(); }
 
     void Unidir(bool on) {
-        if (plan.preferUnidir)
-            w.SetUnidirectional(on);
+        if (m_plan.preferUnidir)
+            m_w.SetUnidirectional(on);
     }
     void Hint(std::uint32_t rows) {
-        if (!plan.bandHint)
+        if (!m_plan.bandHint)
             return;
-        const auto bytes = BandHintCommand(std::uint16_t(w.HeadRows(rows)));
-        w.Send(bytes.data(), bytes.size());
+        const auto bytes = BandHintCommand(std::uint16_t(m_w.HeadRows(rows)));
+        m_w.Send(bytes.data(), bytes.size());
     }
     void GapFeed(std::size_t i) {
         if (HasNext(i))
-            w.FeedRows(sections[i + 1].start - sections[i].end);
+            m_w.FeedRows(m_sections[i + 1].start - m_sections[i].end);
     }
 
     // Rows [y, y + rows) of the page ANDed with the mask of their row entry, then the band out.
     template <std::size_t Phases, std::size_t Entries>
     void MaskedPass(std::uint32_t y, std::uint32_t rows, const std::uint8_t (&masks)[Phases][Entries],
                     unsigned phase, unsigned entries) {
-        rows = std::min(rows, page.height - y);
+        rows = std::min(rows, m_page.height - y);
         for (std::uint32_t r = y; r < y + rows; ++r) {
             const std::uint8_t m = masks[phase][r % entries];
-            const std::uint8_t* src = page.Row(r);
-            for (std::size_t b = 0; b < masked.size(); ++b)
-                masked[b] = src[b] & m;
-            w.AddRow(masked.data(), false);
+            const std::uint8_t* src = m_page.Row(r);
+            for (std::size_t b = 0; b < m_masked.size(); ++b)
+                m_masked[b] = src[b] & m;
+            m_w.AddRow(m_masked.data(), false);
         }
-        w.Flush(false);
+        m_w.Flush(false);
     }
 
     void SinglePassSection(std::size_t i, bool hints) {
-        const Section& s = sections[i];
+        const Section& s = m_sections[i];
         log::Write("<0>%u-%u[%u]\n", s.start, s.end, s.Height());
         if (hints)
             Hint(s.Height());
         for (std::uint32_t y = s.start; y < s.end; ++y)
-            w.AddRow(page.Row(y), true);
-        w.Flush(HasNext(i));
+            m_w.AddRow(m_page.Row(y), true);
+        m_w.Flush(HasNext(i));
     }
 
     template <typename Print>
     void EachSection(Print print) {
-        for (std::size_t i = 0; i < sections.size(); ++i) {
+        for (std::size_t i = 0; i < m_sections.size(); ++i) {
             print(i);
             GapFeed(i);
         }
@@ -85,25 +85,25 @@ private:
 
     void TwoPhaseOverPage() {
         Unidir(true);
-        std::uint32_t y = range.first;
+        std::uint32_t y = m_range.first;
         unsigned phase = 0;
         bool opening = true;
-        while (y < page.height) {
-            const std::uint32_t rows = opening ? band / 2 : std::min<std::uint32_t>(band, page.height - y);
+        while (y < m_page.height) {
+            const std::uint32_t rows = opening ? m_band / 2 : std::min<std::uint32_t>(m_band, m_page.height - y);
             log::Write("<1>%u-%u[%u],odd=%u\n", y, y + rows, rows, phase);
             MaskedPass(y, rows, kTwoPhaseMasks, phase, 2);
             phase = 1 - phase;
             std::uint32_t advance = 0;
-            const std::uint32_t stride = Step(band > 0 ? band - 1 : 0);
+            const std::uint32_t stride = Step(m_band > 0 ? m_band - 1 : 0);
             if (opening) {
                 opening = false;
-            } else if (page.height - y > band / 2 && page.height - y > stride) {
+            } else if (m_page.height - y > m_band / 2 && m_page.height - y > stride) {
                 advance = stride;
-                w.FeedRows(advance);
+                m_w.FeedRows(advance);
             } else {
                 // A pass that would start below the page prints nothing; feeding for it would
                 // move the paper past the page end and shift the next sheet.
-                advance = page.height - y;
+                advance = m_page.height - y;
             }
             y += advance;
             if (advance % 2)
@@ -125,13 +125,13 @@ private:
     template <std::size_t Phases, std::size_t Entries>
     void Interlace(const std::uint8_t (&masks)[Phases][Entries], const Sweep& s) {
         Unidir(true);
-        const std::uint32_t step = Step(band / Phases);
+        const std::uint32_t step = Step(m_band / Phases);
         std::uint32_t y = s.from;
         unsigned phase = 0;
         bool opening = true;
         while (y < s.to) {
             const std::uint32_t rows =
-                opening ? (phase + 1) * (band / Phases) : std::min<std::uint32_t>(band, s.bottom - y);
+                opening ? (phase + 1) * (m_band / Phases) : std::min<std::uint32_t>(m_band, s.bottom - y);
             log::Write("<1>%u-%u[%u],%s=%u\n", y, y + rows, rows, Phases == 2 ? "odd" : "phase", phase);
             if (s.hints)
                 Hint(rows);
@@ -140,11 +140,11 @@ private:
             if (opening) {
                 opening = phase != Phases - 1;
             } else if (s.bottom - y > s.feedAbove) {
-                w.FeedRows(step);
+                m_w.FeedRows(step);
                 y += step;
             } else {
                 if (s.feedRest)
-                    w.FeedRows(s.bottom - y);
+                    m_w.FeedRows(s.bottom - y);
                 y = s.bottom;
             }
         }
@@ -152,7 +152,7 @@ private:
 
     // A section no taller than a band needs no interlace: one pass, in both directions.
     bool PrintedWhole(std::size_t i, bool hints) {
-        if (sections[i].Height() > band)
+        if (m_sections[i].Height() > m_band)
             return false;
         Unidir(false);
         SinglePassSection(i, hints);
@@ -160,38 +160,38 @@ private:
     }
 
     void TwoPhaseOverContent() {
-        Interlace(kTwoPhaseMasks, {.from = range.first, .to = range.last, .bottom = page.height,
-                                   .maskEntries = 2, .feedAbove = band / 2, .hints = false, .feedRest = false});
+        Interlace(kTwoPhaseMasks, {.from = m_range.first, .to = m_range.last, .bottom = m_page.height,
+                                   .maskEntries = 2, .feedAbove = m_band / 2, .hints = false, .feedRest = false});
     }
 
     void TwoPhaseSection(std::size_t i) {
-        const Section& s = sections[i];
+        const Section& s = m_sections[i];
         if (!PrintedWhole(i, true))
             Interlace(kTwoPhaseMasks, {.from = s.start, .to = s.end, .bottom = s.end, .maskEntries = 2,
-                                       .feedAbove = band / 2, .hints = true, .feedRest = HasNext(i)});
+                                       .feedAbove = m_band / 2, .hints = true, .feedRest = HasNext(i)});
     }
 
     // Over the content the four-phase masks cycle every two rows, and a band steps on while a
     // quarter band remains; over a section they cycle every four rows and half a band must remain.
     void FourPhaseOverContent() {
-        Interlace(kFourPhaseMasks, {.from = range.first, .to = range.last, .bottom = page.height,
-                                    .maskEntries = 2, .feedAbove = band / 4, .hints = false, .feedRest = false});
+        Interlace(kFourPhaseMasks, {.from = m_range.first, .to = m_range.last, .bottom = m_page.height,
+                                    .maskEntries = 2, .feedAbove = m_band / 4, .hints = false, .feedRest = false});
     }
 
     void FourPhaseSection(std::size_t i) {
-        const Section& s = sections[i];
+        const Section& s = m_sections[i];
         if (!PrintedWhole(i, false))
             Interlace(kFourPhaseMasks, {.from = s.start, .to = s.end, .bottom = s.end, .maskEntries = 4,
-                                        .feedAbove = band / 2, .hints = false, .feedRest = HasNext(i)});
+                                        .feedAbove = m_band / 2, .hints = false, .feedRest = HasNext(i)});
     }
 
-    PassWriter& w;
-    const PageImage& page;
-    ContentRange range;
-    const std::vector<Section>& sections;
-    PassPlan plan;
-    std::uint32_t band;
-    std::vector<std::uint8_t> masked;
+    PassWriter& m_w;
+    const PageImage& m_page;
+    ContentRange m_range;
+    const std::vector<Section>& m_sections;
+    PassPlan m_plan;
+    std::uint32_t m_band;
+    std::vector<std::uint8_t> m_masked;
 };
 
 } // namespace

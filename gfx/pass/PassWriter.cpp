@@ -29,31 +29,31 @@ constexpr std::uint32_t kBridgeColumns = 10;
 PassWriter::PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
                        std::uint16_t ydpi, WriteFunction write, void* context, std::uint32_t width,
                        std::uint32_t pageLengthRows, std::uint16_t pins)
-    : CommandWriter(deviceXRes, deviceYRes, xdpi, ydpi, write, context), width(width),
-      pageLengthRows(pageLengthRows), pins(pins),
-      bandHeight(deviceYRes ? std::uint16_t(std::uint32_t(pins) * ydpi / deviceYRes) : 0),
-      bytesPerColumn(std::uint16_t((bandHeight + 7) / 8)),
-      band(std::size_t(bytesPerColumn) * width, 0) {}
+    : CommandWriter(deviceXRes, deviceYRes, xdpi, ydpi, write, context), m_width(width),
+      m_pageLengthRows(pageLengthRows), m_pins(pins),
+      m_bandHeight(deviceYRes ? std::uint16_t(std::uint32_t(pins) * ydpi / deviceYRes) : 0),
+      m_bytesPerColumn(std::uint16_t((m_bandHeight + 7) / 8)),
+      m_band(std::size_t(m_bytesPerColumn) * width, 0) {}
 
 PassWriter::~PassWriter() = default;
 
 std::int32_t PassWriter::LeftMargin(std::uint32_t pixels) const {
-    if (xdpi == 0)
+    if (m_xdpi == 0)
         return 0;
-    const std::int64_t full = std::int64_t(deviceXRes) * kSheetTenthsOfInch / 10;
-    const std::int64_t image = std::int64_t(pixels) * deviceXRes / xdpi;
+    const std::int64_t full = std::int64_t(m_deviceXRes) * kSheetTenthsOfInch / 10;
+    const std::int64_t image = std::int64_t(pixels) * m_deviceXRes / m_xdpi;
     return std::int32_t(std::clamp<std::int64_t>((full - image) / 2, 0, 0xFFFF));
 }
 
 void PassWriter::StartPage() {
-    if (pageLengthRows > 0 && pageLengthRows < 65536) {
+    if (m_pageLengthRows > 0 && m_pageLengthRows < 65536) {
         Send(kPageLength, sizeof kPageLength);
-        Send16(std::uint16_t(pageLengthRows));
+        Send16(std::uint16_t(m_pageLengthRows));
     }
     log::Write(lastPage ? "last page\n" : "middle page\n");
     Send(kPageMark, sizeof kPageMark);
     Send({std::uint8_t(lastPage ? 0 : 1)});
-    fedRows = 0;
+    m_fedRows = 0;
     const std::int32_t margin = LeftMargin(PrintedWidth());
     log::Write("left margin: %d\n", margin);
     Send(kLeftMargin, sizeof kLeftMargin);
@@ -61,28 +61,28 @@ void PassWriter::StartPage() {
 }
 
 void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter) {
-    if (bytesPerColumn > 0) {
-        const std::uint32_t rowBytes = (width + 7) / 8;
+    if (m_bytesPerColumn > 0) {
+        const std::uint32_t rowBytes = (m_width + 7) / 8;
         for (std::uint32_t b = 0; b < rowBytes; ++b) {
             std::uint8_t v = row[b];
             if (v == 0)
                 continue;
-            if (b == rowBytes - 1 && (width & 7))
-                v &= std::uint8_t(0xFF << (8 - (width & 7)));
+            if (b == rowBytes - 1 && (m_width & 7))
+                v &= std::uint8_t(0xFF << (8 - (m_width & 7)));
             for (std::uint32_t x = b * 8; v; ++x, v = std::uint8_t(v << 1))
                 if (v & 0x80)
-                    band[std::size_t(x) * bytesPerColumn + byteIndex] |= bitMask;
+                    m_band[std::size_t(x) * m_bytesPerColumn + m_byteIndex] |= m_bitMask;
         }
     }
-    if (bitMask == 1) {
-        bitMask = 128;
-        ++byteIndex;
+    if (m_bitMask == 1) {
+        m_bitMask = 128;
+        ++m_byteIndex;
     } else {
-        bitMask >>= 1;
+        m_bitMask >>= 1;
     }
-    const bool full = (bandHeight % 8 == 0)
-                          ? byteIndex == bytesPerColumn
-                          : (byteIndex + 1 == bytesPerColumn && bitMask == (128 >> (bandHeight % 8)));
+    const bool full = (m_bandHeight % 8 == 0)
+                          ? m_byteIndex == m_bytesPerColumn
+                          : (m_byteIndex + 1 == m_bytesPerColumn && m_bitMask == (128 >> (m_bandHeight % 8)));
     if (full) {
         OutputBand(feedAfter);
         Clear();
@@ -90,27 +90,27 @@ void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter) {
 }
 
 void PassWriter::Flush(bool feedAfter) {
-    if (byteIndex > 0 || bitMask < 128)
+    if (m_byteIndex > 0 || m_bitMask < 128)
         OutputBand(feedAfter);
     Clear();
 }
 
 void PassWriter::Clear() {
-    std::fill(band.begin(), band.end(), 0);
-    byteIndex = 0;
-    bitMask = 128;
+    std::fill(m_band.begin(), m_band.end(), 0);
+    m_byteIndex = 0;
+    m_bitMask = 128;
 }
 
 std::uint32_t PassWriter::RowsInBand() const {
     std::uint32_t partial = 0;
-    for (std::uint8_t m = 128; m > bitMask; m >>= 1)
+    for (std::uint8_t m = 128; m > m_bitMask; m >>= 1)
         ++partial;
-    return std::uint32_t(byteIndex) * 8 + partial;
+    return std::uint32_t(m_byteIndex) * 8 + partial;
 }
 
 std::uint8_t PassWriter::ModeByte() const {
-    const unsigned c = ydpi ? deviceYRes / ydpi : 0;
-    const unsigned e = xdpi ? deviceXRes / xdpi : 0;
+    const unsigned c = m_ydpi ? m_deviceYRes / m_ydpi : 0;
+    const unsigned e = m_xdpi ? m_deviceXRes / m_xdpi : 0;
     switch (c) {
     case 1:
         return e == 2 ? 3 : 2;
@@ -132,16 +132,16 @@ void PassWriter::SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t co
     Send(kBitImage, sizeof kBitImage);
     Send({mode});
     Send16(std::uint16_t(count));
-    Send(band.data() + std::size_t(from) * bytesPerColumn, std::size_t(count) * bytesPerColumn);
+    Send(m_band.data() + std::size_t(from) * m_bytesPerColumn, std::size_t(count) * m_bytesPerColumn);
 }
 
-void PassWriter::OutputBand(bool feedAfter) { OutputColumns(0, width, feedAfter); }
+void PassWriter::OutputBand(bool feedAfter) { OutputColumns(0, m_width, feedAfter); }
 
 void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool feedAfter) {
-    auto column = [&](std::uint32_t x) { return band.data() + std::size_t(from + x) * bytesPerColumn; };
+    auto column = [&](std::uint32_t x) { return m_band.data() + std::size_t(from + x) * m_bytesPerColumn; };
     auto inked = [&](std::uint32_t x) {
         const std::uint8_t* c = column(x);
-        return std::any_of(c, c + bytesPerColumn, [](std::uint8_t b) { return b != 0; });
+        return std::any_of(c, c + m_bytesPerColumn, [](std::uint8_t b) { return b != 0; });
     };
     std::uint32_t n = count;
     while (n > 0 && !inked(n - 1))
@@ -180,7 +180,7 @@ void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool fee
                     ++end;
                 if (ink[start])
                     SendRun(mode, from + start, end - start, true,
-                            xdpi ? std::uint32_t(std::uint64_t(start) * deviceXRes / xdpi) : 0);
+                            m_xdpi ? std::uint32_t(std::uint64_t(start) * m_deviceXRes / m_xdpi) : 0);
                 start = end;
             }
         }
@@ -196,7 +196,7 @@ void PassWriter::FeedRows(std::uint32_t pageRows) {
 
 void PassWriter::FeedDevice(std::uint32_t headRows) {
     log::Write("feed %u\n", headRows);
-    fedRows += headRows;
+    m_fedRows += headRows;
     for (std::uint32_t left = headRows; left > 0;) {
         const std::uint8_t k = std::uint8_t(std::min<std::uint32_t>(left, 255));
         Send(kFeed, sizeof kFeed);
@@ -212,12 +212,12 @@ void PassWriter::SetUnidirectional(bool on) {
 
 void PassWriter::EndPage() {
     Flush(true);
-    log::Write("page content height=%u/%u[%u|%u]\n", fedRows, pageLengthRows, unsigned(ydpi),
-               unsigned(deviceYRes));
-    if (pageLengthRows > 0 && fedRows < pageLengthRows) {
+    log::Write("page content height=%u/%u[%u|%u]\n", m_fedRows, m_pageLengthRows, unsigned(m_ydpi),
+               unsigned(m_deviceYRes));
+    if (m_pageLengthRows > 0 && m_fedRows < m_pageLengthRows) {
         if (noEject) {
             log::Write("feed to bottom\n");
-            FeedDevice(pageLengthRows - fedRows);
+            FeedDevice(m_pageLengthRows - m_fedRows);
         } else {
             log::Write("eject page\n");
             Send({kFormFeed});

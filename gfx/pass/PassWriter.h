@@ -28,12 +28,12 @@ public:
     virtual void SetUnidirectional(bool on);
     virtual void OutputBand(bool feedAfter);
 
-    std::uint16_t BandHeight() const { return bandHeight; }
-    std::uint16_t BytesPerColumn() const { return bytesPerColumn; }
-    std::uint32_t FedRows() const { return fedRows; }
+    std::uint16_t BandHeight() const { return m_bandHeight; }
+    std::uint16_t BytesPerColumn() const { return m_bytesPerColumn; }
+    std::uint32_t FedRows() const { return m_fedRows; }
     // Page rows to head rows.
     std::uint32_t HeadRows(std::uint32_t pageRows) const {
-        return ydpi ? std::uint32_t(std::uint64_t(pageRows) * deviceYRes / ydpi) : 0;
+        return m_ydpi ? std::uint32_t(std::uint64_t(pageRows) * m_deviceYRes / m_ydpi) : 0;
     }
 
     bool lastPage = true;
@@ -42,7 +42,7 @@ public:
 
 protected:
     // Page columns that land on the paper, centred by the left margin.
-    virtual std::uint32_t PrintedWidth() const { return width; }
+    virtual std::uint32_t PrintedWidth() const { return m_width; }
     // Left margin that centres `pixels` page columns on the sheet, in head columns.
     std::int32_t LeftMargin(std::uint32_t pixels) const;
     // Prints the band's columns [from, from + count) as their own band from the left margin.
@@ -53,15 +53,15 @@ protected:
     void SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t count, bool positioned,
                  std::uint32_t position);
 
-    std::uint32_t width;
-    std::uint32_t pageLengthRows;
-    std::uint16_t pins;
-    std::uint16_t bandHeight;
-    std::uint16_t bytesPerColumn;
-    std::uint8_t bitMask = 128;
-    std::uint8_t byteIndex = 0;
-    std::vector<std::uint8_t> band;  // column c at c x bytesPerColumn
-    std::uint32_t fedRows = 0;
+    std::uint32_t m_width;
+    std::uint32_t m_pageLengthRows;
+    std::uint16_t m_pins;
+    std::uint16_t m_bandHeight;
+    std::uint16_t m_bytesPerColumn;
+    std::uint8_t m_bitMask = 128;
+    std::uint8_t m_byteIndex = 0;
+    std::vector<std::uint8_t> m_band;  // column c at c x bytesPerColumn
+    std::uint32_t m_fedRows = 0;
 };
 
 } // namespace tq::gfx

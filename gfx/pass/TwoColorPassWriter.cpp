@@ -11,7 +11,7 @@ constexpr std::uint8_t kFeedNone[] = {0x1B, 0x4A, 0x00};     // ESC J 0: after t
 } // namespace
 
 void TwoColorPassWriter::OutputBand(bool feedAfter) {
-    const std::uint32_t half = width / 2;
+    const std::uint32_t half = m_width / 2;
     const std::uint32_t black = swapHalves ? half : 0;
     const std::uint32_t red = swapHalves ? 0 : half;
     Send(kSelectBlack, sizeof kSelectBlack);

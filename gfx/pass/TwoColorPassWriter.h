@@ -17,7 +17,7 @@ public:
 
 protected:
     // One half lands on the paper; the margin centres it.
-    std::uint32_t PrintedWidth() const override { return width / 2; }
+    std::uint32_t PrintedWidth() const override { return m_width / 2; }
 };
 
 } // namespace tq::gfx

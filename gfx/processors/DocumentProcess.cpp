@@ -20,39 +20,39 @@ DocumentProcess::~DocumentProcess() { log::Flush(); }
 
 void DocumentProcess::Init(const JobParams& next, bool reinit) {
     if (reinit) {
-        params = next;
+        m_params = next;
         // The device's option text dies with the device; a parked processor outlives it.
-        optionText = next.options ? next.options : "";
-        params.options = optionText.c_str();
-        ParseOptions(optionText.c_str());
+        m_optionText = next.options ? next.options : "";
+        m_params.options = m_optionText.c_str();
+        ParseOptions(m_optionText.c_str());
     }
-    ParseClassOptions(OptionMap::Parse(optionText));
+    ParseClassOptions(OptionMap::Parse(m_optionText));
 }
 
 void DocumentProcess::ParseOptions(const char* text) {
     log::Write("parsing options: %s\n", text ? text : "");
-    options.Reset();
+    m_options.Reset();
     const OptionMap map = OptionMap::Parse(text);
-    options.Read(map);
-    dumpName = map.Text("dump_name");
-    if (map.Has("start_doc")) startDocBytes = map.Bytes("start_doc");
-    if (map.Has("end_doc")) endDocBytes = map.Bytes("end_doc");
-    if (map.Has("start_page")) startPageBytes = map.Bytes("start_page");
-    if (map.Has("end_page")) endPageBytes = map.Bytes("end_page");
-    if (text && *text) options.text = text;
+    m_options.Read(map);
+    m_dumpName = map.Text("dump_name");
+    if (map.Has("start_doc")) m_startDocBytes = map.Bytes("start_doc");
+    if (map.Has("end_doc")) m_endDocBytes = map.Bytes("end_doc");
+    if (map.Has("start_page")) m_startPageBytes = map.Bytes("start_page");
+    if (map.Has("end_page")) m_endPageBytes = map.Bytes("end_page");
+    if (text && *text) m_options.text = text;
 }
 
 void DocumentProcess::ParseClassOptions(const OptionMap&) {}
 
 bool DocumentProcess::StartDoc() {
-    docOpen = true;
-    docEnded = false;
+    m_docOpen = true;
+    m_docEnded = false;
     DocPrologue();
     DuplexCommand();
-    if (!startDocBytes.empty()) Write(startDocBytes);
-    if (options.collate && options.copies < 2) {
+    if (!m_startDocBytes.empty()) Write(m_startDocBytes);
+    if (m_options.collate && m_options.copies < 2) {
         log::Write("collating is meaningless with one copy, disable it\n");
-        options.collate = false;
+        m_options.collate = false;
     }
     return true;
 }
@@ -64,21 +64,21 @@ bool DocumentProcess::EndDoc() {
 }
 
 void DocumentProcess::FinishDocument() {
-    if (!docOpen || docEnded) return;
-    if (!endDocBytes.empty()) Write(endDocBytes);
+    if (!m_docOpen || m_docEnded) return;
+    if (!m_endDocBytes.empty()) Write(m_endDocBytes);
     DocEpilogue();
-    docEnded = true;
+    m_docEnded = true;
 }
 
 void DocumentProcess::DocPrologue() {}
 void DocumentProcess::DocEpilogue() {}
 void DocumentProcess::DuplexCommand() {}
 
-bool DocumentProcess::IsDocumentOpen() const { return docOpen && !docEnded; }
+bool DocumentProcess::IsDocumentOpen() const { return m_docOpen && !m_docEnded; }
 
 bool DocumentProcess::SavePage(const PageImage& page, bool keep) {
-    log::Write("saving page %u\n", pageNumber);
-    if (!dumpName.empty()) DumpPage(page);
+    log::Write("saving page %u\n", m_pageNumber);
+    if (!m_dumpName.empty()) DumpPage(page);
     return StorePage(page, keep);
 }
 
@@ -96,38 +96,38 @@ void logStored(const StoredPage& stored, bool keep) {
 } // namespace
 
 bool DocumentProcess::StorePage(const PageImage& page, bool keep) {
-    const bool inSurface = lentSurface && page.bits == lentSurface;
+    const bool inSurface = m_lentSurface && page.bits == m_lentSurface;
     auto stored = inSurface ? StoredPage::Borrow(page, keep) : StoredPage::Make(page, keep);
     if (!stored) {
-        log::Write("failed to store page %u\n", pageNumber);
+        log::Write("failed to store page %u\n", m_pageNumber);
         return false;
     }
     if (!inSurface) logStored(*stored, keep);
-    stored->number = pageNumber;
-    store.push_back(std::move(stored));
+    stored->number = m_pageNumber;
+    m_store.push_back(std::move(stored));
     return true;
 }
 
 void DocumentProcess::ReturnSurface(bool) {
-    for (const auto& stored : store) {
+    for (const auto& stored : m_store) {
         if (!stored->borrowed) continue;
-        if (!stored->Own(spareRows)) log::Write("failed to store page %u\n", stored->number);
+        if (!stored->Own(m_spareRows)) log::Write("failed to store page %u\n", stored->number);
         else logStored(*stored, stored->keep);
     }
-    lentSurface = nullptr;
+    m_lentSurface = nullptr;
 }
 
 void DocumentProcess::DropFirst() {
-    if (store.empty()) return;
-    StoredPage& first = *store.front();
-    if (first.compressedSize == 0 && first.data.capacity() > spareRows.capacity()) spareRows.swap(first.data);
-    store.pop_front();
+    if (m_store.empty()) return;
+    StoredPage& first = *m_store.front();
+    if (first.compressedSize == 0 && first.data.capacity() > m_spareRows.capacity()) m_spareRows.swap(first.data);
+    m_store.pop_front();
 }
 
 void DocumentProcess::DumpPage(const PageImage& page) {
-    const auto name = FormatDumpName(dumpName, pageNumber);
+    const auto name = FormatDumpName(m_dumpName, m_pageNumber);
     if (!name) {
-        log::Write("dump name %s is not a pattern of one page number, no dump\n", dumpName.c_str());
+        log::Write("dump name %s is not a pattern of one page number, no dump\n", m_dumpName.c_str());
         return;
     }
     // The name comes with the job's options: it names a file in the TMP folder, not a path.
@@ -170,17 +170,17 @@ void DocumentProcess::DumpPage(const PageImage& page) {
 }
 
 void DocumentProcess::ReleasePage(StoredPage* page) {
-    const auto it = std::find_if(store.begin(), store.end(),
+    const auto it = std::find_if(m_store.begin(), m_store.end(),
                                  [page](const auto& stored) { return stored.get() == page; });
-    if (it != store.end()) store.erase(it);
+    if (it != m_store.end()) m_store.erase(it);
 }
 
 void DocumentProcess::ReleaseAll() {
-    store.clear();
-    spareRows = {};
+    m_store.clear();
+    m_spareRows = {};
 }
 
-bool DocumentProcess::Write(const void* data, std::size_t count) { return WriteJob(params, data, count); }
+bool DocumentProcess::Write(const void* data, std::size_t count) { return WriteJob(m_params, data, count); }
 
 bool DocumentProcess::Write(const std::vector<std::uint8_t>& bytes) {
     return Write(bytes.data(), bytes.size());

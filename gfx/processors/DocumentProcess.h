@@ -40,13 +40,13 @@ public:
     // copied, until ReturnSurface. The device returns it before the surface is drawn again
     // (nextPage: a page follows) or goes away; the processor then prints what it can or takes
     // a copy.
-    void LendSurface(const void* bits) { lentSurface = bits; }
+    void LendSurface(const void* bits) { m_lentSurface = bits; }
     virtual void ReturnSurface(bool nextPage);
 
-    const JobParams& Params() const { return params; }
-    const JobOptions& Options() const { return options; }
-    std::uint32_t PageNumber() const { return pageNumber; }
-    std::size_t StoredPages() const { return store.size(); }
+    const JobParams& Params() const { return m_params; }
+    const JobOptions& Options() const { return m_options; }
+    std::uint32_t PageNumber() const { return m_pageNumber; }
+    std::size_t StoredPages() const { return m_store.size(); }
 
 protected:
     // Reads the keys of the class (after the common parse).
@@ -63,17 +63,17 @@ protected:
     // Drops the first stored page; a raw copy's memory serves the next copy.
     void DropFirst();
 
-    JobParams params;
-    JobOptions options;
-    std::string optionText;  // copy of params.options, so params.options stays valid
-    std::vector<std::uint8_t> startDocBytes, startPageBytes, endPageBytes, endDocBytes;
-    std::uint32_t pageNumber = 0;
-    std::string dumpName;
-    bool docOpen = false;
-    bool docEnded = false;
-    std::deque<std::unique_ptr<StoredPage>> store;
-    const void* lentSurface = nullptr;
-    std::vector<std::uint8_t> spareRows;
+    JobParams m_params;
+    JobOptions m_options;
+    std::string m_optionText;  // copy of params.options, so params.options stays valid
+    std::vector<std::uint8_t> m_startDocBytes, m_startPageBytes, m_endPageBytes, m_endDocBytes;
+    std::uint32_t m_pageNumber = 0;
+    std::string m_dumpName;
+    bool m_docOpen = false;
+    bool m_docEnded = false;
+    std::deque<std::unique_ptr<StoredPage>> m_store;
+    const void* m_lentSurface = nullptr;
+    std::vector<std::uint8_t> m_spareRows;
 };
 
 } // namespace tq::gfx

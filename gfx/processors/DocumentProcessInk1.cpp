@@ -32,27 +32,27 @@ void Ink1Options::Read(const OptionMap& map) {
 
 DocumentProcessInk1::DocumentProcessInk1(const JobParams& initial) : DocumentProcess(initial) {
     GFX_CHECKPOINT();
-    ParseClassOptions(OptionMap::Parse(optionText));
+    ParseClassOptions(OptionMap::Parse(m_optionText));
     log::Write("%s\n", "DocumentProcessInk1::DocumentProcessInk1");
 }
 
 DocumentProcessInk1::~DocumentProcessInk1() = default;
 
-void DocumentProcessInk1::ParseClassOptions(const OptionMap& map) { ink1.Read(map); }
+void DocumentProcessInk1::ParseClassOptions(const OptionMap& map) { m_ink1.Read(map); }
 
 void DocumentProcessInk1::DocPrologue() { Write(kReset, sizeof kReset); }
 
 void DocumentProcessInk1::DuplexCommand() {
-    if (options.duplex == 0) return;
+    if (m_options.duplex == 0) return;
     std::uint8_t command[sizeof kDuplexPrefix + 1];
     std::copy(std::begin(kDuplexPrefix), std::end(kDuplexPrefix), command);
-    command[sizeof kDuplexPrefix] = duplexValue(options.duplex);
+    command[sizeof kDuplexPrefix] = duplexValue(m_options.duplex);
     Write(command, sizeof command);
 }
 
 bool DocumentProcessInk1::SavePage(const PageImage& page, bool keep) {
-    log::Write("saving page %u\n", pageNumber);
-    if (!dumpName.empty()) DumpPage(page);
+    log::Write("saving page %u\n", m_pageNumber);
+    if (!m_dumpName.empty()) DumpPage(page);
     PageImage mono;
     if (!ConvertColorToMono(page, mono)) return StorePage(page, keep);
     const std::unique_ptr<std::uint8_t[]> owned(mono.bits);
@@ -61,13 +61,13 @@ bool DocumentProcessInk1::SavePage(const PageImage& page, bool keep) {
 
 int DocumentProcessInk1::PrintStored(StoredPage& stored, bool last, bool back, std::uint32_t copy) {
     if (!Replays(stored)) return PrintStored(stored, StoredPageView(stored), last, back, copy);
-    log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(options.copies));
+    log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(m_options.copies));
     return RenderStored(stored, stored.header, last, back);
 }
 
 int DocumentProcessInk1::PrintStored(StoredPage& stored, const StoredPageView& view, bool last, bool back,
                                      std::uint32_t copy) {
-    log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(options.copies));
+    log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(m_options.copies));
     if (!view.Valid()) {
         log::Write("failed to restore page %u\n", stored.number);
         return -1;
@@ -77,12 +77,12 @@ int DocumentProcessInk1::PrintStored(StoredPage& stored, const StoredPageView& v
 
 int DocumentProcessInk1::RenderStored(StoredPage& stored, const PageImage& page, bool last, bool back) {
     // Renderers read pageNumber as the number of the page they render.
-    const std::uint32_t received = pageNumber;
-    pageNumber = stored.number;
-    printing = &stored;
+    const std::uint32_t received = m_pageNumber;
+    m_pageNumber = stored.number;
+    m_printing = &stored;
     const int result = ProcessPageInternal(page, last, back);
-    printing = nullptr;
-    pageNumber = received;
+    m_printing = nullptr;
+    m_pageNumber = received;
     return result;
 }
 
@@ -90,42 +90,42 @@ bool DocumentProcessInk1::Replays(const StoredPage&) const { return false; }
 
 int DocumentProcessInk1::PrintCopiesOfFirst(bool lastItem) {
     int result = 0;
-    const std::uint32_t copies = options.copies;
-    const StoredPageView view(*store[0]);
+    const std::uint32_t copies = m_options.copies;
+    const StoredPageView view(*m_store[0]);
     for (std::uint32_t copy = 1; copy <= copies; ++copy)
-        result = PrintStored(*store[0], view, lastItem && copy == copies, false, copy);
+        result = PrintStored(*m_store[0], view, lastItem && copy == copies, false, copy);
     DropFirst();
     return result;
 }
 
 void DocumentProcessInk1::ReturnSurface(bool nextPage) {
-    if (nextPage && !options.collate && options.duplex == 0 && store.size() == 1 && store[0]->borrowed)
+    if (nextPage && !m_options.collate && m_options.duplex == 0 && m_store.size() == 1 && m_store[0]->borrowed)
         PrintCopiesOfFirst(false);
     DocumentProcess::ReturnSurface(nextPage);
 }
 
 int DocumentProcessInk1::ProcessPage(const PageImage& page) {
-    ++pageNumber;
-    log::Write("getting page %u\n", pageNumber);
+    ++m_pageNumber;
+    log::Write("getting page %u\n", m_pageNumber);
     GFX_CHECKPOINT();
     int result = 0;
-    const std::uint32_t copies = options.copies;
-    if (!options.collate) {
-        if (options.duplex != 0) {
-            if (store.size() >= 2) {
+    const std::uint32_t copies = m_options.copies;
+    if (!m_options.collate) {
+        if (m_options.duplex != 0) {
+            if (m_store.size() >= 2) {
                 for (std::uint32_t copy = 1; copy <= copies; ++copy) {
-                    PrintStored(*store[0], false, false, copy);
-                    result = PrintStored(*store[1], false, true, copy);
+                    PrintStored(*m_store[0], false, false, copy);
+                    result = PrintStored(*m_store[1], false, true, copy);
                 }
                 DropFirst();
                 DropFirst();
             }
-        } else if (!store.empty()) {
+        } else if (!m_store.empty()) {
             result = PrintCopiesOfFirst(false);
         }
     }
     GFX_CHECKPOINT();
-    const bool keep = options.duplex != 0 || options.copies > 1;
+    const bool keep = m_options.duplex != 0 || m_options.copies > 1;
     SavePage(page, keep);
     GFX_CHECKPOINT();
     log::Flush();
@@ -134,17 +134,17 @@ int DocumentProcessInk1::ProcessPage(const PageImage& page) {
 
 bool DocumentProcessInk1::EndDoc() {
     log::Write("DocumentProcessInk1::EndDoc\n");
-    const std::size_t n = store.size();
-    const std::uint32_t copies = options.copies;
-    const bool twoSided = options.duplex != 0;
-    if (options.collate) {
+    const std::size_t n = m_store.size();
+    const std::uint32_t copies = m_options.copies;
+    const bool twoSided = m_options.duplex != 0;
+    if (m_options.collate) {
         for (std::uint32_t copy = 1; copy <= copies; ++copy) {
             for (std::size_t i = 0; i < n; i += twoSided ? 2 : 1) {
                 if (twoSided && i + 1 < n) {
-                    PrintStored(*store[i], false, false, copy);
-                    PrintStored(*store[i + 1], i + 1 == n - 1, true, copy);
+                    PrintStored(*m_store[i], false, false, copy);
+                    PrintStored(*m_store[i + 1], i + 1 == n - 1, true, copy);
                 } else {
-                    PrintStored(*store[i], i == n - 1, false, copy);
+                    PrintStored(*m_store[i], i == n - 1, false, copy);
                 }
             }
         }
@@ -153,13 +153,13 @@ bool DocumentProcessInk1::EndDoc() {
             const bool lastItem = i + (twoSided ? 2 : 1) >= n;
             if (twoSided && i + 1 < n) {
                 for (std::uint32_t copy = 1; copy <= copies; ++copy) {
-                    PrintStored(*store[i], false, false, copy);
-                    PrintStored(*store[i + 1], lastItem && copy == copies, true, copy);
+                    PrintStored(*m_store[i], false, false, copy);
+                    PrintStored(*m_store[i + 1], lastItem && copy == copies, true, copy);
                 }
             } else {
-                const StoredPageView view(*store[i]);
+                const StoredPageView view(*m_store[i]);
                 for (std::uint32_t copy = 1; copy <= copies; ++copy)
-                    PrintStored(*store[i], view, lastItem && copy == copies, false, copy);
+                    PrintStored(*m_store[i], view, lastItem && copy == copies, false, copy);
             }
         }
     }

@@ -41,7 +41,7 @@ public:
     // with delete[]); false when the page is 1-bit already or the conversion fails.
     virtual bool ConvertColorToMono(const PageImage& page, PageImage& out);
 
-    const Ink1Options& Ink1() const { return ink1; }
+    const Ink1Options& Ink1() const { return m_ink1; }
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
@@ -57,12 +57,12 @@ protected:
     // True when a copy of stored sends what an earlier copy kept, without its rows.
     virtual bool Replays(const StoredPage& stored) const;
 
-    StoredPage* printing = nullptr;  // the stored page being rendered, if any
+    StoredPage* m_printing = nullptr;  // the stored page being rendered, if any
 
     // The one-colour pass job of a page from the parameters and the pass keys.
     PassPageJob MakePassPageJob(bool last) const;
 
-    Ink1Options ink1;
+    Ink1Options m_ink1;
 };
 
 } // namespace tq::gfx

@@ -8,21 +8,21 @@ namespace tq::gfx {
 
 PassPageJob DocumentProcessInk1::MakePassPageJob(bool last) const {
     PassPageJob job;
-    job.params = params;
+    job.params = m_params;
     job.last = last;
-    job.noEject = ink1.nouseEject;
-    job.useLocPos = ink1.useLocpos;
-    job.preferUnidir = ink1.preferUnidir;
-    job.bandHint = ink1.bandHint;
-    job.timeStamp = ink1.timeStamp;
-    job.startPage = startPageBytes;
-    job.endPage = endPageBytes;
+    job.noEject = m_ink1.nouseEject;
+    job.useLocPos = m_ink1.useLocpos;
+    job.preferUnidir = m_ink1.preferUnidir;
+    job.bandHint = m_ink1.bandHint;
+    job.timeStamp = m_ink1.timeStamp;
+    job.startPage = m_startPageBytes;
+    job.endPage = m_endPageBytes;
     return job;
 }
 
 int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, bool back) {
     const PassPageJob job = MakePassPageJob(last);
-    const bool turnBack = options.duplex == 2 && back;
+    const bool turnBack = m_options.duplex == 2 && back;
     return ProcessPassPage(page, turnBack,
                            [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
                            job);
@@ -30,8 +30,8 @@ int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, b
 
 bool DocumentProcessInk1::ConvertColorToMono(const PageImage& page, PageImage& out) {
     MonoSettings settings;
-    settings.gamma = options.gamma;
-    settings.threshold = ink1.threshold;
+    settings.gamma = m_options.gamma;
+    settings.threshold = m_ink1.threshold;
     OwnedPage mono;
     if (!ConvertToMono(page, settings, mono))
         return false;

@@ -10,7 +10,7 @@ constexpr char kUniversalExit[] = "\x1b%-12345X";  // leaves the printer languag
 } // namespace
 
 DocumentProcessInk2::DocumentProcessInk2(const JobParams& initial) : DocumentProcessInk1(initial) {
-    ParseClassOptions(OptionMap::Parse(optionText));
+    ParseClassOptions(OptionMap::Parse(m_optionText));
     log::Write("%s\n", "DocumentProcessInk2::DocumentProcessInk2");
 }
 
@@ -18,8 +18,8 @@ DocumentProcessInk2::~DocumentProcessInk2() = default;
 
 // The Ink1 keys were read by the Ink1 constructor; a re-initialisation reads only these.
 void DocumentProcessInk2::ParseClassOptions(const OptionMap& map) {
-    if (map.Has("quality")) quality = std::uint8_t(map.Integer("quality"));
-    if (map.Has("grey")) grey = map.Flag("grey");
+    if (map.Has("quality")) m_quality = std::uint8_t(map.Integer("quality"));
+    if (map.Has("grey")) m_grey = map.Flag("grey");
 }
 
 void DocumentProcessInk2::DocPrologue() {}

@@ -16,15 +16,15 @@ public:
     bool SavePage(const PageImage& page, bool keep) override;
     int ProcessPageInternal(const PageImage& page, bool last, bool back) override;
 
-    std::uint8_t Quality() const { return quality; }
-    bool Grey() const { return grey; }
+    std::uint8_t Quality() const { return m_quality; }
+    bool Grey() const { return m_grey; }
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
     bool Replays(const StoredPage& stored) const override;
 
-    std::uint8_t quality = 1;
-    bool grey = false;
+    std::uint8_t m_quality = 1;
+    bool m_grey = false;
 };
 
 } // namespace tq::gfx

@@ -7,36 +7,36 @@
 namespace tq::gfx {
 
 int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, bool /*back: not used here*/) {
-    if (!AcceptPage("DocumentProcessInk2::ProcessPageInternal", page, params))
+    if (!AcceptPage("DocumentProcessInk2::ProcessPageInternal", page, m_params))
         return -1;
     GFX_CHECKPOINT();
 
-    RasterObjectWriter writer(params, page);
+    RasterObjectWriter writer(m_params, page);
     writer.lastPage = last;
-    writer.quality = quality;
-    writer.grey = grey;
+    writer.quality = m_quality;
+    writer.grey = m_grey;
     // Every set of collated copies starts again at page 1, so each gets the reset.
-    writer.firstPage = pageNumber <= 1;
-    writer.collate = options.collate;
-    writer.copies = options.copies;
-    writer.duplex = options.duplex;
+    writer.firstPage = m_pageNumber <= 1;
+    writer.collate = m_options.collate;
+    writer.copies = m_options.copies;
+    writer.duplex = m_options.duplex;
     // Level 9 is the dearest step of the page; blocks deflated on the machine's cores still
     // make one zlib stream.
     writer.SetSinkFactory(ParallelDeflateSink::Factory());
 
     writer.StartPage();
-    if (printing && Replays(*printing)) {
-        writer.ReplayPage(printing->output);
-    } else if (printing && options.copies > 1) {
+    if (m_printing && Replays(*m_printing)) {
+        writer.ReplayPage(m_printing->output);
+    } else if (m_printing && m_options.copies > 1) {
         // Later copies of this page send the same image: it is encoded once.
-        printing->output.clear();
-        writer.KeepImage(&printing->output);
+        m_printing->output.clear();
+        writer.KeepImage(&m_printing->output);
         if (writer.RenderPage(page)) {
-            printing->outputGrey = grey;
+            m_printing->outputGrey = m_grey;
         } else {
-            printing->output = {};
+            m_printing->output = {};
         }
-        printing->output.shrink_to_fit();
+        m_printing->output.shrink_to_fit();
     } else {
         writer.RenderPage(page);  // without an encoder only the reset and the page end go out
     }
@@ -46,7 +46,7 @@ int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, b
 }
 
 bool DocumentProcessInk2::Replays(const StoredPage& stored) const {
-    return !stored.output.empty() && stored.outputGrey == grey;
+    return !stored.output.empty() && stored.outputGrey == m_grey;
 }
 
 } // namespace tq::gfx

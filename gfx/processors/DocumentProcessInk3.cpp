@@ -5,7 +5,7 @@
 namespace tq::gfx {
 
 DocumentProcessInk3::DocumentProcessInk3(const JobParams& initial) : DocumentProcessInk1(initial) {
-    ParseClassOptions(OptionMap::Parse(optionText));
+    ParseClassOptions(OptionMap::Parse(m_optionText));
     log::Write("%s\n", "DocumentProcessInk3::DocumentProcessInk3");
 }
 
@@ -13,7 +13,7 @@ DocumentProcessInk3::~DocumentProcessInk3() = default;
 
 void DocumentProcessInk3::ParseClassOptions(const OptionMap& map) {
     DocumentProcessInk1::ParseClassOptions(map);
-    if (map.Has("dup_red")) dupRed = (map.Integer("dup_red") & 0xFF) != 0;
+    if (map.Has("dup_red")) m_dupRed = (map.Integer("dup_red") & 0xFF) != 0;
 }
 
 } // namespace tq::gfx

@@ -13,12 +13,12 @@ public:
     bool SavePage(const PageImage& page, bool keep) override;
     int ProcessPageInternal(const PageImage& page, bool last, bool back) override;
 
-    bool DupRed() const { return dupRed; }
+    bool DupRed() const { return m_dupRed; }
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
 
-    bool dupRed = false;
+    bool m_dupRed = false;
 };
 
 } // namespace tq::gfx

@@ -9,12 +9,12 @@
 namespace tq::gfx {
 
 bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
-    log::Write("saving page %u\n", pageNumber);
+    log::Write("saving page %u\n", m_pageNumber);
     MonoSettings settings;
-    settings.gamma = options.gamma;
-    settings.threshold = ink1.threshold;
+    settings.gamma = m_options.gamma;
+    settings.threshold = m_ink1.threshold;
     OwnedPage mono;
-    if (dumpName.empty()) {
+    if (m_dumpName.empty()) {
         // The split is reduced to one bit as it is made, never held in colour.
         if (ConvertSplitToMono(page, settings, mono)) return StorePage(mono.page, keep);
     }
@@ -22,10 +22,10 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
     try {
         split = SplitBlackRed(page);
     } catch (const std::bad_alloc&) {
-        log::Write("failed to split page %u into black and red\n", pageNumber);
+        log::Write("failed to split page %u into black and red\n", m_pageNumber);
         return false;
     }
-    if (!dumpName.empty()) DumpPage(split.page);
+    if (!m_dumpName.empty()) DumpPage(split.page);
     if (ConvertToMono(split.page, settings, mono)) return StorePage(mono.page, keep);
     return StorePage(split.page, keep);
 }
@@ -33,9 +33,9 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
 int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back) {
     PassPageJob job = MakePassPageJob(last);
     job.twoColour = true;
-    job.dupRed = dupRed;
+    job.dupRed = m_dupRed;
     // A back side turned by half a turn carries its black half on the right.
-    const bool turnBack = options.duplex == 2 && back;
+    const bool turnBack = m_options.duplex == 2 && back;
     job.swapHalves = turnBack;
     return ProcessPassPage(page, turnBack,
                            [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },

@@ -29,11 +29,11 @@ protected:
 
     std::string curl(std::vector<std::string> args) {
         args.insert(args.begin(), {"/usr/bin/curl", "-s", "-H", "Accept-Language: en"});
-        tq::test::runToEnd(args, temp.file("curl.out"));
-        return textOf(temp.file("curl.out"));
+        tq::test::runToEnd(args, m_temp.file("curl.out"));
+        return textOf(m_temp.file("curl.out"));
     }
     std::string pageUrl(const std::string& page) const {
-        return "http://localhost:" + std::to_string(app.Port()) + "/Ostravel/" + page;
+        return "http://localhost:" + std::to_string(m_app.Port()) + "/Ostravel/" + page;
     }
     // The ink level the maintenance page shows, -1 while unknown.
     int inkOnPage() {
@@ -41,17 +41,17 @@ protected:
         const std::string page = curl({pageUrl("tq-maintenance")});
         return std::regex_search(page, match, std::regex("id=\"tq-ink\">([0-9]+)%")) ? std::stoi(match[1]) : -1;
     }
-    std::string stateFile() const { return printer.outFolder() + "/../state/printer.ini"; }
+    std::string stateFile() const { return m_printer.outFolder() + "/../state/printer.ini"; }
 
-    tq::test::TempDir temp;
-    std::string sockets = temp.file("vp");
-    bool socketsNamed = ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1) == 0;
-    tq::test::VirtualPrinterProcess printer{sockets, "zt560"};
-    AppProcess app{temp.path()};
+    tq::test::TempDir m_temp;
+    std::string m_sockets = m_temp.file("vp");
+    bool m_socketsNamed = ::setenv("TQ_VPRINTER_DIR", m_sockets.c_str(), 1) == 0;
+    tq::test::VirtualPrinterProcess m_printer{m_sockets, "zt560"};
+    AppProcess m_app{m_temp.path()};
 };
 
 TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls) {
-    ASSERT_GT(app.Port(), 0) << "see " << app.logFile();
+    ASSERT_GT(m_app.Port(), 0) << "see " << m_app.logFile();
     int before = -1;
     ASSERT_TRUE(eventually([&] { return (before = inkOnPage()) >= 0; }));
     std::smatch match;
@@ -63,20 +63,20 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls) {
     // The printer's own state, then the page and the printer's supply.
     EXPECT_TRUE(eventually([&] { return iniValue(stateFile(), "Ink", "Level") == std::to_string(before - 1); }));
     EXPECT_TRUE(eventually([&] { return inkOnPage() == before - 1; }));
-    ASSERT_EQ(app.IppTool(dataFile("printer-state.test"), {"-v"}, temp.file("ipptool.out")), 0);
-    EXPECT_NE(textOf(temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
+    ASSERT_EQ(m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out")), 0);
+    EXPECT_NE(textOf(m_temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
               std::string::npos)
-        << textOf(temp.file("ipptool.out"));
+        << textOf(m_temp.file("ipptool.out"));
 }
 
 TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled) {
-    ASSERT_GT(app.Port(), 0);
-    printer.stop();
-    ASSERT_EQ(app.IppTool(dataFile("printer-state.test"), {"-v"}, temp.file("state.out")), 0)
-        << textOf(temp.file("state.out"));
+    ASSERT_GT(m_app.Port(), 0);
+    m_printer.stop();
+    ASSERT_EQ(m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("state.out")), 0)
+        << textOf(m_temp.file("state.out"));
     const std::string png = tq::test::sourceFolder() + "/printerapp/tests/data/dot.png";
-    EXPECT_EQ(app.IppTool(dataFile("print-then-cancel.test"), {"-f", png}, temp.file("cancel.out")), 0)
-        << textOf(temp.file("cancel.out"));
+    EXPECT_EQ(m_app.IppTool(dataFile("print-then-cancel.test"), {"-f", png}, m_temp.file("cancel.out")), 0)
+        << textOf(m_temp.file("cancel.out"));
 }
 
 } // namespace

@@ -29,11 +29,11 @@ protected:
     // curl with the arguments in a browser of that language; its output, headers first.
     std::string curl(std::vector<std::string> args, const std::string& language = "en") {
         args.insert(args.begin(), {"/usr/bin/curl", "-s", "-i", "-H", "Accept-Language: " + language});
-        tq::test::runToEnd(args, temp.file("curl.out"));
-        return textOf(temp.file("curl.out"));
+        tq::test::runToEnd(args, m_temp.file("curl.out"));
+        return textOf(m_temp.file("curl.out"));
     }
     std::string pageUrl(const std::string& page = "tq-menu") const {
-        return "http://localhost:" + std::to_string(app->Port()) + "/Ostravel/" + page;
+        return "http://localhost:" + std::to_string(m_app->Port()) + "/Ostravel/" + page;
     }
     // The menu page once the printer's values are on it. Readiness, not a measurement: the
     // values are read by the application's own timer, shortly after it starts.
@@ -47,18 +47,18 @@ protected:
         std::regex_search(page, match, std::regex("name=\"session\" value=\"([^\"]+)\""));
         return match.size() > 1 ? match[1].str() : std::string();
     }
-    std::string stateFile() const { return printer.outFolder() + "/../state/printer.ini"; }
+    std::string stateFile() const { return m_printer.outFolder() + "/../state/printer.ini"; }
 
-    tq::test::TempDir temp;
-    std::string sockets = temp.file("vp");
-    bool socketsNamed = ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1) == 0;
-    tq::test::VirtualPrinterProcess printer{sockets, "zt560"};
-    std::unique_ptr<AppProcess> app = std::make_unique<AppProcess>(temp.path());
+    tq::test::TempDir m_temp;
+    std::string m_sockets = m_temp.file("vp");
+    bool m_socketsNamed = ::setenv("TQ_VPRINTER_DIR", m_sockets.c_str(), 1) == 0;
+    tq::test::VirtualPrinterProcess m_printer{m_sockets, "zt560"};
+    std::unique_ptr<AppProcess> m_app = std::make_unique<AppProcess>(m_temp.path());
 };
 
 TEST_F(MenuPageTest, ShowsThePrintersValuesAndSetsThePageLength) {
-    ASSERT_TRUE(printer.running());
-    ASSERT_GT(app->Port(), 0) << "see " << app->logFile();
+    ASSERT_TRUE(m_printer.running());
+    ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
     const std::string page = pageWithValues();
     // Page length, the menu's first item: 11 inches until set.
     EXPECT_NE(page.find("Page length"), std::string::npos);
@@ -74,7 +74,7 @@ TEST_F(MenuPageTest, ShowsThePrintersValuesAndSetsThePageLength) {
 }
 
 TEST_F(MenuPageTest, AFormWithoutTheSessionTokenChangesNothing) {
-    ASSERT_GT(app->Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     pageWithValues();
     const std::string before = iniValue(stateFile(), "Values", "41");
     const std::string reply = curl({"--data", "session=forged&item=0&choice=9", pageUrl()});
@@ -83,7 +83,7 @@ TEST_F(MenuPageTest, AFormWithoutTheSessionTokenChangesNothing) {
 }
 
 TEST_F(MenuPageTest, TheAdvancedPageWarnsFirst) {
-    ASSERT_GT(app->Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     const std::string warning = curl({pageUrl("tq-advanced")});
     EXPECT_NE(warning.find("for service technicians"), std::string::npos);
     EXPECT_EQ(warning.find("Read page counter"), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(MenuPageTest, TheAdvancedPageWarnsFirst) {
 }
 
 TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts) {
-    ASSERT_GT(app->Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     const struct {
         const char* language;
         const char* title;
@@ -107,9 +107,9 @@ TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts) {
 }
 
 TEST_F(MenuPageTest, WithAuthenticationAWrongPasswordIsRefused) {
-    app.reset();
-    app = std::make_unique<AppProcess>(temp.path(), std::vector<std::string>{"-o", "auth-service=login"});
-    ASSERT_GT(app->Port(), 0);
+    m_app.reset();
+    m_app = std::make_unique<AppProcess>(m_temp.path(), std::vector<std::string>{"-o", "auth-service=login"});
+    ASSERT_GT(m_app->Port(), 0);
     const std::string page = pageWithValues();
     const std::string token = sessionToken(page);
     const std::string before = iniValue(stateFile(), "Values", "41");

@@ -142,22 +142,22 @@ class PrintTest : public ::testing::Test {
 protected:
     ~PrintTest() override { ::unsetenv("TQ_VPRINTER_DIR"); }
 
-    tq::test::TempDir temp;
-    std::string sockets = temp.file("vp");
+    tq::test::TempDir m_temp;
+    std::string m_sockets = m_temp.file("vp");
     // Before the application starts: it lists the printers of this folder.
-    bool socketsNamed = ::setenv("TQ_VPRINTER_DIR", sockets.c_str(), 1) == 0;
-    tq::test::VirtualPrinterProcess printer{sockets, "zt560"};
-    AppProcess app{temp.path()};
+    bool m_socketsNamed = ::setenv("TQ_VPRINTER_DIR", m_sockets.c_str(), 1) == 0;
+    tq::test::VirtualPrinterProcess m_printer{m_sockets, "zt560"};
+    AppProcess m_app{m_temp.path()};
 };
 
 TEST_F(PrintTest, PdfPngAndPwgRasterComeOutInPlace) {
-    ASSERT_TRUE(printer.running());
-    ASSERT_GT(app.Port(), 0) << "see " << app.logFile();
-    const fs::path png = temp.file("square.png"), pwg = temp.file("bar.pwg");
+    ASSERT_TRUE(m_printer.running());
+    ASSERT_GT(m_app.Port(), 0) << "see " << m_app.logFile();
+    const fs::path png = m_temp.file("square.png"), pwg = m_temp.file("bar.pwg");
     writeSquarePng(png);
     writeBarPwg(pwg);
     // The same bar as the raster's, on an A4 page of PDF.
-    const fs::path pdf = temp.file("bar.pdf");
+    const fs::path pdf = m_temp.file("bar.pdf");
     ASSERT_EQ(tq::test::runToEnd({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
                                   "-sOutputFile=" + pdf.string(), "-c",
                                   "<< /PageSize [595.276 841.89] >> setpagedevice 0 setgray 72 625.89 144 72 rectfill showpage"}),
@@ -170,10 +170,10 @@ TEST_F(PrintTest, PdfPngAndPwgRasterComeOutInPlace) {
     const Row rows[] = {{png, {(kA4Width - 2) / 2, (kA4Length - 2) / 2, 2, 2}}, {pwg, {1, 2, 2, 1}}, {pdf, {1, 2, 2, 1}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file.filename().string());
-        const auto before = pagesIn(printer.outFolder());
-        ASSERT_EQ(app.IppTool("print-job-and-wait.test", {"-f", row.file.string()}, temp.file("ipptool.out")), 0)
-            << textOf(temp.file("ipptool.out")) << "\nsee the log " << app.logFile();
-        const fs::path page = newPage(printer.outFolder(), before);
+        const auto before = pagesIn(m_printer.outFolder());
+        ASSERT_EQ(m_app.IppTool("print-job-and-wait.test", {"-f", row.file.string()}, m_temp.file("ipptool.out")), 0)
+            << textOf(m_temp.file("ipptool.out")) << "\nsee the log " << m_app.logFile();
+        const fs::path page = newPage(m_printer.outFolder(), before);
         ASSERT_FALSE(page.empty());
         const InkBox box = inkBox(loadPage(page));
         constexpr double kTolerance = 0.03; // inches
@@ -185,11 +185,11 @@ TEST_F(PrintTest, PdfPngAndPwgRasterComeOutInPlace) {
 }
 
 TEST_F(PrintTest, SigtermLeavesNoProcessPortOrStateFile) {
-    ASSERT_GT(app.Port(), 0);
-    ASSERT_TRUE(portAnswers(app.Port()));
-    EXPECT_EQ(app.Stop(), 0);
-    EXPECT_FALSE(portAnswers(app.Port()));
-    for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_TRUE(portAnswers(m_app.Port()));
+    EXPECT_EQ(m_app.Stop(), 0);
+    EXPECT_FALSE(portAnswers(m_app.Port()));
+    for (const auto& entry : fs::recursive_directory_iterator(m_temp.path()))
         EXPECT_NE(entry.path().extension(), ".state") << entry.path();
 }
 

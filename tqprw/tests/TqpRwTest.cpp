@@ -131,20 +131,20 @@ TEST(PrinterList, DeviceIdFields)
 
 class TqpRwLibrary : public ::testing::Test {
 protected:
-    TempDir dir;
-    std::unique_ptr<FakePrinter> printer;
-    Library lib;
-    int first = 0; // listing index of our printer, after any real usblp printers
+    TempDir m_dir;
+    std::unique_ptr<FakePrinter> m_printer;
+    Library m_lib;
+    int m_first = 0; // listing index of our printer, after any real usblp printers
 
     void SetUp() override
     {
-        ASSERT_TRUE(lib.complete()) << ::dlerror();
-        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
-        printer = std::make_unique<FakePrinter>(dir.file("vp1.sock"));
-        printer->setDeviceId("MFG:Ostravel;MDL:ZT-408;SN:VP01;");
-        const int n = lib.refresh();
+        ASSERT_TRUE(m_lib.complete()) << ::dlerror();
+        ::setenv("TQ_VPRINTER_DIR", m_dir.path().c_str(), 1);
+        m_printer = std::make_unique<FakePrinter>(m_dir.file("vp1.sock"));
+        m_printer->setDeviceId("MFG:Ostravel;MDL:ZT-408;SN:VP01;");
+        const int n = m_lib.refresh();
         ASSERT_GE(n, 1);
-        first = n - 1;
+        m_first = n - 1;
     }
     void TearDown() override { ::unsetenv("TQ_VPRINTER_DIR"); }
 };
@@ -153,77 +153,77 @@ TEST_F(TqpRwLibrary, ListingTextsFitTheirBuffers)
 {
     char path[1024] = {};
     std::uint32_t size = sizeof path;
-    EXPECT_TRUE(lib.fileName(first, path, &size));
-    const std::string expected = "usb#vid_1209&pid_0001#VP01#" + dir.file("vp1.sock");
+    EXPECT_TRUE(m_lib.fileName(m_first, path, &size));
+    const std::string expected = "usb#vid_1209&pid_0001#VP01#" + m_dir.file("vp1.sock");
     EXPECT_EQ(std::string(path), expected);
 
     char small[8];
     size = sizeof small;
-    EXPECT_TRUE(lib.fileName(first, small, &size));
+    EXPECT_TRUE(m_lib.fileName(m_first, small, &size));
     EXPECT_EQ(std::string(small), expected.substr(0, 7));
     EXPECT_EQ(size, expected.size() + 1);
 
     char port[1024] = {};
     char id[1024] = {};
-    EXPECT_TRUE(lib.hwid(first, port, sizeof port, id, sizeof id));
-    EXPECT_EQ(std::string(port), "USB00" + std::to_string(first + 1));
+    EXPECT_TRUE(m_lib.hwid(m_first, port, sizeof port, id, sizeof id));
+    EXPECT_EQ(std::string(port), "USB00" + std::to_string(m_first + 1));
     EXPECT_EQ(std::string(id), "MFG:Ostravel;MDL:ZT-408;SN:VP01;");
     char shortId[5];
-    EXPECT_TRUE(lib.hwid(first, port, sizeof port, shortId, sizeof shortId));
+    EXPECT_TRUE(m_lib.hwid(m_first, port, sizeof port, shortId, sizeof shortId));
     EXPECT_EQ(std::string(shortId), "MFG:");
 
-    for (int outside : {-1, first + 1}) {
+    for (int outside : {-1, m_first + 1}) {
         size = sizeof path;
-        EXPECT_FALSE(lib.fileName(outside, path, &size));
-        EXPECT_FALSE(lib.hwid(outside, port, sizeof port, id, sizeof id));
+        EXPECT_FALSE(m_lib.fileName(outside, path, &size));
+        EXPECT_FALSE(m_lib.hwid(outside, port, sizeof port, id, sizeof id));
     }
 }
 
 TEST_F(TqpRwLibrary, OpenWriteReadCloseWithTheCallersLastError)
 {
-    for (int outside : {0, first + 2})
-        EXPECT_EQ(lib.open(outside), tqprw::kOpenFailed);
+    for (int outside : {0, m_first + 2})
+        EXPECT_EQ(m_lib.open(outside), tqprw::kOpenFailed);
 
-    printer->setReply([](const std::string& written) {
+    m_printer->setReply([](const std::string& written) {
         return FakePrinter::Reply{FakePrinter::data(written + "!")};
     });
-    const std::intptr_t port = lib.open(first + 1);
+    const std::intptr_t port = m_lib.open(m_first + 1);
     ASSERT_NE(port, tqprw::kOpenFailed);
     const unsigned char bytes[] = {0x1B, 0x1D, 0x1E, 0x12, 0x09, 0x1B, 0x1D, 0x1F};
-    EXPECT_EQ(lib.write(port, bytes, sizeof bytes, 2000), static_cast<int>(sizeof bytes));
+    EXPECT_EQ(m_lib.write(port, bytes, sizeof bytes, 2000), static_cast<int>(sizeof bytes));
 
     unsigned char reply[64];
     tq::device::setLastError(0);
-    EXPECT_EQ(lib.read(port, reply, sizeof reply, 2000), 9);
+    EXPECT_EQ(m_lib.read(port, reply, sizeof reply, 2000), 9);
     EXPECT_EQ(tq::device::lastError(), 0u);
     EXPECT_EQ(reply[8], '!');
 
     // The time-out reaches this thread's last-error value: library and caller share it.
-    EXPECT_EQ(lib.read(port, reply, sizeof reply, 20), 0);
+    EXPECT_EQ(m_lib.read(port, reply, sizeof reply, 20), 0);
     EXPECT_EQ(tq::device::lastError(), tq::device::kErrorTimeout);
     // Pending I/O of a library handle can be cancelled by the caller.
     EXPECT_TRUE(tq::device::cancelIo(port));
-    EXPECT_EQ(lib.close(port), 1);
-    EXPECT_EQ(lib.close(port), 0);
+    EXPECT_EQ(m_lib.close(port), 1);
+    EXPECT_EQ(m_lib.close(port), 0);
 }
 
 TEST_F(TqpRwLibrary, WriteToAGonePrinterFails)
 {
-    const std::intptr_t port = lib.open(first + 1);
+    const std::intptr_t port = m_lib.open(m_first + 1);
     ASSERT_NE(port, tqprw::kOpenFailed);
-    printer.reset();
+    m_printer.reset();
     const unsigned char bytes[] = {0x00};
     int result = 0;
     // The hang-up may take a write to notice.
     for (int i = 0; i < 3 && result != tqprw::kWriteFailed; ++i)
-        result = lib.write(port, bytes, sizeof bytes, 2000);
+        result = m_lib.write(port, bytes, sizeof bytes, 2000);
     EXPECT_EQ(result, tqprw::kWriteFailed);
-    EXPECT_EQ(lib.write(port, nullptr, 4, 2000), tqprw::kWriteFailed);
+    EXPECT_EQ(m_lib.write(port, nullptr, 4, 2000), tqprw::kWriteFailed);
     unsigned char reply[4];
     tq::device::setLastError(0);
-    EXPECT_EQ(lib.read(port, reply, sizeof reply, 2000), 0);
+    EXPECT_EQ(m_lib.read(port, reply, sizeof reply, 2000), 0);
     EXPECT_EQ(tq::device::lastError(), tq::device::kErrorInvalidAccess);
-    lib.close(port);
+    m_lib.close(port);
 }
 
 TEST(PrinterList, SocketsOnlyFromAFolderNoOtherUserCanWriteInto)

@@ -36,34 +36,34 @@ class FirmwareTest : public ::testing::Test {
 protected:
     FirmwareTest()
     {
-        state.model = "ZT-408";
-        state.serial = "SN1";
+        m_state.model = "ZT-408";
+        m_state.serial = "SN1";
         makeFirmware(testMenu());
     }
 
     void makeFirmware(PrinterMenu menu)
     {
         FirmwareOptions options;
-        options.clock = [this] { return now; };
+        options.clock = [this] { return m_now; };
         options.tenthMs = kTenthMs;
-        options.persist = [this](const PrinterState&) { ++persisted; };
-        firmware = std::make_unique<Firmware>(state, std::move(menu), options, &sink);
+        options.persist = [this](const PrinterState&) { ++m_persisted; };
+        m_firmware = std::make_unique<Firmware>(m_state, std::move(menu), options, &m_sink);
     }
 
     // Sends instruction text, returns every reply as one hex text.
     std::string ask(const std::string& request)
     {
         std::vector<std::uint8_t> all;
-        for (const Reply& r : firmware->receive(hex(request)))
+        for (const Reply& r : m_firmware->receive(hex(request)))
             all.insert(all.end(), r.bytes.begin(), r.bytes.end());
         return formatHexBytes(all);
     }
 
-    std::chrono::steady_clock::time_point now{};
-    PrinterState state;
-    RecordingSink sink;
-    int persisted = 0;
-    std::unique_ptr<Firmware> firmware;
+    std::chrono::steady_clock::time_point m_now{};
+    PrinterState m_state;
+    RecordingSink m_sink;
+    int m_persisted = 0;
+    std::unique_ptr<Firmware> m_firmware;
 };
 
 struct AnswerCase {
@@ -121,8 +121,8 @@ TEST_F(FirmwareTest, AnswersEachRequest)
 {
     for (const AnswerCase& c : kAnswers) {
         SCOPED_TRACE(c.name);
-        state = PrinterState{};
-        state.model = "ZT-408";
+        m_state = PrinterState{};
+        m_state.model = "ZT-408";
         makeFirmware(testMenu());
         for (const char* b : c.before)
             ask(b);
@@ -135,9 +135,9 @@ TEST_F(FirmwareTest, FrameSplitAcrossWritesIsAnsweredOnce)
     std::vector<std::uint8_t> request = hex("1B 1D 1E 05 03 01 22 1B 1D 1F");
     std::size_t replies = 0;
     for (std::uint8_t b : request)
-        replies += firmware->receive(std::span(&b, 1)).size();
+        replies += m_firmware->receive(std::span(&b, 1)).size();
     EXPECT_EQ(replies, 1u);
-    EXPECT_TRUE(sink.data.empty());
+    EXPECT_TRUE(m_sink.data.empty());
 }
 
 TEST_F(FirmwareTest, UnknownFramesAndOtherBytesArePrintData)
@@ -147,49 +147,49 @@ TEST_F(FirmwareTest, UnknownFramesAndOtherBytesArePrintData)
     const std::string printData = "AB 1B 1D 1E 13 01 10 00 1B 1D 1F CD 1B 1D 1E 10 1D 01 02 03 04 1B 1D 1F "
                                   "1B 1D 1E 10 09 81 1B 1D 1F 0C 1B 1D 1E 05 03";
     EXPECT_EQ(ask(printData), "");
-    firmware->endOfStream();
-    EXPECT_EQ(formatHexBytes(sink.data), printData);
+    m_firmware->endOfStream();
+    EXPECT_EQ(formatHexBytes(m_sink.data), printData);
 }
 
 TEST_F(FirmwareTest, InstructionInsidePrintDataIsAnsweredAndTakenOut)
 {
     EXPECT_EQ(ask("01 02 1B 1D 1E 12 07 07 1B 1D 1F 03"), "1B 1D 1E 12 07 07 64 1B 1D 1F");
-    EXPECT_EQ(formatHexBytes(sink.data), "01 02 03");
+    EXPECT_EQ(formatHexBytes(m_sink.data), "01 02 03");
 }
 
 TEST_F(FirmwareTest, JobEndsWithTheStreamAndCountsItsPages)
 {
     ask("1B 40 0C");
-    firmware->endOfStream();
-    firmware->endOfStream(); // nothing more arrived: no second job
-    ASSERT_EQ(sink.jobs, std::vector<std::uint32_t>{1});
+    m_firmware->endOfStream();
+    m_firmware->endOfStream(); // nothing more arrived: no second job
+    ASSERT_EQ(m_sink.jobs, std::vector<std::uint32_t>{1});
     EXPECT_EQ(ask("1B 1D 1E 12 07 02 1B 1D 1F"), "1B 1D 1E 12 07 02 02 00 00 00 1B 1D 1F");
-    EXPECT_GT(persisted, 0);
+    EXPECT_GT(m_persisted, 0);
 }
 
 TEST_F(FirmwareTest, JobsThatPrintLaterKeepThePrinterBusyAndCountWhenPrinted)
 {
     const std::string pageCount = "1B 1D 1E 12 07 02 1B 1D 1F";
-    sink.pagesPerJob = PrintDataSink::kPrintsLater;
+    m_sink.pagesPerJob = PrintDataSink::kPrintsLater;
     for (const char* job : {"1B 40 0C", "1B 40 0C 0C"}) {
         ask(job);
-        firmware->endOfStream();
+        m_firmware->endOfStream();
     }
-    EXPECT_EQ(sink.jobs, (std::vector<std::uint32_t>{1, 2})) << "each job has its own number";
-    EXPECT_TRUE(firmware->busy());
+    EXPECT_EQ(m_sink.jobs, (std::vector<std::uint32_t>{1, 2})) << "each job has its own number";
+    EXPECT_TRUE(m_firmware->busy());
     EXPECT_EQ(ask(pageCount), "1B 1D 1E 12 07 02 00 00 00 00 1B 1D 1F") << "queries are answered while printing";
-    EXPECT_EQ(state.jobCount, 0u);
+    EXPECT_EQ(m_state.jobCount, 0u);
 
-    firmware->jobPrinted(1, 1);
-    EXPECT_TRUE(firmware->busy()) << "the second job still prints";
-    firmware->jobPrinted(2, 2);
-    EXPECT_FALSE(firmware->busy());
+    m_firmware->jobPrinted(1, 1);
+    EXPECT_TRUE(m_firmware->busy()) << "the second job still prints";
+    m_firmware->jobPrinted(2, 2);
+    EXPECT_FALSE(m_firmware->busy());
     EXPECT_EQ(ask(pageCount), "1B 1D 1E 12 07 02 03 00 00 00 1B 1D 1F");
-    EXPECT_EQ(state.jobCount, 2u);
+    EXPECT_EQ(m_state.jobCount, 2u);
 
     ask("1B 40");
-    firmware->endOfStream();
-    EXPECT_EQ(sink.jobs.back(), 3u);
+    m_firmware->endOfStream();
+    EXPECT_EQ(m_sink.jobs.back(), 3u);
 }
 
 // The change under way is state: it survives a restart, and its end is what a host's abort
@@ -212,13 +212,13 @@ TEST_F(FirmwareTest, ChangeUnderWayIsKeptUntilFinishedOrAborted)
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        state = PrinterState{};
+        m_state = PrinterState{};
         makeFirmware(testMenu());
-        const int before = persisted;
+        const int before = m_persisted;
         for (const char* f : c.frames)
             ask(f);
-        EXPECT_EQ(firmware->state().change, c.change);
-        EXPECT_GT(persisted, before);
+        EXPECT_EQ(m_firmware->state().change, c.change);
+        EXPECT_GT(m_persisted, before);
     }
 }
 
@@ -240,25 +240,25 @@ TEST_F(FirmwareTest, BusyForTheWorkingTimeOfATask)
         SCOPED_TRACE(c.name);
         makeFirmware(testMenu());
         for (const char* f : c.frames) {
-            EXPECT_FALSE(firmware->busy());
+            EXPECT_FALSE(m_firmware->busy());
             ask(f);
         }
         if (c.tenths == 0) {
-            EXPECT_EQ(firmware->statusByte(), 0x18);
+            EXPECT_EQ(m_firmware->statusByte(), 0x18);
             continue;
         }
-        EXPECT_EQ(firmware->statusByte(), 0x1F);
-        now += std::chrono::milliseconds(c.tenths * kTenthMs) - 1ms;
-        EXPECT_EQ(firmware->statusByte(), 0x1F);
+        EXPECT_EQ(m_firmware->statusByte(), 0x1F);
+        m_now += std::chrono::milliseconds(c.tenths * kTenthMs) - 1ms;
+        EXPECT_EQ(m_firmware->statusByte(), 0x1F);
         EXPECT_EQ(ask("1B 1D 1E 12 07 07 1B 1D 1F").empty(), false) << "queries are answered while busy";
-        now += 1ms;
-        EXPECT_EQ(firmware->statusByte(), 0x18);
+        m_now += 1ms;
+        EXPECT_EQ(m_firmware->statusByte(), 0x18);
     }
 }
 
 TEST_F(FirmwareTest, DeviceIdNamesModelAndSerial)
 {
-    EXPECT_EQ(firmware->deviceId(), "MFG:Ostravel;MDL:ZT-408;SN:SN1;");
+    EXPECT_EQ(m_firmware->deviceId(), "MFG:Ostravel;MDL:ZT-408;SN:SN1;");
 }
 
 // Unpacks a menu reply the way a host does: marker, length, container, zlib text.
@@ -279,14 +279,14 @@ std::string unpackMenu(const std::vector<std::uint8_t>& container)
 
 TEST_F(FirmwareTest, MenuRequestSendsTheMenuFileInItsContainer)
 {
-    std::vector<Reply> replies = firmware->receive(hex("1B 1D 1E 06 03 1B 1D 1F"));
+    std::vector<Reply> replies = m_firmware->receive(hex("1B 1D 1E 06 03 1B 1D 1F"));
     ASSERT_EQ(replies.size(), 1u);
     const std::vector<std::uint8_t>& r = replies[0].bytes;
     ASSERT_GT(r.size(), 12u);
     EXPECT_EQ(formatHexBytes({r.begin(), r.begin() + 5}), "1B 1D 1E 06 03");
     std::size_t length = r[5] | (r[6] << 8) | (r[7] << 16) | (std::size_t(r[8]) << 24);
     ASSERT_EQ(r.size(), 11 + length + 1);
-    EXPECT_EQ(unpackMenu({r.begin() + 11, r.begin() + 11 + std::ptrdiff_t(length)}), firmware->menu().fileBytes());
+    EXPECT_EQ(unpackMenu({r.begin() + 11, r.begin() + 11 + std::ptrdiff_t(length)}), m_firmware->menu().fileBytes());
 }
 
 TEST_F(FirmwareTest, LargeMenuComesInTwoReads)
@@ -299,7 +299,7 @@ TEST_F(FirmwareTest, LargeMenuComesInTwoReads)
         text += char('A' + (seed >> 16) % 26);
     }
     makeFirmware(PrinterMenu::fromBytes(text));
-    std::vector<Reply> replies = firmware->receive(hex("1B 1D 1E 06 03 1B 1D 1F"));
+    std::vector<Reply> replies = m_firmware->receive(hex("1B 1D 1E 06 03 1B 1D 1F"));
     ASSERT_EQ(replies.size(), 2u);
     const auto& head = replies[0].bytes;
     ASSERT_EQ(head.size(), 11u);

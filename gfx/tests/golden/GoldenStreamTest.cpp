@@ -43,22 +43,22 @@ protected:
     void SetUp() override {
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_TRUE(bin) << "TQ_BIN_DIR not set";
-        program = fs::path(bin) / "tqink-render";
-        fs::create_directories(folder / "tmp");
+        m_program = fs::path(bin) / "tqink-render";
+        fs::create_directories(m_folder / "tmp");
     }
 
     // Runs the case with TMP in the test's folder and standard error into err.txt; its exit status.
     int render(const GoldenCase& c, const fs::path& out) {
         std::vector<std::string> args = CaseCommand(c, goldenDir(), out);
-        args.insert(args.begin(), program.string());
+        args.insert(args.begin(), m_program.string());
         return tq::test::runToEnd(tq::test::Command(args)
-                                      .set("TMP", (folder / "tmp").string())
+                                      .set("TMP", (m_folder / "tmp").string())
                                       .unset("TQINKGFX_TRACE")
-                                      .errors((folder / "err.txt").string()));
+                                      .errors((m_folder / "err.txt").string()));
     }
 
-    const tq::test::TempDir tmp;
-    fs::path program, folder = tmp.path();
+    const tq::test::TempDir m_tmp;
+    fs::path m_program, m_folder = m_tmp.path();
 };
 
 TEST_F(GoldenStreamTest, EveryCaseRendersItsStoredStream) {
@@ -69,9 +69,9 @@ TEST_F(GoldenStreamTest, EveryCaseRendersItsStoredStream) {
     int changed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path out = folder / (c.name + ".prn");
+        const fs::path out = m_folder / (c.name + ".prn");
         const int status = render(c, out);
-        ASSERT_EQ(status, 0) << ReadFile(folder / "err.txt");
+        ASSERT_EQ(status, 0) << ReadFile(m_folder / "err.txt");
         const std::string now = Comparable(ReadFile(out));
         ASSERT_FALSE(now.empty());
         const fs::path stored = goldenDir() / (c.name + ".stream.gz");

@@ -17,14 +17,14 @@ using test::MemoryChannel;
 class DeviceTest : public ::testing::Test {
 protected:
     std::unique_ptr<PrinterDevice> make(const DEVMODEW& pub, const std::vector<std::uint8_t>& extra = {}) {
-        buffer = makeDevmode(pub, extra);
-        return PrinterDevice::Create(reinterpret_cast<DEVMODEW*>(buffer.data()), nullptr, hdev, nullptr, &channel);
+        m_buffer = makeDevmode(pub, extra);
+        return PrinterDevice::Create(reinterpret_cast<DEVMODEW*>(m_buffer.data()), nullptr, m_hdev, nullptr, &m_channel);
     }
-    void TearDown() override { EngDeleteDeviceHandle(hdev); }
+    void TearDown() override { EngDeleteDeviceHandle(m_hdev); }
 
-    MemoryChannel channel;
-    HDEV hdev = EngCreateDeviceHandle();
-    std::vector<std::uint8_t> buffer;
+    MemoryChannel m_channel;
+    HDEV m_hdev = EngCreateDeviceHandle();
+    std::vector<std::uint8_t> m_buffer;
 };
 
 TEST_F(DeviceTest, PrivatePartOnlyAtItsExactSize) {
@@ -164,8 +164,8 @@ TEST_F(DeviceTest, BadDevmodesFailCleanly) {
     // Too short to say what it holds.
     dm = test::publicDevmode();
     dm.dmSize = 40;
-    EXPECT_FALSE(PrinterDevice::Create(&dm, nullptr, hdev, nullptr, &channel));
-    EXPECT_FALSE(PrinterDevice::Create(nullptr, nullptr, hdev, nullptr, &channel));
+    EXPECT_FALSE(PrinterDevice::Create(&dm, nullptr, m_hdev, nullptr, &m_channel));
+    EXPECT_FALSE(PrinterDevice::Create(nullptr, nullptr, m_hdev, nullptr, &m_channel));
 
     // An older, shorter public part: the private part follows it.
     test::PrivatePart part;
@@ -174,7 +174,7 @@ TEST_F(DeviceTest, BadDevmodesFailCleanly) {
     std::vector<std::uint8_t> shorter(full.begin(), full.begin() + 156);
     shorter.insert(shorter.end(), full.begin() + 220, full.end());
     reinterpret_cast<DEVMODEW*>(shorter.data())->dmSize = 156;
-    auto old = PrinterDevice::Create(reinterpret_cast<DEVMODEW*>(shorter.data()), nullptr, hdev, nullptr, &channel);
+    auto old = PrinterDevice::Create(reinterpret_cast<DEVMODEW*>(shorter.data()), nullptr, m_hdev, nullptr, &m_channel);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->kind, 101);
 

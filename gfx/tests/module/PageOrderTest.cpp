@@ -26,10 +26,10 @@ public:
         return DocumentProcessInk1::ProcessPage(page);
     }
     int ProcessPageInternal(const PageImage& page, bool last, bool back) override {
-        std::string note = std::to_string(pageNumber) + (back ? "b" : "") + (last ? "L" : "");
+        std::string note = std::to_string(m_pageNumber) + (back ? "b" : "") + (last ? "L" : "");
         note += '@';
         note += std::to_string(received);
-        const auto expected = std::uint8_t(pageNumber);
+        const auto expected = std::uint8_t(m_pageNumber);
         for (std::uint32_t y = 0; y < page.height; ++y)
             if (page.Row(y)[0] != expected || page.Row(y)[page.width * 3 - 1] != expected) note += "!";
         calls.push_back(note);

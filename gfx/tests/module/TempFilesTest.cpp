@@ -40,22 +40,22 @@ mode_t modeOf(const fs::path& path) {
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(folder / "elsewhere");
-        victim = folder / "elsewhere" / "victim";
-        writeFile(victim, kVictimText);
+        fs::create_directories(m_folder / "elsewhere");
+        m_victim = m_folder / "elsewhere" / "victim";
+        writeFile(m_victim, kVictimText);
         const char* old = std::getenv("TMP");
-        savedTmp = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TMP", folder.c_str(), 1);
+        m_savedTmp = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TMP", m_folder.c_str(), 1);
     }
     void TearDown() override {
-        savedTmp ? setenv("TMP", savedTmp->c_str(), 1) : unsetenv("TMP");
+        m_savedTmp ? setenv("TMP", m_savedTmp->c_str(), 1) : unsetenv("TMP");
     }
-    void plantLink(const std::string& name) { fs::create_symlink(victim, folder / name); }
+    void plantLink(const std::string& name) { fs::create_symlink(m_victim, m_folder / name); }
 
-    const tq::test::TempDir tmp;
-    const fs::path folder = tmp.path();
-    fs::path victim;
-    std::optional<std::string> savedTmp;
+    const tq::test::TempDir m_tmp;
+    const fs::path m_folder = m_tmp.path();
+    fs::path m_victim;
+    std::optional<std::string> m_savedTmp;
 };
 
 TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
@@ -90,10 +90,10 @@ TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsRoot && ::geteuid() != 0) continue;
-        const fs::path path = folder / "out";
+        const fs::path path = m_folder / "out";
         fs::remove_all(path);
-        fs::remove(victim.string() + "-new");
-        c.plant(path, victim);
+        fs::remove(m_victim.string() + "-new");
+        c.plant(path, m_victim);
         const int fd = OpenPrivateOutput(path.string());
         EXPECT_EQ(fd >= 0, c.opens);
         if (fd >= 0) {
@@ -103,8 +103,8 @@ TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
         } else if (fs::is_regular_file(path) && !fs::is_symlink(path)) {
             EXPECT_EQ(readFile(path), kVictimText);
         }
-        EXPECT_EQ(readFile(victim), kVictimText);
-        EXPECT_FALSE(fs::exists(victim.string() + "-new"));
+        EXPECT_EQ(readFile(m_victim), kVictimText);
+        EXPECT_FALSE(fs::exists(m_victim.string() + "-new"));
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(TempFolderTest, ModuleLogIsNotWrittenThroughAPlantedLink) {
     plantLink("tqinkgfx.log");
     ModuleLoad();
     ModuleUnload();
-    EXPECT_EQ(readFile(victim), kVictimText);
+    EXPECT_EQ(readFile(m_victim), kVictimText);
 }
 
 TEST_F(TempFolderTest, PageDumpsStayInTmpAndOwnerOnly) {
@@ -128,7 +128,7 @@ TEST_F(TempFolderTest, PageDumpsStayInTmpAndOwnerOnly) {
         }
     } page;
     plantLink("linked0.png");
-    fs::create_directories(folder / "sub");
+    fs::create_directories(m_folder / "sub");
     for (const char* options : {"dump_name=linked%d.png", "dump_name=../escaped%d.png", "dump_name=sub/page%d.png",
                                 "dump_name=plain%d.png"}) {
         SCOPED_TRACE(options);
@@ -137,12 +137,12 @@ TEST_F(TempFolderTest, PageDumpsStayInTmpAndOwnerOnly) {
         DocumentProcessInk1 processor(params);
         processor.DumpPage(page.image);
     }
-    EXPECT_EQ(readFile(victim), kVictimText);
-    EXPECT_FALSE(fs::exists(folder.parent_path() / "escaped0.png"));
-    EXPECT_TRUE(fs::is_empty(folder / "sub"));
-    ASSERT_TRUE(fs::is_regular_file(folder / "plain0.png"));
-    EXPECT_EQ(modeOf(folder / "plain0.png"), mode_t(0600));
-    FIBITMAP* image = FreeImage_Load(FIF_PNG, (folder / "plain0.png").c_str(), 0);
+    EXPECT_EQ(readFile(m_victim), kVictimText);
+    EXPECT_FALSE(fs::exists(m_folder.parent_path() / "escaped0.png"));
+    EXPECT_TRUE(fs::is_empty(m_folder / "sub"));
+    ASSERT_TRUE(fs::is_regular_file(m_folder / "plain0.png"));
+    EXPECT_EQ(modeOf(m_folder / "plain0.png"), mode_t(0600));
+    FIBITMAP* image = FreeImage_Load(FIF_PNG, (m_folder / "plain0.png").c_str(), 0);
     ASSERT_TRUE(image);
     EXPECT_EQ(FreeImage_GetWidth(image), 2u);
     FreeImage_Unload(image);

@@ -34,13 +34,13 @@ std::string readAll(Handle handle, std::size_t chunk)
 
 class DeviceTest : public ::testing::Test {
 protected:
-    tq::test::TempDir dir;
-    FakePrinter printer{dir.file("vp.sock")};
-    std::string path = formatDevicePath({0x1209, 0x0001, "FAKE01", printer.path()});
+    tq::test::TempDir m_dir;
+    FakePrinter m_printer{m_dir.file("vp.sock")};
+    std::string m_path = formatDevicePath({0x1209, 0x0001, "FAKE01", m_printer.path()});
 
     Handle open()
     {
-        const Handle handle = openDevice(path);
+        const Handle handle = openDevice(m_path);
         EXPECT_NE(handle, kInvalidHandle);
         return handle;
     }
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(DeviceTest, WriteReachesThePrinterAndItsReplyIsRead)
 {
-    printer.setReply([](const std::string& written) {
+    m_printer.setReply([](const std::string& written) {
         return FakePrinter::Reply{FakePrinter::data("re:" + written)};
     });
     const Handle handle = open();
@@ -62,7 +62,7 @@ TEST_F(DeviceTest, WriteReachesThePrinterAndItsReplyIsRead)
     const std::size_t n = readDevice(handle, buffer, sizeof buffer, kLongWaitMs);
     EXPECT_EQ(lastError(), kErrorSuccess);
     EXPECT_EQ(std::string(buffer, n), "re:" + instruction);
-    EXPECT_EQ(printer.writes(), std::vector<std::string>{instruction});
+    EXPECT_EQ(m_printer.writes(), std::vector<std::string>{instruction});
     EXPECT_TRUE(closeDevice(handle));
 }
 
@@ -79,34 +79,34 @@ TEST_F(DeviceTest, LongWriteArrivesWholeInFramesThePrinterAccepts)
     closeDevice(handle);
     std::string joined;
     std::size_t longest = 0;
-    for (const std::string& w : printer.writes()) {
+    for (const std::string& w : m_printer.writes()) {
         joined += w;
         longest = std::max(longest, w.size());
     }
-    EXPECT_EQ(printer.writes().size(), 3u);
+    EXPECT_EQ(m_printer.writes().size(), 3u);
     EXPECT_EQ(longest, link::kMaxWritePayload);
     EXPECT_TRUE(joined == data);
 }
 
 TEST_F(DeviceTest, StatusAndDeviceIdAreAnsweredBetweenDataFrames)
 {
-    printer.setStatus(0x1F);
-    printer.setDeviceId("MFG:Ostravel;MDL:ZT-408;");
+    m_printer.setStatus(0x1F);
+    m_printer.setDeviceId("MFG:Ostravel;MDL:ZT-408;");
     const Handle handle = open();
     // Data already on its way stays queued for the next read.
-    printer.push(FakePrinter::data("early"));
+    m_printer.push(FakePrinter::data("early"));
     EXPECT_EQ(statusByte(handle), std::optional<std::uint8_t>(0x1F));
     EXPECT_EQ(deviceId(handle), std::optional<std::string>("MFG:Ostravel;MDL:ZT-408;"));
     EXPECT_EQ(readAll(handle, 3), "early");
     closeDevice(handle);
 
-    EXPECT_EQ(queryStatusByte(path), std::optional<std::uint8_t>(0x1F));
-    EXPECT_EQ(queryDeviceId(printer.path()), std::optional<std::string>("MFG:Ostravel;MDL:ZT-408;"));
+    EXPECT_EQ(queryStatusByte(m_path), std::optional<std::uint8_t>(0x1F));
+    EXPECT_EQ(queryDeviceId(m_printer.path()), std::optional<std::string>("MFG:Ostravel;MDL:ZT-408;"));
 }
 
 TEST_F(DeviceTest, ReplyInPiecesIsReadInOrderUpToEachCount)
 {
-    printer.setReply([](const std::string&) {
+    m_printer.setReply([](const std::string&) {
         return FakePrinter::Reply{FakePrinter::data("0123") + FakePrinter::data("") + FakePrinter::data("456789")};
     });
     const Handle handle = open();
@@ -146,7 +146,7 @@ TEST_F(DeviceTest, LinkClosedMidReplyDeliversWhatCameThenFails)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        printer.setReply([&c](const std::string&) { return FakePrinter::Reply{c.link, true}; });
+        m_printer.setReply([&c](const std::string&) { return FakePrinter::Reply{c.link, true}; });
         const Handle handle = open();
         writeDevice(handle, "x", 1, kLongWaitMs);
         char buffer[64];
@@ -165,7 +165,7 @@ TEST_F(DeviceTest, LinkClosedMidReplyDeliversWhatCameThenFails)
 TEST_F(DeviceTest, OutOfStepStreamFailsTheLink)
 {
     // A status frame claiming four gigabytes: the link is dropped rather than believed.
-    printer.setReply([](const std::string&) {
+    m_printer.setReply([](const std::string&) {
         return FakePrinter::Reply{std::string("s\xFF\xFF\xFF\xFF", 5)};
     });
     const Handle handle = open();
@@ -190,15 +190,15 @@ TEST_F(DeviceTest, CancelEndsTheWaitingReadOnlyAndClosingReleasesTheLink)
     EXPECT_EQ(pending.get(), std::make_pair(std::size_t{0}, kErrorInvalidAccess));
 
     cancelIo(handle); // nobody waits: the next read is not affected
-    printer.push(FakePrinter::data("ok"));
+    m_printer.push(FakePrinter::data("ok"));
     char buffer[8];
     EXPECT_EQ(readDevice(handle, buffer, sizeof buffer, kLongWaitMs), 2u);
     EXPECT_EQ(lastError(), kErrorSuccess);
 
     EXPECT_TRUE(closeDevice(handle));
     EXPECT_FALSE(closeDevice(handle));
-    tq::test::waitUntil([&] { return printer.openConnections() == 0; }, std::chrono::seconds(5));
-    EXPECT_EQ(printer.openConnections(), 0);
+    tq::test::waitUntil([&] { return m_printer.openConnections() == 0; }, std::chrono::seconds(5));
+    EXPECT_EQ(m_printer.openConnections(), 0);
 }
 
 TEST(Device, UnknownNodesAndHandlesFail)

@@ -33,9 +33,9 @@ protected:
                   "Rule.EN=0=0 s\nDefault=100\n",
                   "Name=Ink_Inquiry\nIcon=Ink_Inquiry\nTitle.EN=Counter\nNote.EN=Pages and ink\nRuleType=ENUM\n"
                   "Rule.EN=0=0\nDefault=0\n"});
-        roads.online = false; // showing reads nothing: the tests press keys, not the printer
+        m_roads.online = false; // showing reads nothing: the tests press keys, not the printer
     }
-    InkFakeRoads roads;
+    InkFakeRoads m_roads;
 };
 
 struct DialogCase {
@@ -56,7 +56,7 @@ TEST_F(DesktopConventions, EnterPressesSetAndNoButtonThatPrintsReadsOrCloses)
     for (const DialogCase& c : kDialogs) {
         SCOPED_TRACE(c.name);
         tq::g_iItemIndex = c.item;
-        const auto dialog = c.make(roads);
+        const auto dialog = c.make(m_roads);
         dialog->show();
         QCoreApplication::processEvents();
         std::map<QString, std::unique_ptr<QSignalSpy>> pressed;
@@ -86,7 +86,7 @@ TEST_F(DesktopConventions, ControlsAreNamedAndFramesHaveNoMaximiseBox)
     for (const DialogCase& c : kDialogs) {
         SCOPED_TRACE(c.name);
         tq::g_iItemIndex = c.item;
-        const auto dialog = c.make(roads);
+        const auto dialog = c.make(m_roads);
         dialog->show();
         // The names that follow the item come with the form's first painting.
         const auto unnamed = [&] {
@@ -111,11 +111,11 @@ TEST_F(DesktopConventions, ControlsAreNamedAndFramesHaveNoMaximiseBox)
 TEST_F(DesktopConventions, TheInkLevelReadsAsAnAccessibleValueAndText)
 {
     tq::g_iItemIndex = 2;
-    roads.online = true;
-    roads.timeData = QStringLiteral("2017/08/09 10:10:33 3");
+    m_roads.online = true;
+    m_roads.timeData = QStringLiteral("2017/08/09 10:10:33 3");
     // page count 10000, then ink 95 less 3 cleanings: 93 %
-    roads.replies = {QByteArray::fromHex("1b1d1e120702102700001b1d1f"), QByteArray::fromHex("1b1d1e1207075f1b1d1f")};
-    TInquiry dialog(nullptr, &roads);
+    m_roads.replies = {QByteArray::fromHex("1b1d1e120702102700001b1d1f"), QByteArray::fromHex("1b1d1e1207075f1b1d1f")};
+    TInquiry dialog(nullptr, &m_roads);
     dialog.btnPageClick();
     dialog.btnInkClick();
     QAccessibleInterface* ink = QAccessible::queryAccessibleInterface(dialog.btnInk);

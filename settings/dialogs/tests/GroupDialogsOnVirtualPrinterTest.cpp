@@ -38,11 +38,11 @@ int chosen(const QListWidget* list)
 
 class GroupDialogsOnVirtualPrinter : public ::testing::Test {
 protected:
-    LocalSpoolFolder folder;
-    std::unique_ptr<VirtualPrinterProcess> printer;
-    tq::ui::RecordingMessageBoxService boxes;
-    tq::ui::ScopedMessageBoxService scope{&boxes};
-    NoWaitingRoads roads;
+    LocalSpoolFolder m_folder;
+    std::unique_ptr<VirtualPrinterProcess> m_printer;
+    tq::ui::RecordingMessageBoxService m_boxes;
+    tq::ui::ScopedMessageBoxService m_scope{&m_boxes};
+    NoWaitingRoads m_roads;
 
     void SetUp() override
     {
@@ -51,10 +51,10 @@ protected:
         m_saved = g_GlobalString;
         g_GlobalString.SetPrinterSuccess = "SetPrinterSuccess";
         const std::string settings = tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
-        printer = std::make_unique<VirtualPrinterProcess>(folder.sockets, "a.sock",
+        m_printer = std::make_unique<VirtualPrinterProcess>(m_folder.sockets, "a.sock",
                                                           std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
-        ASSERT_TRUE(printer->running());
-        folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" + LocalSpoolFolder::usbPortOfSocket(0).toStdString() +
+        ASSERT_TRUE(m_printer->running());
+        m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" + LocalSpoolFolder::usbPortOfSocket(0).toStdString() +
                              "\nAttributes=0\n");
         tq::g_strPrinterName = "ZT-408";
         tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
@@ -86,7 +86,7 @@ TEST_F(GroupDialogsOnVirtualPrinter, SubGroupValuesSetInOneWriteAreReadBack)
         w.lst[0]->setCurrentRow(55);
         w.lst[1]->setCurrentRow(15);
         w.btnSet->click();
-        EXPECT_EQ(boxes.texts(), QStringList{"SetPrinterSuccess"});
+        EXPECT_EQ(m_boxes.texts(), QStringList{"SetPrinterSuccess"});
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
     TFormSetGroupItem again;
@@ -102,7 +102,7 @@ TEST_F(GroupDialogsOnVirtualPrinter, SubGroupValuesSetInOneWriteAreReadBack)
 TEST_F(GroupDialogsOnVirtualPrinter, InvoiceParametersAndMeasurement)
 {
     {
-        TfrmInvoiceType_SetGruop w(nullptr, &roads);
+        TfrmInvoiceType_SetGruop w(nullptr, &m_roads);
         w.ArrangeForValueIndex(4);
         w.FormShow();
         w.lst1->setCurrentRow(17); // -2/60 inch
@@ -112,7 +112,7 @@ TEST_F(GroupDialogsOnVirtualPrinter, InvoiceParametersAndMeasurement)
         w.btnSet->click();
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
-    TfrmInvoiceType_SetGruop w(nullptr, &roads);
+    TfrmInvoiceType_SetGruop w(nullptr, &m_roads);
     w.ArrangeForValueIndex(4);
     w.FormShow();
     EXPECT_EQ(chosen(w.lst1), 17);
@@ -124,7 +124,7 @@ TEST_F(GroupDialogsOnVirtualPrinter, InvoiceParametersAndMeasurement)
     w.btnDetect->click();
     EXPECT_EQ(w.medt1->text(), "203.0");
     EXPECT_EQ(w.btnDetect->toolTip(), "1e0");
-    EXPECT_TRUE(boxes.texts().filter("PrinterNotFound").isEmpty());
+    EXPECT_TRUE(m_boxes.texts().filter("PrinterNotFound").isEmpty());
 }
 
 } // namespace

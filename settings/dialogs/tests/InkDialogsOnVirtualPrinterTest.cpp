@@ -40,10 +40,10 @@ protected:
         InkDialogTest::SetUp();
         const std::string settings =
             tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
-        printer = std::make_unique<VirtualPrinterProcess>(
-            folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
-        ASSERT_TRUE(printer->running());
-        folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
+        m_printer = std::make_unique<VirtualPrinterProcess>(
+            m_folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
+        ASSERT_TRUE(m_printer->running());
+        m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
                              LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
         tq::g_strPrinterName = QStringLiteral("ZT-408");
         tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        printer.reset();
+        m_printer.reset();
         InkDialogTest::TearDown();
     }
 
@@ -66,23 +66,23 @@ protected:
         const QString usbPort = LocalSpoolFolder::usbPortOfSocket(0);
         for (int i = 0; i < 500; ++i) {
             quint8 status = 0;
-            if (roads.GetPrinterStatusByte(port, usbPort, status) && status != 0x1F)
+            if (m_roads.GetPrinterStatusByte(port, usbPort, status) && status != 0x1F)
                 return true;
             QThread::msleep(10);
         }
         return false;
     }
 
-    LocalSpoolFolder folder;
-    std::unique_ptr<VirtualPrinterProcess> printer;
-    NoWaitRoads roads;
+    LocalSpoolFolder m_folder;
+    std::unique_ptr<VirtualPrinterProcess> m_printer;
+    NoWaitRoads m_roads;
 };
 
 TEST_F(InkDialogsOnVirtualPrinter, AlignmentSetPrintAndCount)
 {
     tq::g_iItemIndex = kAlignmentItem;
     {
-        TfrmInkSet w(nullptr, &roads);
+        TfrmInkSet w(nullptr, &m_roads);
         w.FormShow();
         EXPECT_EQ(w.trckbrAdjust->value(), 10);
         w.trckbrAdjust->setValue(6);
@@ -93,7 +93,7 @@ TEST_F(InkDialogsOnVirtualPrinter, AlignmentSetPrintAndCount)
         EXPECT_EQ(TakeBoxes(), QStringList{"Adjust/Hint/Question"});
     }
     // A new dialog reads the stored -4 back.
-    TfrmInkSet again(nullptr, &roads);
+    TfrmInkSet again(nullptr, &m_roads);
     again.FormShow();
     EXPECT_EQ(again.m_iPrinterItemValue, -4);
     EXPECT_TRUE(TakeBoxes().isEmpty());
@@ -102,7 +102,7 @@ TEST_F(InkDialogsOnVirtualPrinter, AlignmentSetPrintAndCount)
     ASSERT_TRUE(WaitUntilReady());
     ASSERT_TRUE(tq::link::WriteTimeData(tq::g_strPrinterName, QStringLiteral("2017/08/09 10:10:33 2"), 42));
     tq::g_iItemIndex = kInquiryItem;
-    TInquiry inquiry(nullptr, &roads);
+    TInquiry inquiry(nullptr, &m_roads);
     inquiry.FormShow();
     EXPECT_EQ(inquiry.lblPage->text(), "1");
     EXPECT_EQ(inquiry.lblInkQuantity->text(), "99%");
@@ -113,7 +113,7 @@ TEST_F(InkDialogsOnVirtualPrinter, AlignmentSetPrintAndCount)
 TEST_F(InkDialogsOnVirtualPrinter, DryingTimeSetAndRead)
 {
     tq::g_iItemIndex = kDryItem;
-    TInkDry w(nullptr, &roads);
+    TInkDry w(nullptr, &m_roads);
     w.FormShow();
     EXPECT_EQ(w.trckbrTime->value(), 2); // a new printer waits 1 s
     w.trckbrTime->setValue(3);
@@ -127,12 +127,12 @@ TEST_F(InkDialogsOnVirtualPrinter, DryingTimeSetAndRead)
 
 TEST_F(InkDialogsOnVirtualPrinter, BusyPrinterRefusesSetting)
 {
-    printer.reset();
-    printer = std::make_unique<VirtualPrinterProcess>(folder.sockets, "a.sock",
+    m_printer.reset();
+    m_printer = std::make_unique<VirtualPrinterProcess>(m_folder.sockets, "a.sock",
                                                       std::vector<std::string>{"--model", "ZT-408", "--busy"});
-    ASSERT_TRUE(printer->running());
+    ASSERT_TRUE(m_printer->running());
     tq::g_iItemIndex = kDryItem;
-    TInkDry w(nullptr, &roads);
+    TInkDry w(nullptr, &m_roads);
     w.btnSetClick();
     EXPECT_EQ(TakeBoxes(), QStringList{"WaitingForPrinterWork/Hint/Error"});
 }

@@ -29,7 +29,7 @@ protected:
         LoadMenu({"Name=Ink_Dry\nIcon=Ink_Dry\nTitle.EN=Drying\nNote.EN=Wait before eject\n"
                   "Explain.EN=Longer smears less\nRuleType=ENUM\nRule.EN=0=0 s,50=0.5 s\nDefault=100\n"});
     }
-    InkFakeRoads roads;
+    InkFakeRoads m_roads;
 };
 
 TEST_F(InkDryDialog, SetBytesOfEachPosition)
@@ -67,30 +67,30 @@ TEST_F(InkDryDialog, ShowingReadsTheStoredTime)
 
 TEST_F(InkDryDialog, EachShowingReads)
 {
-    roads.replies = {dryReply(50), dryReply(150)};
-    TInkDry w(nullptr, &roads);
+    m_roads.replies = {dryReply(50), dryReply(150)};
+    TInkDry w(nullptr, &m_roads);
     for (int position : {1, 3}) {
         w.show();
         EXPECT_TRUE(ProcessMessagesUntil([&] { return w.trckbrTime->value() == position; }));
         w.hide();
     }
-    EXPECT_EQ(roads.sends(), (QStringList{kRead, kRead}));
+    EXPECT_EQ(m_roads.sends(), (QStringList{kRead, kRead}));
 }
 
 TEST_F(InkDryDialog, CaptionsFromTheItem)
 {
-    TInkDry w(nullptr, &roads);
+    TInkDry w(nullptr, &m_roads);
     EXPECT_EQ(w.windowTitle(), "ParametersCaption");
     EXPECT_EQ(w.btnRead->text(), "BtnRead"); // the language's text, as every other caption
     EXPECT_EQ(w.btnReturn->text(), "Return");
     EXPECT_EQ(w.grpInfo->title(), "ParametersNoteTitle");
-    roads.online = false;
+    m_roads.online = false;
     w.FormShow();
     EXPECT_EQ(w.windowTitle(), "Drying");
     EXPECT_EQ(w.lblTitle->text(), "Wait before eject");
     EXPECT_EQ(w.lblInfo->text(), "Longer smears less");
     EXPECT_EQ(TakeBoxes(), QStringList{"PrinterNotFound/Hint/Error"});
-    EXPECT_TRUE(roads.sends().isEmpty());
+    EXPECT_TRUE(m_roads.sends().isEmpty());
     EXPECT_EQ(m_waitingShown, 0);
 }
 

@@ -75,12 +75,12 @@ TEST_F(SetItemTest, CleaningCountsInTimeData)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        roads = FakeRoads();
-        c.setup(roads);
-        boxes.clear();
+        m_roads = FakeRoads();
+        c.setup(m_roads);
+        m_boxes.clear();
         auto w = open(kPageMaintenance, c.item);
         w->btnInkset->click();
-        EXPECT_EQ(roads.tasks(), c.calls);
+        EXPECT_EQ(m_roads.tasks(), c.calls);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_FALSE(w->isVisible());
     }
@@ -88,12 +88,12 @@ TEST_F(SetItemTest, CleaningCountsInTimeData)
 
 TEST_F(SetItemTest, UnreadableCounterStopsTheCleanBeforeAnythingIsSent)
 {
-    roads.timeData = "2017/08/09 10:10:33 ?";
+    m_roads.timeData = "2017/08/09 10:10:33 ?";
     auto w = open(kPageMaintenance, kDeepClean);
     w->btnInkset->click();
-    EXPECT_TRUE(roads.tasks().isEmpty());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+    EXPECT_TRUE(m_roads.tasks().isEmpty());
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].caption, "Error");
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -120,13 +120,13 @@ TEST_F(SetItemTest, ActionButtonTasks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        roads.calls.clear();
-        boxes.clear();
+        m_roads.calls.clear();
+        m_boxes.clear();
         auto w = open(kPageMaintenance, c.item);
         w->btnInkset->setEnabled(true); // a guide's last step
-        boxes.answer(c.answer);
+        m_boxes.answer(c.answer);
         w->btnInkset->click();
-        EXPECT_EQ(roads.tasks(), c.calls);
+        EXPECT_EQ(m_roads.tasks(), c.calls);
         EXPECT_EQ(w->isVisible(), c.open);
     }
 }
@@ -147,37 +147,37 @@ TEST_F(SetItemTest, PrinterChecksComeFirst)
     for (const Case& c : cases) {
         for (const char* button : {"btnInkset", "btnClean", "btnNext"}) {
             SCOPED_TRACE(std::string(c.name) + " " + button);
-            roads.online = c.online;
-            roads.status = c.statusRead ? c.status : -1;
-            roads.calls.clear();
-            boxes.clear();
+            m_roads.online = c.online;
+            m_roads.status = c.statusRead ? c.status : -1;
+            m_roads.calls.clear();
+            m_boxes.clear();
             auto w = open(kPageMaintenance, std::string(button) == "btnNext" ? kHead : kPattern);
             w->findChild<QPushButton*>(button)->click();
             EXPECT_EQ(boxTexts(), QStringList({c.box}));
-            EXPECT_TRUE(roads.sent().isEmpty());
+            EXPECT_TRUE(m_roads.sent().isEmpty());
             EXPECT_TRUE(w->isVisible());
         }
     }
     // A status that cannot be read does not hold the task back.
-    roads = FakeRoads();
-    roads.status = -1;
+    m_roads = FakeRoads();
+    m_roads.status = -1;
     auto w = open(kPageMaintenance, kRoller);
     w->btnInkset->click();
-    EXPECT_EQ(roads.tasks(), QStringList({kRollerClean}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({kRollerClean}));
 }
 
 TEST_F(SetItemTest, HeadChangeGuideWalksItsSteps)
 {
     auto w = open(kPageMaintenance, kHead);
     w->btnNext->click();
-    EXPECT_EQ(roads.tasks(), QStringList({kHeadStart}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({kHeadStart}));
     EXPECT_EQ(w->btnNext->text(), "Next");
     EXPECT_EQ(w->PictureName(), "Changehead1");
     EXPECT_EQ(w->lblInfo->text(), "Step1");
     EXPECT_TRUE(w->btnBack->isEnabled());
     for (int i = 0; i < 4; ++i)
         w->btnNext->click();
-    EXPECT_EQ(roads.tasks().size(), 1); // later steps send nothing
+    EXPECT_EQ(m_roads.tasks().size(), 1); // later steps send nothing
     EXPECT_EQ(w->m_count, 5);
     EXPECT_EQ(w->lblInfo->text(), "Step5");
     EXPECT_TRUE(w->btnInkset->isEnabled());
@@ -195,7 +195,7 @@ TEST_F(SetItemTest, HeadChangeGuideWalksItsSteps)
     w->btnNext->click();
     EXPECT_EQ(w->m_count, 3);
     w->btnCancel->click();
-    EXPECT_EQ(roads.tasks(), QStringList({kHeadStart, kHeadAbort}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({kHeadStart, kHeadAbort}));
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -212,23 +212,23 @@ TEST_F(SetItemTest, BoxGuidesStartAndAbortByKind)
         {kBoxA, {kBoxDone}, 1, "A4Step5"}, // one step: the first Next reaches the last
     };
     for (const Case& c : cases) {
-        roads.calls.clear();
+        m_roads.calls.clear();
         auto w = open(kPageMaintenance, c.item);
         SCOPED_TRACE(w->Item().Name.toStdString());
         w->btnNext->click();
-        EXPECT_EQ(roads.tasks(), c.firstNext);
+        EXPECT_EQ(m_roads.tasks(), c.firstNext);
         EXPECT_EQ(w->lblInfo->text(), c.text);
         EXPECT_EQ(w->btnInkset->isEnabled(), c.steps == 1);
         EXPECT_EQ(w->btnNext->isEnabled(), c.steps != 1);
-        roads.calls.clear();
+        m_roads.calls.clear();
         w->btnCancel->click();
-        EXPECT_EQ(roads.tasks(), QStringList({kAbort}));
+        EXPECT_EQ(m_roads.tasks(), QStringList({kAbort}));
     }
 }
 
 TEST_F(SetItemTest, FailedGuideStartGoesOn)
 {
-    roads.sessionOk = false;
+    m_roads.sessionOk = false;
     auto w = open(kPageMaintenance, kHead);
     w->btnNext->click();
     EXPECT_EQ(boxTexts(), QStringList({"Hint: SetPrinterFail"}));
@@ -249,8 +249,8 @@ TEST_F(SetItemTest, NozzleCheckPrintsTheFileOfItsName)
         {kOther, nullptr}, // Ink_Holecheck1082 has its own file
     };
     for (const Case& c : cases) {
-        roads.calls.clear();
-        roads.printed.clear();
+        m_roads.calls.clear();
+        m_roads.printed.clear();
         auto w = open(kPageMaintenance, c.item);
         SCOPED_TRACE(w->Item().Name.toStdString());
         w->btnInkset->click();
@@ -259,11 +259,11 @@ TEST_F(SetItemTest, NozzleCheckPrintsTheFileOfItsName)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expected = file.readAll();
         EXPECT_FALSE(expected.isEmpty());
-        EXPECT_EQ(roads.printed, expected);
+        EXPECT_EQ(m_roads.printed, expected);
         EXPECT_FALSE(w->isVisible());
     }
-    roads.printOk = false;
-    boxes.clear();
+    m_roads.printOk = false;
+    m_boxes.clear();
     auto w = open(kPageMaintenance, kPattern);
     w->btnInkset->click();
     EXPECT_EQ(boxTexts(), QStringList({"Hint: Holecheck", "Hint: SetPrinterFail"}));
@@ -280,15 +280,15 @@ TEST_F(SetItemTest, NozzleCheckPrintsTheFileOfItsName)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::WriteOther | QFile::ExeOther));
-    roads = FakeRoads();
-    boxes.clear();
+    m_roads = FakeRoads();
+    m_boxes.clear();
     auto refused = open(kPageMaintenance, kPattern);
     if (hadTmp)
         qputenv("TMPDIR", savedTmp);
     else
         qunsetenv("TMPDIR");
     refused->btnInkset->click();
-    EXPECT_TRUE(roads.calls.filter("print").isEmpty());
+    EXPECT_TRUE(m_roads.calls.filter("print").isEmpty());
     EXPECT_EQ(boxTexts(), QStringList({"Hint: Holecheck", "Hint: SetPrinterFail"}));
     EXPECT_FALSE(refused->isVisible());
 }
@@ -297,7 +297,7 @@ TEST_F(SetItemTest, CleanButtonOfTheNozzleCheckLeavesTimeDataAlone)
 {
     auto w = open(kPageMaintenance, kPattern);
     w->btnClean->click();
-    EXPECT_EQ(roads.tasks(), QStringList({kSendClean, "pause 151x100"}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({kSendClean, "pause 151x100"}));
     EXPECT_EQ(boxTexts(), QStringList({"Hint: Clean", "Hint: CleanFinish"}));
     EXPECT_FALSE(w->isVisible());
 }

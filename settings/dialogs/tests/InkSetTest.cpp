@@ -40,7 +40,7 @@ protected:
                   alignmentItem("Ink_Adjust300", "RuleType=ENUM\nRule.EN=7=a,8=b\nDefault=0\n")});
         tq::g_iAdjustQuality = 2;
     }
-    InkFakeRoads roads;
+    InkFakeRoads m_roads;
 };
 
 TEST_F(InkSetDialog, QualityByteAndText)
@@ -74,8 +74,8 @@ TEST_F(InkSetDialog, ValueBytesAboveMinus65AreNegative)
 TEST_F(InkSetDialog, ShowingReadsTheNormalQualityBehindTheWaitingWindow)
 {
     tq::g_iAdjustQuality = 3;
-    roads.replies = {alignmentReply(250)};
-    TfrmInkSet w(nullptr, &roads);
+    m_roads.replies = {alignmentReply(250)};
+    TfrmInkSet w(nullptr, &m_roads);
     EXPECT_EQ(w.windowTitle(), "ParametersCaption");
     EXPECT_EQ(w.chkNormal->text(), "Normal");
     EXPECT_TRUE(w.chkNormal->isChecked());
@@ -85,15 +85,15 @@ TEST_F(InkSetDialog, ShowingReadsTheNormalQualityBehindTheWaitingWindow)
     EXPECT_EQ(w.lblInfo->text(), "Print, then pick");
     EXPECT_EQ(tq::g_iAdjustQuality, 2);
     EXPECT_EQ(tq::g_strCurrentPort, "USB001");
-    EXPECT_EQ(roads.sends(), QStringList{kReadNormal});
+    EXPECT_EQ(m_roads.sends(), QStringList{kReadNormal});
     EXPECT_EQ(w.m_iPrinterItemValue, -6);
     EXPECT_EQ(w.trckbrAdjust->value(), 4);
     // A read the dialog has shown does not count as a change.
     EXPECT_FALSE(w.btnSet->isEnabled());
     EXPECT_EQ(m_waitingShown, 1);
     EXPECT_EQ(m_waitingUp, 0);
-    EXPECT_EQ(roads.messageRounds, 51);
-    EXPECT_EQ(roads.sleptMs, 510);
+    EXPECT_EQ(m_roads.messageRounds, 51);
+    EXPECT_EQ(m_roads.sleptMs, 510);
     EXPECT_TRUE(TakeBoxes().isEmpty());
 }
 
@@ -133,17 +133,17 @@ TEST_F(InkSetDialog, FailedReadsAtShowing)
 
 TEST_F(InkSetDialog, ReadingAPrinterGoneOfflineNamesIt)
 {
-    roads.online = false;
-    TfrmInkSet w(nullptr, &roads);
+    m_roads.online = false;
+    TfrmInkSet w(nullptr, &m_roads);
     EXPECT_FALSE(w.GetCurrentItemValueFromPrinterI());
     EXPECT_EQ(TakeBoxes(), QStringList{"PrinterNotFound/Ostravel ZT-408/Warning"});
-    EXPECT_TRUE(roads.sends().isEmpty());
+    EXPECT_TRUE(m_roads.sends().isEmpty());
 }
 
 TEST_F(InkSetDialog, QualityBoxesAreExclusiveAndReadTheirQuality)
 {
-    roads.replies = {alignmentReply(2), alignmentReply(0xFF)};
-    TfrmInkSet w(nullptr, &roads);
+    m_roads.replies = {alignmentReply(2), alignmentReply(0xFF)};
+    TfrmInkSet w(nullptr, &m_roads);
     w.chkQuality->click();
     EXPECT_TRUE(w.chkQuality->isChecked());
     EXPECT_FALSE(w.chkNormal->isChecked());
@@ -154,23 +154,23 @@ TEST_F(InkSetDialog, QualityBoxesAreExclusiveAndReadTheirQuality)
     EXPECT_FALSE(w.chkQuality->isChecked());
     EXPECT_EQ(tq::g_iAdjustQuality, 1);
     EXPECT_EQ(w.trckbrAdjust->value(), 9);
-    EXPECT_EQ(roads.sends(), (QStringList{"send 1B 1D 1E 12 02 01 02 1B 1D 1F room 11",
+    EXPECT_EQ(m_roads.sends(), (QStringList{"send 1B 1D 1E 12 02 01 02 1B 1D 1F room 11",
                                           "send 1B 1D 1E 12 02 01 00 1B 1D 1F room 11"}));
     EXPECT_EQ(m_waitingShown, 2);
 
     // Unchecking the checked box changes nothing and reads nothing.
-    roads.calls.clear();
+    m_roads.calls.clear();
     w.chkDraft->click();
     EXPECT_FALSE(w.chkDraft->isChecked());
     EXPECT_EQ(tq::g_iAdjustQuality, 1);
-    EXPECT_TRUE(roads.calls.isEmpty());
+    EXPECT_TRUE(m_roads.calls.isEmpty());
     EXPECT_EQ(m_waitingShown, 2);
 
     // The next showing reads the normal quality, and its box is the checked one.
     w.chkQuality->click();
-    roads.calls.clear();
+    m_roads.calls.clear();
     w.FormShow();
-    EXPECT_EQ(roads.sends(), QStringList{kReadNormal});
+    EXPECT_EQ(m_roads.sends(), QStringList{kReadNormal});
     EXPECT_EQ(QList<bool>({w.chkDraft->isChecked(), w.chkNormal->isChecked(), w.chkQuality->isChecked()}),
               QList<bool>({false, true, false}));
 }
@@ -217,18 +217,18 @@ TEST_F(InkSetDialog, PrintingThePatternAsksFirst)
 TEST_F(InkSetDialog, SettingSendsTheSliderValueAndReadsItBack)
 {
     tq::g_iItemIndex = 1; // Ink_Adjust600
-    roads.replies = {alignmentReply(0), alignmentReply(0xFD)};
-    TfrmInkSet w(nullptr, &roads);
+    m_roads.replies = {alignmentReply(0), alignmentReply(0xFD)};
+    TfrmInkSet w(nullptr, &m_roads);
     w.chkQuality->click();
     w.trckbrAdjust->triggerAction(QSlider::SliderSingleStepSub);
     w.trckbrAdjust->triggerAction(QSlider::SliderSingleStepSub);
     w.trckbrAdjust->triggerAction(QSlider::SliderSingleStepSub);
     EXPECT_TRUE(w.btnSet->isEnabled());
-    roads.calls.clear();
+    m_roads.calls.clear();
     w.btnSet->click();
     // Enter, the item's head, the quality text of the checked box, -3 as FD, tail, save; the
     // read-back asks with the item's own quality byte.
-    EXPECT_EQ(roads.sends(), (QStringList{"send 1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 11 02 01 02 FD 1B 1D 1F "
+    EXPECT_EQ(m_roads.sends(), (QStringList{"send 1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 11 02 01 02 FD 1B 1D 1F "
                                           "1B 1D 1E 05 02 1B 1D 1F room 0",
                                           kReadNormal}));
     EXPECT_EQ(w.trckbrAdjust->value(), 7);
@@ -268,7 +268,7 @@ TEST_F(InkSetDialog, SettingOutcomes)
 
 TEST_F(InkSetDialog, DefaultAndShortRules)
 {
-    TfrmInkSet w(nullptr, &roads);
+    TfrmInkSet w(nullptr, &m_roads);
     w.btnDefault->click();
     EXPECT_EQ(w.trckbrAdjust->value(), 13);
     EXPECT_TRUE(w.btnSet->isEnabled());

@@ -39,7 +39,7 @@ protected:
                   "Explain.EN=Printed pages, ink left\nRuleType=ENUM\nRule.EN=1=x\n"},
                  kGlobals);
     }
-    InkFakeRoads roads;
+    InkFakeRoads m_roads;
 };
 
 TEST_F(InquiryDialog, InkLevelAfterCleanings)
@@ -73,9 +73,9 @@ TEST_F(InquiryDialog, InkLevelAfterCleanings)
 
 TEST_F(InquiryDialog, ShowingReadsPagesThenInk)
 {
-    roads.replies = {pageReply("10270000"), inkReply(95)};
-    roads.timeData = timeData(3);
-    TInquiry w(nullptr, &roads);
+    m_roads.replies = {pageReply("10270000"), inkReply(95)};
+    m_roads.timeData = timeData(3);
+    TInquiry w(nullptr, &m_roads);
     EXPECT_EQ(w.btnClose->text(), "Cancel");
     EXPECT_EQ(w.lblPageTitle->text(), "Page");
     EXPECT_EQ(w.lblInkTitle->text(), "InkInfo");
@@ -85,7 +85,7 @@ TEST_F(InquiryDialog, ShowingReadsPagesThenInk)
     EXPECT_EQ(w.lblInfo->text(), "Printed pages, ink left");
     EXPECT_EQ(w.btnInk->toolTip(), "Press to read");
     EXPECT_EQ(tq::g_strCurrentPort, "USB001");
-    EXPECT_EQ(roads.calls, (QStringList{"status", "sleep 30", kReadPages, "sleep 3500", "read timedata 50",
+    EXPECT_EQ(m_roads.calls, (QStringList{"status", "sleep 30", kReadPages, "sleep 3500", "read timedata 50",
                                        "sleep 30", kReadInk, "sleep 1000"}));
     EXPECT_EQ(w.lblPage->text(), "10000");
     EXPECT_EQ(w.lblInkQuantity->text(), "93%");
@@ -93,13 +93,13 @@ TEST_F(InquiryDialog, ShowingReadsPagesThenInk)
     EXPECT_FALSE(w.btnInk->icon().isNull());
     EXPECT_EQ(tq::g_iInquiryKind, TInquiry::kKindInk);
     // Before each read, between the reads and after the ink.
-    EXPECT_EQ(roads.sleptMs, 30 + 3500 + 30 + 1000);
+    EXPECT_EQ(m_roads.sleptMs, 30 + 3500 + 30 + 1000);
     EXPECT_FALSE(w.lblWeb->isHidden());
     EXPECT_EQ(w.lblWeb->text(), "https://example.test/ink");
     EXPECT_TRUE(TakeBoxes().isEmpty());
 
     QTest::mouseClick(w.lblWeb, Qt::LeftButton);
-    EXPECT_EQ(roads.calls.last(), "web https://example.test/ink");
+    EXPECT_EQ(m_roads.calls.last(), "web https://example.test/ink");
 }
 
 TEST_F(InquiryDialog, ShowingStopsBeforeReading)
@@ -130,8 +130,8 @@ TEST_F(InquiryDialog, ShowingStopsBeforeReading)
 TEST_F(InquiryDialog, WebLabelOnlyForTheOwnBrand)
 {
     LoadMenu({"Name=Ink_Inquiry\nTitle.EN=Pages and ink\n"}, "PrinterName=OSTRAVEL ZT-408\n");
-    TInquiry w(nullptr, &roads);
-    roads.online = false;
+    TInquiry w(nullptr, &m_roads);
+    m_roads.online = false;
     w.FormShow();
     EXPECT_TRUE(w.lblWeb->isHidden());
 }
@@ -139,13 +139,13 @@ TEST_F(InquiryDialog, WebLabelOnlyForTheOwnBrand)
 TEST_F(InquiryDialog, FailedReads)
 {
     // The page count fails quietly and leaves the count; the ink read says so.
-    roads.timeData = timeData(0);
-    TInquiry w(nullptr, &roads);
+    m_roads.timeData = timeData(0);
+    TInquiry w(nullptr, &m_roads);
     w.lblPage->setText("7");
     w.btnPage->click();
     EXPECT_EQ(w.lblPage->text(), "7");
     EXPECT_TRUE(TakeBoxes().isEmpty());
-    roads.replies = {inkReply(50).left(6)}; // cut before the level
+    m_roads.replies = {inkReply(50).left(6)}; // cut before the level
     w.btnInk->click();
     EXPECT_TRUE(w.lblInkQuantity->text().isEmpty());
     EXPECT_TRUE(w.m_strInkPicture.isEmpty());
@@ -153,7 +153,7 @@ TEST_F(InquiryDialog, FailedReads)
 
     // In no-read-back mode the value last read is shown.
     tq::g_SchemeOptions->SetAffirmReadDisableStatus(true);
-    roads.sessionOk = false;
+    m_roads.sessionOk = false;
     w.btnPage->click();
     EXPECT_EQ(w.lblPage->text(), "0");
     w.btnInk->click();
@@ -202,20 +202,20 @@ TEST_F(InquiryDialog, PaintsBeforeItReadsAndShowsTheCountDuringTheWait)
             return false;
         }
     };
-    roads.replies = {pageReply("10270000"), inkReply(95)};
-    roads.timeData = timeData(3);
-    TInquiry w(nullptr, &roads);
+    m_roads.replies = {pageReply("10270000"), inkReply(95)};
+    m_roads.timeData = timeData(3);
+    TInquiry w(nullptr, &m_roads);
     PaintLog log;
     log.w = &w;
-    log.r = &roads;
+    log.r = &m_roads;
     w.installEventFilter(&log);
     w.lblPage->installEventFilter(&log);
     w.show();
-    ASSERT_TRUE(ProcessMessagesUntil([&] { return roads.calls.contains(QStringLiteral("sleep 1000")); }))
-        << roads.calls.join(", ").toStdString();
+    ASSERT_TRUE(ProcessMessagesUntil([&] { return m_roads.calls.contains(QStringLiteral("sleep 1000")); }))
+        << m_roads.calls.join(", ").toStdString();
     ASSERT_FALSE(log.paints.isEmpty());
     EXPECT_EQ(log.paints.front(), std::make_pair(qsizetype(0), QStringLiteral("dialog")));
-    const qsizetype wait = roads.calls.indexOf(QStringLiteral("sleep 3500"));
+    const qsizetype wait = m_roads.calls.indexOf(QStringLiteral("sleep 3500"));
     EXPECT_TRUE(log.paints.contains(std::make_pair(wait, QStringLiteral("10000"))));
     // The level's percentage stands where it is seen.
     EXPECT_TRUE(w.lblInkQuantity->isVisible());

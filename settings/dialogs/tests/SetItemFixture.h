@@ -197,7 +197,7 @@ protected:
     std::unique_ptr<TfrmSetItem> open(quint8 page, int item)
     {
         use(page, item);
-        auto w = std::make_unique<TfrmSetItem>(nullptr, &roads);
+        auto w = std::make_unique<TfrmSetItem>(nullptr, &m_roads);
         w->show();
         return w;
     }
@@ -205,7 +205,7 @@ protected:
     QStringList boxTexts() const
     {
         QStringList out;
-        for (const auto& b : boxes.boxes())
+        for (const auto& b : m_boxes.boxes())
             out << b.caption + ": " + b.text;
         return out;
     }
@@ -213,14 +213,14 @@ protected:
     QList<tq::ui::MsgIcon> boxIcons() const
     {
         QList<tq::ui::MsgIcon> out;
-        for (const auto& b : boxes.boxes())
+        for (const auto& b : m_boxes.boxes())
             out << b.icon;
         return out;
     }
 
-    FakeRoads roads;
-    tq::ui::RecordingMessageBoxService boxes;
-    tq::ui::ScopedMessageBoxService scope{&boxes};
+    FakeRoads m_roads;
+    tq::ui::RecordingMessageBoxService m_boxes;
+    tq::ui::ScopedMessageBoxService m_scope{&m_boxes};
     QTemporaryDir m_dir;
     TGlobalString m_saved;
 };

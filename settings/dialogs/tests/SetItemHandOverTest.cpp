@@ -51,7 +51,7 @@ TEST_F(SetItemTest, StartMode1MakesTheItemDialogTheMainFormWithTheOtherDialogs)
 
 TEST_F(SetItemTest, GroupDialogsAfterASetAreTheInstancesHandedOver)
 {
-    TfrmSetItem owner(nullptr, &roads);
+    TfrmSetItem owner(nullptr, &m_roads);
     auto* group = new TFormSetGroupItem(&owner);
     auto* invoice = new TfrmInvoiceType_SetGruop(&owner);
     owner.SetGroupDialogs(group, invoice);

@@ -51,7 +51,7 @@ constexpr int kBoxChange = 4;    // Ink_ChangeboxA
 
 class SetItemOnVirtualPrinter : public ::testing::Test {
 protected:
-    LocalSpoolFolder folder;
+    LocalSpoolFolder m_folder;
 
     void SetUp() override
     {
@@ -60,10 +60,10 @@ protected:
         g_GlobalString.HintTitle = "Hint";
         g_GlobalString.SetPrinterSuccessI = "SetPrinterSuccessI";
         g_GlobalString.CleanFinish = "CleanFinish";
-        folder.writePrinters(std::string("[") + kPrinter + "]\nDriver=Ostravel ZT-560\nPort=" +
+        m_folder.writePrinters(std::string("[") + kPrinter + "]\nDriver=Ostravel ZT-560\nPort=" +
                              LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\n");
         // Menu defaults, but a head cleaning that the dialog waits for only briefly.
-        const std::string settings = folder.dir.file("settings.ini");
+        const std::string settings = m_folder.dir.file("settings.ini");
         std::ofstream(settings) << "[GlobalSettings]\nCleanSleeptime=1\n";
         tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
         tq::g_SchemeOptions->SetLanguageSuffix(".EN");
@@ -103,23 +103,23 @@ protected:
         return w;
     }
 
-    tq::ui::RecordingMessageBoxService boxes;
-    tq::ui::ScopedMessageBoxService scope{&boxes};
+    tq::ui::RecordingMessageBoxService m_boxes;
+    tq::ui::ScopedMessageBoxService m_scope{&m_boxes};
     TGlobalString m_saved;
 };
 
 TEST_F(SetItemOnVirtualPrinter, ValueIsSetAndReadBack)
 {
-    VirtualPrinterProcess printer(folder.sockets, "a.sock");
+    VirtualPrinterProcess printer(m_folder.sockets, "a.sock");
     ASSERT_TRUE(printer.running());
     auto w = open(tq::menu::kPageBase, kPageLength);
-    ASSERT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
+    ASSERT_TRUE(m_boxes.boxes().empty()) << m_boxes.texts().join("; ").toStdString();
     EXPECT_EQ(w->m_iPrinterItemValue, 11);
     EXPECT_EQ(w->lst2ItemIndex(), 8); // 3, 4, ... 11
 
     w->lst2->setCurrentRow(9); // 12 inch
     w->btnSet->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"SetPrinterSuccessI"}));
+    EXPECT_EQ(m_boxes.texts(), QStringList({"SetPrinterSuccessI"}));
     EXPECT_EQ(w->m_iPrinterItemValue, 12);
     EXPECT_FALSE(w->isVisible());
     qint32 value = 0;
@@ -129,7 +129,7 @@ TEST_F(SetItemOnVirtualPrinter, ValueIsSetAndReadBack)
 
 TEST_F(SetItemOnVirtualPrinter, HeadCleaningRunsOnThePrinterAndIsCounted)
 {
-    VirtualPrinterProcess printer(folder.sockets, "a.sock");
+    VirtualPrinterProcess printer(m_folder.sockets, "a.sock");
     ASSERT_TRUE(printer.running());
     const QString before = QStringLiteral("2017/08/09 10:10:33 4");
     ASSERT_TRUE(tq::link::WriteTimeData(kPrinter, before, quint32(before.size()) * 2));
@@ -137,7 +137,7 @@ TEST_F(SetItemOnVirtualPrinter, HeadCleaningRunsOnThePrinterAndIsCounted)
 
     auto w = open(tq::menu::kPageMaintenance, kHeadClean);
     w->btnInkset->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"CleanFinish"}));
+    EXPECT_EQ(m_boxes.texts(), QStringList({"CleanFinish"}));
     EXPECT_FALSE(w->isVisible());
 
     QString after;
@@ -150,12 +150,12 @@ TEST_F(SetItemOnVirtualPrinter, HeadCleaningRunsOnThePrinterAndIsCounted)
 // The dialog's own port object learns the printers first, so a working printer is seen.
 TEST_F(SetItemOnVirtualPrinter, BusyPrinterGetsNoTask)
 {
-    VirtualPrinterProcess printer(folder.sockets, "a.sock", {"--busy"});
+    VirtualPrinterProcess printer(m_folder.sockets, "a.sock", {"--busy"});
     ASSERT_TRUE(printer.running());
     g_GlobalString.WaitingForPrinterWork = "WaitingForPrinterWork";
     auto w = open(tq::menu::kPageMaintenance, kHeadClean);
     w->btnInkset->click();
-    EXPECT_EQ(boxes.texts(), QStringList({"WaitingForPrinterWork"}));
+    EXPECT_EQ(m_boxes.texts(), QStringList({"WaitingForPrinterWork"}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(queryByte(tq::link::instr::kReadInkQuantity, tq::link::instr::kReadCounterDataOffset), 100);
 }
@@ -164,7 +164,7 @@ TEST_F(SetItemOnVirtualPrinter, BusyPrinterGetsNoTask)
 // here: far longer than the test); Cancel in that time still ends the change.
 TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
 {
-    VirtualPrinterProcess printer(folder.sockets, "a.sock", {"--tenth-ms", "100"});
+    VirtualPrinterProcess printer(m_folder.sockets, "a.sock", {"--tenth-ms", "100"});
     ASSERT_TRUE(printer.running());
     const std::string stateFile = (fs::path(printer.outFolder()).parent_path() / "state" / "printer.ini").string();
     const auto change = [&] {
@@ -175,7 +175,7 @@ TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
     g_GlobalString.btnInkset = "Start";
     auto w = open(tq::menu::kPageMaintenance, kBoxChange);
     w->btnNext->click(); // Start
-    ASSERT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
+    ASSERT_TRUE(m_boxes.boxes().empty()) << m_boxes.texts().join("; ").toStdString();
     tq::test::waitUntil([&] { return change() == "Box"; }, std::chrono::seconds(5));
     ASSERT_EQ(change(), "Box");
     tq::link::TUSBPrinterPort port(true);
@@ -184,7 +184,7 @@ TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
     ASSERT_EQ(status, 0x1F);
 
     w->btnCancel->click();
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.texts().join("; ").toStdString();
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.texts().join("; ").toStdString();
     EXPECT_FALSE(w->isVisible());
     tq::test::waitUntil([&] { return change() == "None"; }, std::chrono::seconds(5));
     EXPECT_EQ(change(), "None");
@@ -192,7 +192,7 @@ TEST_F(SetItemOnVirtualPrinter, CancelEndsAChangeWhileThePrinterWorks)
 
 TEST_F(SetItemOnVirtualPrinter, NozzleCheckArrivesAsThePrintersJob)
 {
-    VirtualPrinterProcess printer(folder.sockets, "a.sock");
+    VirtualPrinterProcess printer(m_folder.sockets, "a.sock");
     ASSERT_TRUE(printer.running());
     auto w = open(tq::menu::kPageMaintenance, kNozzleCheck);
     w->btnInkset->click();

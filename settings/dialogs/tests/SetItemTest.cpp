@@ -111,7 +111,7 @@ TEST_F(SetItemTest, ActionItemsShowTheirPictureAndAreNeverRead)
     EXPECT_EQ(w->lblInfo->text(), "Cleans the head"); // Explain, not Note
     EXPECT_EQ(w->m_iValueIndex, 0);
     EXPECT_EQ(w->btnInkset->x(), 108);
-    EXPECT_TRUE(roads.tasks().isEmpty());
+    EXPECT_TRUE(m_roads.tasks().isEmpty());
 
     auto guide = open(kPageMaintenance, kHead);
     EXPECT_FALSE(guide->btnBack->isEnabled());
@@ -126,12 +126,12 @@ TEST_F(SetItemTest, ActionItemsShowTheirPictureAndAreNeverRead)
     auto align = open(kPageMaintenance, kAdjust);
     EXPECT_EQ(align->btnInkset->text(), "Print");
     EXPECT_EQ(align->btnInkset->x(), 100);
-    EXPECT_EQ(roads.tasks(), QStringList({"read", "pause 51x10"}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({"read", "pause 51x10"}));
     // One without an id to ask for is not read: nothing would answer it.
-    roads.calls.clear();
+    m_roads.calls.clear();
     auto unread = open(kPageMaintenance, kAdjustNoRead);
-    EXPECT_TRUE(roads.tasks().isEmpty());
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(m_roads.tasks().isEmpty());
+    EXPECT_TRUE(m_boxes.boxes().empty());
 
     // A picture that is missing gives way to the program's fallback picture, not to an empty area.
     auto missing = open(kPageMaintenance, kNoPicture);
@@ -163,7 +163,7 @@ TEST_F(SetItemTest, PickingTheMarkedValueEnablesSet)
         {kTwoByte, -3, [&](TfrmSetItem& w) { clickRow(*w.lst2, 0); }, 0},
     };
     for (const Case& c : cases) {
-        roads.values = {c.value};
+        m_roads.values = {c.value};
         auto w = open(kPageBase, c.item);
         SCOPED_TRACE(w->Item().Name.toStdString());
         ASSERT_EQ(w->m_iValueIndex, c.index);
@@ -192,7 +192,7 @@ TEST_F(SetItemTest, ReadValueIsMarked)
         {kInvoice, {2}, -1, {2}, 2, true},                  // an item with a sub group can be set again
     };
     for (const Case& c : cases) {
-        roads.values = c.values;
+        m_roads.values = c.values;
         auto w = open(kPageBase, c.item);
         SCOPED_TRACE(w->Item().Name.toStdString());
         EXPECT_EQ(w->rg1ItemIndex(), c.radio);
@@ -205,7 +205,7 @@ TEST_F(SetItemTest, ReadValueIsMarked)
         EXPECT_EQ(w->m_iPrinterItemValue, c.values.first());
         EXPECT_EQ(w->btnSet->isEnabled(), c.setEnabled);
     }
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(m_boxes.boxes().empty());
 }
 
 TEST_F(SetItemTest, FailedReadsSayWhy)
@@ -225,15 +225,15 @@ TEST_F(SetItemTest, FailedReadsSayWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
-        roads.calls.clear();
-        roads.online = c.online;
-        roads.values.clear();
+        m_boxes.clear();
+        m_roads.calls.clear();
+        m_roads.online = c.online;
+        m_roads.values.clear();
         tq::g_SchemeOptions->SetAffirmReadDisableStatus(c.affirmReadDisable);
         auto w = open(kPageBase, kRadio);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_EQ(boxIcons(), c.icons);
-        EXPECT_EQ(roads.tasks(), c.calls);
+        EXPECT_EQ(m_roads.tasks(), c.calls);
         EXPECT_EQ(w->rg1ItemIndex(), -1);
         EXPECT_FALSE(w->btnSet->isEnabled());
     }
@@ -280,17 +280,17 @@ TEST_F(SetItemTest, SetSendsTheValueBytesBetweenEnterAndSave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        roads.calls.clear();
-        roads.values = {0};
+        m_roads.calls.clear();
+        m_roads.values = {0};
         auto w = open(kPageBase, c.item);
         choose(*w, c.choice);
         EXPECT_TRUE(w->btnSet->isEnabled());
-        roads.values = {0};
+        m_roads.values = {0};
         w->btnSet->click();
-        EXPECT_EQ(roads.sent(), QStringList({frames(c.itemBytes)}));
+        EXPECT_EQ(m_roads.sent(), QStringList({frames(c.itemBytes)}));
         EXPECT_EQ(boxTexts().value(0), "Hint: SetPrinterSuccessI");
         EXPECT_FALSE(w->isVisible());
-        boxes.clear();
+        m_boxes.clear();
     }
 }
 
@@ -316,22 +316,22 @@ TEST_F(SetItemTest, SetOutcomes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
-        roads = FakeRoads();
-        roads.values = {-1};
+        m_boxes.clear();
+        m_roads = FakeRoads();
+        m_roads.values = {-1};
         auto w = open(kPageBase, c.item);
         choose(*w, c.choice);
-        c.setup(roads);
-        roads.calls.clear();
+        c.setup(m_roads);
+        m_roads.calls.clear();
         w->btnSetClick();
         if (c.boxes.isEmpty()) {
-            ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_EQ(boxes.boxes()[0].caption, "Error"); // the general error report
+            ASSERT_EQ(m_boxes.boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.boxes()[0].caption, "Error"); // the general error report
         } else {
             EXPECT_EQ(boxTexts(), c.boxes);
             EXPECT_EQ(boxIcons(), QList<MsgIcon>({MsgIcon::Error})); // every refused or failed set
         }
-        EXPECT_EQ(roads.sent().size(), c.sent ? 1 : 0);
+        EXPECT_EQ(m_roads.sent().size(), c.sent ? 1 : 0);
         EXPECT_EQ(w->isVisible(), c.open);
         EXPECT_FALSE(w->m_bHasSetPrinter && !c.sent);
         EXPECT_TRUE(w->pnlTop->isEnabled());
@@ -364,8 +364,8 @@ TEST_F(SetItemTest, WhileThePrinterWorksTheButtonsAreLockedAndTheDialogStays)
         int waits = 0;
         bool unlocked = false;
         bool closed = false;
-        roads = FakeRoads();
-        roads.onPause = [&] {
+        m_roads = FakeRoads();
+        m_roads.onPause = [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<TfrmSetItem*>(top);
                 if (!d || !d->isVisible())
@@ -380,7 +380,7 @@ TEST_F(SetItemTest, WhileThePrinterWorksTheButtonsAreLockedAndTheDialogStays)
             }
         };
         use(c.page, c.item);
-        TfrmSetItem w(nullptr, &roads);
+        TfrmSetItem w(nullptr, &m_roads);
         w.show();
         if (c.act) {
             waits = 0;
@@ -390,25 +390,25 @@ TEST_F(SetItemTest, WhileThePrinterWorksTheButtonsAreLockedAndTheDialogStays)
         EXPECT_FALSE(unlocked);
         EXPECT_FALSE(closed);
         int sends = 0;
-        for (const QString& call : roads.calls)
+        for (const QString& call : m_roads.calls)
             sends += call.startsWith("send");
         EXPECT_EQ(sends, c.sends); // no abort from the refused cancel
         if (w.isVisible()) {
             EXPECT_TRUE(w.btnCancel->isEnabled());
         }
-        roads.onPause = nullptr;
-        boxes.clear();
+        m_roads.onPause = nullptr;
+        m_boxes.clear();
     }
 }
 
 TEST_F(SetItemTest, ReadBackAfterTheSetIsMarkedAndWaitsFirst)
 {
-    roads.values = {0, 9};
+    m_roads.values = {0, 9};
     auto w = open(kPageBase, kRadio);
     w->rg1Buttons->button(1)->click();
-    roads.calls.clear();
+    m_roads.calls.clear();
     w->btnSet->click();
-    EXPECT_EQ(roads.tasks(), QStringList({frames("1B 1D 1E 06 10 05"), "pause 1x30", "read"}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({frames("1B 1D 1E 06 10 05"), "pause 1x30", "read"}));
     EXPECT_EQ(w->rg1ItemIndex(), 2); // the printer's answer, not the choice
     EXPECT_EQ(w->btnCancel->text(), "Return");
     EXPECT_TRUE(w->m_bHasSetPrinter);
@@ -427,14 +427,14 @@ TEST_F(SetItemTest, SubGroupOpensItsGroupDialog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        roads.calls.clear();
-        boxes.clear();
+        m_roads.calls.clear();
+        m_boxes.clear();
         auto w = open(kPageBase, kInvoice);
         choose(*w, rows({c.row}));
         w->btnSet->click();
-        EXPECT_EQ(roads.sent().value(1), c.call);
+        EXPECT_EQ(m_roads.sent().value(1), c.call);
         EXPECT_TRUE(w->isVisible()); // stays open behind the group dialog
-        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_TRUE(m_boxes.boxes().empty());
     }
 }
 
@@ -448,7 +448,7 @@ TEST_F(SetItemTest, ValuesFileIsWrittenOnCloseOnlyAfterASetInStartMode1)
     for (const Case& c : {Case{1, true, true}, Case{1, false, false}, Case{100, true, false}}) {
         SCOPED_TRACE(testing::Message() << int(c.startMode) << " " << c.set);
         tq::g_iStartMode = c.startMode;
-        roads.calls.clear();
+        m_roads.calls.clear();
         auto w = open(kPageBase, kInvoice);
         if (c.set) {
             choose(*w, rows({1}));
@@ -456,7 +456,7 @@ TEST_F(SetItemTest, ValuesFileIsWrittenOnCloseOnlyAfterASetInStartMode1)
         }
         w->btnCancel->click();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(roads.calls.contains("values 101"), c.written);
+        EXPECT_EQ(m_roads.calls.contains("values 101"), c.written);
     }
 }
 
@@ -476,7 +476,7 @@ TEST_F(SetItemTest, CancelAlwaysGetsOutWithTheAbortTheTaskNeeds)
     const auto lastStep = [this](int answer) {
         return [this, answer](TfrmSetItem& w) {
             w.btnInkset->setEnabled(true);
-            boxes.answer(answer);
+            m_boxes.answer(answer);
             w.btnInkset->click();
         };
     };
@@ -507,14 +507,14 @@ TEST_F(SetItemTest, CancelAlwaysGetsOutWithTheAbortTheTaskNeeds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        roads = FakeRoads();
+        m_roads = FakeRoads();
         auto w = open(c.page, c.item);
-        roads.online = c.online;
-        roads.status = c.status;
-        roads.calls.clear();
-        boxes.clear();
+        m_roads.online = c.online;
+        m_roads.status = c.status;
+        m_roads.calls.clear();
+        m_boxes.clear();
         c.leave(*w);
-        EXPECT_EQ(roads.sent(), c.sends);
+        EXPECT_EQ(m_roads.sent(), c.sends);
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_EQ(w->isVisible(), c.open);
     }
@@ -525,9 +525,9 @@ TEST_F(SetItemTest, WebLinkShowsTheMenusAddressUnlessItIsZero)
     auto w = open(kPageBase, kRadio);
     EXPECT_TRUE(w->lblWeb->isVisible());
     EXPECT_EQ(w->lblWeb->text(), "https://shop.ostravel-printer.com");
-    roads.calls.clear();
+    m_roads.calls.clear();
     w->lblWebClick();
-    EXPECT_EQ(roads.tasks(), QStringList({"web https://shop.ostravel-printer.com"}));
+    EXPECT_EQ(m_roads.tasks(), QStringList({"web https://shop.ostravel-printer.com"}));
 
     QFile s(m_dir.filePath("settings.ini"));
     ASSERT_TRUE(s.open(QIODevice::WriteOnly));

@@ -26,18 +26,18 @@ struct Exchange : tq::test::WorkerExchange {
 
 class RWPrinterTest : public ::testing::Test {
 protected:
-    tq::test::TempDir dir;
-    FakePrinter printer{dir.file("vp.sock")};
-    int index = 0; // listing index of the fake printer
-    bool noReadBack = false;
-    tq::link::TReadPolicy policy{false, &noReadBack}; // ReadOnLastFail 0: a failed read switches the mode
+    tq::test::TempDir m_dir;
+    FakePrinter m_printer{m_dir.file("vp.sock")};
+    int m_index = 0; // listing index of the fake printer
+    bool m_noReadBack = false;
+    tq::link::TReadPolicy m_policy{false, &m_noReadBack}; // ReadOnLastFail 0: a failed read switches the mode
 
     void SetUp() override
     {
-        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
-        index = tq::link::TqprwLibrary::Instance().USBPrintRefresh() - 1;
-        ASSERT_GE(index, 0);
-        tq::g_strStateFile = QString::fromStdString(dir.file("printer.ini"));
+        ::setenv("TQ_VPRINTER_DIR", m_dir.path().c_str(), 1);
+        m_index = tq::link::TqprwLibrary::Instance().USBPrintRefresh() - 1;
+        ASSERT_GE(m_index, 0);
+        tq::g_strStateFile = QString::fromStdString(m_dir.file("printer.ini"));
         tq::g_iReadCount = 0;
         tq::g_bLastReadOk = false;
     }
@@ -50,7 +50,7 @@ protected:
     // Runs one exchange on the worker's own thread, as the callers do.
     std::unique_ptr<TRWPrinter> run(const Exchange& x, int printerIndex = -1)
     {
-        return tq::test::runExchange(policy, printerIndex < 0 ? index : printerIndex, x);
+        return tq::test::runExchange(m_policy, printerIndex < 0 ? m_index : printerIndex, x);
     }
 
     static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
@@ -60,7 +60,7 @@ protected:
 
     std::string stateValue(const char* key) const
     {
-        return tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", key, "<none>");
+        return tq::profile::readProfileString(m_dir.file("printer.ini"), "ReadPrinter", key, "<none>");
     }
 };
 
@@ -68,11 +68,11 @@ protected:
 
 TEST_F(RWPrinterTest, WritesTheInstructionAndKeepsTheReply)
 {
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(kHead + "\x05\x03\x01")}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(kHead + "\x05\x03\x01")}; });
     tq::debug::DebugCapture capture;
     auto worker = run({});
     EXPECT_TRUE(worker->Result());
-    EXPECT_EQ(printer.writes(), std::vector<std::string>{std::string("\x1B\x1D\x1E\x05\x03\x01\x4E\x1B\x1D\x1F", 10)});
+    EXPECT_EQ(m_printer.writes(), std::vector<std::string>{std::string("\x1B\x1D\x1E\x05\x03\x01\x4E\x1B\x1D\x1F", 10)});
     EXPECT_EQ(data(*worker), kHead + "\x05\x03\x01");
     EXPECT_TRUE(capture.contains("準備寫入打印機的數據：1B 1D 1E 05 03 01 4E 1B 1D 1F"));
     EXPECT_TRUE(capture.contains("程序讀取打印機數據成功，返回6字節。"));
@@ -81,8 +81,8 @@ TEST_F(RWPrinterTest, WritesTheInstructionAndKeepsTheReply)
 
 TEST_F(RWPrinterTest, DrainDiscardsOldOutputAndContinuedReadsJoinTheReply)
 {
-    printer.setGreeting(FakePrinter::data("stale"));
-    printer.setReply([](const std::string&) {
+    m_printer.setGreeting(FakePrinter::data("stale"));
+    m_printer.setReply([](const std::string&) {
         return FakePrinter::Reply{FakePrinter::data("0123456") + FakePrinter::data("789AB")};
     });
     Exchange x;
@@ -126,13 +126,13 @@ TEST_F(RWPrinterTest, SilentPrinterTimesOut)
 
 TEST_F(RWPrinterTest, GetDataWithAndWithoutTheHeaderSearch)
 {
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("xy" + kHead + "\x12\x09")}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("xy" + kHead + "\x12\x09")}; });
     auto worker = run({});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker), "xy" + kHead + "\x12\x09");
     EXPECT_EQ(data(*worker, 512, true), kHead + "\x12\x09");
 
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("\x1B\x1D no head")}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("\x1B\x1D no head")}; });
     worker = run({});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker, 512, true), "<fail -1>"); // count left as it was
@@ -140,7 +140,7 @@ TEST_F(RWPrinterTest, GetDataWithAndWithoutTheHeaderSearch)
 
 TEST_F(RWPrinterTest, ReplyLargerThanTheCallersBufferIsNotHandedOver)
 {
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(std::string(1025, 'r'))}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(std::string(1025, 'r'))}; });
     auto worker = run({});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker, 1024), "<fail 0>");
@@ -150,26 +150,26 @@ TEST_F(RWPrinterTest, ReplyLargerThanTheCallersBufferIsNotHandedOver)
 
 TEST_F(RWPrinterTest, EmptyInstructionReadsOnlyAndNoReadWritesOnly)
 {
-    printer.setGreeting(FakePrinter::data("unasked"));
+    m_printer.setGreeting(FakePrinter::data("unasked"));
     Exchange x;
     x.hex = QString();
     auto worker = run(x);
     EXPECT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker), "unasked");
-    EXPECT_TRUE(printer.writes().empty());
+    EXPECT_TRUE(m_printer.writes().empty());
     EXPECT_EQ(tq::g_iReadCount, 1);
 
     x.hex = QStringLiteral("1B 1D 1E 10 01 1B 1D 1F");
     x.read = false;
     worker = run(x);
     EXPECT_TRUE(worker->Result());
-    EXPECT_EQ(printer.writes().size(), 1u);
+    EXPECT_EQ(m_printer.writes().size(), 1u);
     EXPECT_EQ(tq::g_iReadCount, 1); // nothing read, nothing counted
 }
 
 TEST_F(RWPrinterTest, LeastByteDecidesTheOutcome)
 {
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("abc")}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("abc")}; });
     Exchange x;
     x.leastByte = 4;
     EXPECT_FALSE(run(x)->Result());
@@ -179,7 +179,7 @@ TEST_F(RWPrinterTest, LeastByteDecidesTheOutcome)
 
 TEST_F(RWPrinterTest, ReadCountIsKeptInTheStateFileAcrossRuns)
 {
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
     run({});
     EXPECT_EQ(stateValue("Count"), "1");
     EXPECT_EQ(stateValue("Last"), "-1");
@@ -189,7 +189,7 @@ TEST_F(RWPrinterTest, ReadCountIsKeptInTheStateFileAcrossRuns)
     EXPECT_EQ(stateValue("Count"), "2");
     EXPECT_EQ(tq::g_iReadCount, 2);
 
-    printer.setReply({});
+    m_printer.setReply({});
     Exchange x;
     x.timeOut = 20;
     run(x);
@@ -197,7 +197,7 @@ TEST_F(RWPrinterTest, ReadCountIsKeptInTheStateFileAcrossRuns)
     EXPECT_EQ(stateValue("Last"), "0");
 
     // A printer that cannot be opened leaves the file alone.
-    EXPECT_FALSE(run({}, index + 1)->Result());
+    EXPECT_FALSE(run({}, m_index + 1)->Result());
     EXPECT_EQ(stateValue("Count"), "3");
 }
 
@@ -205,18 +205,18 @@ TEST_F(RWPrinterTest, FailedReadSwitchesToNoReadBackUnlessTheMenuSaysOtherwise)
 {
     Exchange x;
     x.timeOut = 20;
-    printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("ok")}; });
     run({});
-    EXPECT_FALSE(noReadBack); // success switches nothing
+    EXPECT_FALSE(m_noReadBack); // success switches nothing
 
-    printer.setReply({});
+    m_printer.setReply({});
     run(x);
-    EXPECT_TRUE(noReadBack);
+    EXPECT_TRUE(m_noReadBack);
 
     // A menu with ReadOnLastFail 1 keeps reading back after a failure.
     bool keeping = false;
     TRWPrinter worker(tq::link::TReadPolicy{true, &keeping});
-    worker.SetParameters(index, kReadPageText, true, 20, 0, false, 0, 4096);
+    worker.SetParameters(m_index, kReadPageText, true, 20, 0, false, 0, 4096);
     worker.Start();
     worker.wait();
     EXPECT_FALSE(worker.Result());

@@ -34,12 +34,12 @@ std::string readFile(const std::string& path) { return LocalSpoolFolder::readFil
 
 class SpoolerPaths : public ::testing::Test {
 protected:
-    LocalSpoolFolder folder;
-    tq::test::TempDir& dir = folder.dir;
-    const std::string& sockets = folder.sockets;
-    const std::string& spool = folder.spool;
+    LocalSpoolFolder m_folder;
+    tq::test::TempDir& m_dir = m_folder.dir;
+    const std::string& m_sockets = m_folder.sockets;
+    const std::string& m_spool = m_folder.spool;
 
-    void writePrinters(const QString& ini) const { folder.writePrinters(ini.toStdString()); }
+    void writePrinters(const QString& ini) const { m_folder.writePrinters(ini.toStdString()); }
     static QString printerSection(const QString& name, const QString& port, const QString& attributes = "0")
     {
         return "[" + name + "]\nDriver=Ostravel ZT-408\nPort=" + port + "\nAttributes=" + attributes + "\n";
@@ -127,9 +127,9 @@ TEST_F(SpoolerPaths, PortListWithoutUsbPrinters)
 
 TEST_F(SpoolerPaths, UsbListingSkipsPrintersWithoutModel)
 {
-    FakePrinter plain(sockets + "/a.sock");
+    FakePrinter plain(m_sockets + "/a.sock");
     plain.setDeviceId("MFG:Other;CMD:ESC;");
-    FakePrinter ours(sockets + "/b.sock");
+    FakePrinter ours(m_sockets + "/b.sock");
     ours.setDeviceId("MFG:Ostravel;MDL:ZT-408;SN:B1;");
 
     QStringList display{"LPT1"}, files{"LPT1"};
@@ -148,7 +148,7 @@ TEST_F(SpoolerPaths, UsbListingSkipsPrintersWithoutModel)
 
 TEST_F(SpoolerPaths, DirectWritesReachThePrinter)
 {
-    FakePrinter printer(sockets + "/a.sock");
+    FakePrinter printer(m_sockets + "/a.sock");
     // The port library opens printers of its last listing.
     QStringList display, files;
     ASSERT_EQ(tq::link::ListUSBPrinters(display, files, " - "), 1);
@@ -157,16 +157,16 @@ TEST_F(SpoolerPaths, DirectWritesReachThePrinter)
     EXPECT_EQ(writesOf(printer, 2), std::vector<std::string>({kRead, kRead}));
 
     EXPECT_FALSE(tq::link::DoWriteUSBPrinter(QByteArray::fromStdString(kRead), 5));
-    EXPECT_FALSE(tq::link::WritePortFile(kRead.data(), quint32(kRead.size()), QString::fromStdString(dir.file("none.sock")).prepend("/dev/")));
+    EXPECT_FALSE(tq::link::WritePortFile(kRead.data(), quint32(kRead.size()), QString::fromStdString(m_dir.file("none.sock")).prepend("/dev/")));
 }
 
 TEST_F(SpoolerPaths, PortFileIsCreatedAnew)
 {
-    const QString path = QString::fromStdString(dir.file("port.prn"));
+    const QString path = QString::fromStdString(m_dir.file("port.prn"));
     std::ofstream(path.toStdString()) << "an older and longer content";
     EXPECT_TRUE(tq::link::WritePortFile("ABC", 3, path));
     EXPECT_EQ(readFile(path.toStdString()), "ABC");
-    EXPECT_FALSE(tq::link::WritePortFile("ABC", 3, QString::fromStdString(dir.file("missing/port.prn"))));
+    EXPECT_FALSE(tq::link::WritePortFile("ABC", 3, QString::fromStdString(m_dir.file("missing/port.prn"))));
 }
 
 // A port file is the user's alone whatever the umask, and a link planted as the port file
@@ -174,12 +174,12 @@ TEST_F(SpoolerPaths, PortFileIsCreatedAnew)
 TEST_F(SpoolerPaths, PortFileFollowsNoLinkAndIsPrivate)
 {
     const mode_t old = ::umask(0);
-    std::ofstream(dir.file("target")) << "precious";
-    std::filesystem::create_symlink(dir.file("target"), dir.file("planted.prn"));
-    EXPECT_FALSE(tq::link::WritePortFile("ABC", 3, QString::fromStdString(dir.file("planted.prn"))));
-    EXPECT_EQ(readFile(dir.file("target")), "precious");
+    std::ofstream(m_dir.file("target")) << "precious";
+    std::filesystem::create_symlink(m_dir.file("target"), m_dir.file("planted.prn"));
+    EXPECT_FALSE(tq::link::WritePortFile("ABC", 3, QString::fromStdString(m_dir.file("planted.prn"))));
+    EXPECT_EQ(readFile(m_dir.file("target")), "precious");
 
-    const QString fresh = QString::fromStdString(dir.file("fresh.prn"));
+    const QString fresh = QString::fromStdString(m_dir.file("fresh.prn"));
     EXPECT_TRUE(tq::link::WritePortFile("ABC", 3, fresh));
     ::umask(old);
     EXPECT_EQ(std::filesystem::status(fresh.toStdString()).permissions(),
@@ -188,7 +188,7 @@ TEST_F(SpoolerPaths, PortFileFollowsNoLinkAndIsPrivate)
 
 TEST_F(SpoolerPaths, PortQueryGivesPortAndOnline)
 {
-    FakePrinter printer(sockets + "/a.sock");
+    FakePrinter printer(m_sockets + "/a.sock");
     writePrinters(printerSection("ZT-408", portOfListed(0)) + printerSection("Parallel", "LPT1:") +
                   printerSection("Paused", "LPT2:", "400") + printerSection("Gone", portOfListed(4)));
     const struct {
@@ -217,7 +217,7 @@ TEST_F(SpoolerPaths, PortQueryGivesPortAndOnline)
 
 TEST_F(SpoolerPaths, SessionChannelExchange)
 {
-    auto printer = answeringPrinter(sockets + "/a.sock", kReply);
+    auto printer = answeringPrinter(m_sockets + "/a.sock", kReply);
     writePrinters(printerSection("ZT-408", portOfListed(0)) + printerSection(kLongName, portOfListed(0)) +
                   printerSection("Parallel", "LPT1:"));
 
@@ -249,7 +249,7 @@ TEST_F(SpoolerPaths, SessionChannelExchange)
 
 TEST_F(SpoolerPaths, SessionChannelFailures)
 {
-    auto silent = std::make_unique<FakePrinter>(sockets + "/a.sock");
+    auto silent = std::make_unique<FakePrinter>(m_sockets + "/a.sock");
     writePrinters(printerSection("Silent", portOfListed(0)) + printerSection("Parallel", "LPT1:"));
     char buffer[64] = {};
     for (const QString& name : {QStringLiteral("Silent"), QStringLiteral("Parallel"), QStringLiteral("Unknown")}) {
@@ -282,7 +282,7 @@ TEST_F(SpoolerPaths, TimeDataRoundTrip)
 
 TEST_F(SpoolerPaths, RawJobsGoToThePort)
 {
-    const std::string out = dir.file("port.prn");
+    const std::string out = m_dir.file("port.prn");
     writePrinters(printerSection("File", QString::fromStdString(out)) + printerSection("Waiting", portOfListed(2)));
     EXPECT_TRUE(tq::link::PrintRawJob("File", QByteArray::fromStdString(kRead), tq::link::kPrinterSettingJobName));
     EXPECT_EQ(readFile(out), kRead);
@@ -295,8 +295,8 @@ TEST_F(SpoolerPaths, RawJobsGoToThePort)
 
     // A printer that opens but whose queue cannot take the job: the test print failed too.
     writePrinters(printerSection("Blocked", QString::fromStdString(out)));
-    fs::create_directories(spool + "/queue");
-    std::ofstream(spool + "/queue/Blocked") << "not a folder";
+    fs::create_directories(m_spool + "/queue");
+    std::ofstream(m_spool + "/queue/Blocked") << "not a folder";
     EXPECT_FALSE(tq::link::PrintRawJob("Blocked", QByteArray::fromStdString(kRead), tq::link::kPrinterSettingJobName));
     EXPECT_FALSE(tq::link::PrintTestJob("Blocked", "TEST", 4));
 }

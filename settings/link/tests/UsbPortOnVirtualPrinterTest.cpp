@@ -18,23 +18,23 @@ namespace {
 
 class UsbPortVirtualPrinter : public ::testing::Test {
 protected:
-    tq::test::TempDir dir;
-    VirtualPrinterProcess ready{dir.path(), "a.sock", {"--serial", "VP00C0FFEE"}};
-    VirtualPrinterProcess busy{dir.path(), "b.sock", {"--busy"}};
-    TUSBPrinterPort port{false};
-    int first = -1; // listing index of a.sock
+    tq::test::TempDir m_dir;
+    VirtualPrinterProcess m_ready{m_dir.path(), "a.sock", {"--serial", "VP00C0FFEE"}};
+    VirtualPrinterProcess m_busy{m_dir.path(), "b.sock", {"--busy"}};
+    TUSBPrinterPort m_port{false};
+    int m_first = -1; // listing index of a.sock
 
     void SetUp() override
     {
-        ASSERT_TRUE(ready.running() && busy.running());
-        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
-        port.RefreshUSBPrinters();
+        ASSERT_TRUE(m_ready.running() && m_busy.running());
+        ::setenv("TQ_VPRINTER_DIR", m_dir.path().c_str(), 1);
+        m_port.RefreshUSBPrinters();
         ::unsetenv("TQ_VPRINTER_DIR");
-        for (int i = 0; i < port.FileNames().size(); ++i)
-            if (port.FileNames()[i].endsWith(QString::fromStdString(ready.socket())))
-                first = i;
-        ASSERT_GE(first, 0);
-        ASSERT_EQ(port.FileNames().size(), first + 2);
+        for (int i = 0; i < m_port.FileNames().size(); ++i)
+            if (m_port.FileNames()[i].endsWith(QString::fromStdString(m_ready.socket())))
+                m_first = i;
+        ASSERT_GE(m_first, 0);
+        ASSERT_EQ(m_port.FileNames().size(), m_first + 2);
     }
 
     QString portName(int index) const { return QStringLiteral("USB%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
@@ -45,20 +45,20 @@ protected:
 TEST_F(UsbPortVirtualPrinter, DisplayLinesCarryMakerModelAndSerial)
 {
     QStringList lines;
-    port.GetActiveUSBPrinters(lines, false);
-    EXPECT_EQ(lines[first], portName(first) + ":  OstravelZT-560   <VP00C0FFEE>");
+    m_port.GetActiveUSBPrinters(lines, false);
+    EXPECT_EQ(lines[m_first], portName(m_first) + ":  OstravelZT-560   <VP00C0FFEE>");
     // Without --serial the printer makes one up; the serial rule still finds it in the path.
-    const QString serial = tq::link::SerialOfDevicePath(port.FileNames()[first + 1]);
+    const QString serial = tq::link::SerialOfDevicePath(m_port.FileNames()[m_first + 1]);
     EXPECT_TRUE(serial.startsWith("VP")) << serial.toStdString();
-    EXPECT_EQ(lines[first + 1], portName(first + 1) + ":  OstravelZT-560   <" + serial + ">");
+    EXPECT_EQ(lines[m_first + 1], portName(m_first + 1) + ":  OstravelZT-560   <" + serial + ">");
 }
 
 TEST_F(UsbPortVirtualPrinter, StatusByteReadyAndBusy)
 {
     quint8 status = 0;
-    EXPECT_TRUE(port.GetPrinterStatusByte(portName(first), status));
+    EXPECT_TRUE(m_port.GetPrinterStatusByte(portName(m_first), status));
     EXPECT_EQ(status, 0x18);
-    EXPECT_TRUE(port.GetPrinterStatusByte(first + 1, status));
+    EXPECT_TRUE(m_port.GetPrinterStatusByte(m_first + 1, status));
     EXPECT_EQ(status, 0x1F);
 }
 
@@ -67,10 +67,10 @@ TEST_F(UsbPortVirtualPrinter, LongWriteArrivesWhole)
     std::string data(4097, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>('a' + i % 26); // print data with no frame in it
-    EXPECT_EQ(port.WriteData(first, data.data(), static_cast<qint32>(data.size())), 4097);
+    EXPECT_EQ(m_port.WriteData(m_first, data.data(), static_cast<qint32>(data.size())), 4097);
 
     // The job is written once the connection has closed; wait for its content.
-    const std::string job = ready.outFolder() + "/job-0001.prn";
+    const std::string job = m_ready.outFolder() + "/job-0001.prn";
     std::string got;
     tq::test::waitUntil(
         [&] {

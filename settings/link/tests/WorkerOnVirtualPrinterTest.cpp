@@ -57,13 +57,13 @@ std::size_t openDescriptors()
 
 class UsbWorkerVirtualPrinter : public ::testing::Test {
 protected:
-    tq::test::TempDir dir;
-    bool noReadBack = false;
-    tq::link::TReadPolicy policy{false, &noReadBack}; // a menu with ReadOnLastFail 0
+    tq::test::TempDir m_dir;
+    bool m_noReadBack = false;
+    tq::link::TReadPolicy m_policy{false, &m_noReadBack}; // a menu with ReadOnLastFail 0
 
     void SetUp() override
     {
-        tq::g_strStateFile = QString::fromStdString(dir.file("printer.ini"));
+        tq::g_strStateFile = QString::fromStdString(m_dir.file("printer.ini"));
         tq::g_iReadCount = 0;
     }
     void TearDown() override { tq::g_strStateFile.clear(); }
@@ -72,7 +72,7 @@ protected:
     int indexOf(const VirtualPrinterProcess& printer)
     {
         EXPECT_TRUE(printer.running());
-        ::setenv("TQ_VPRINTER_DIR", dir.path().c_str(), 1);
+        ::setenv("TQ_VPRINTER_DIR", m_dir.path().c_str(), 1);
         tq::link::TUSBPrinterPort port(true);
         ::unsetenv("TQ_VPRINTER_DIR");
         for (int i = 0; i < port.FileNames().size(); ++i)
@@ -82,7 +82,7 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x) { return tq::test::runExchange(policy, index, x); }
+    std::unique_ptr<TRWPrinter> run(int index, const Exchange& x) { return tq::test::runExchange(m_policy, index, x); }
 
     static std::string data(const TRWPrinter& worker, qint32 size = 32768, bool fromHeader = false)
     {
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(UsbWorkerVirtualPrinter, IdentificationInOneRead)
 {
-    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock");
     auto worker = run(indexOf(printer), {});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker), identificationReply());
@@ -103,7 +103,7 @@ TEST_F(UsbWorkerVirtualPrinter, IdentificationInOneRead)
 TEST_F(UsbWorkerVirtualPrinter, ContinuedReadsJoinAReplySentInTransfers)
 {
     // Transfers of 7 bytes with short pauses: the continued reads of 100 ms collect them all.
-    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--transfer-size", "7", "--transfer-pause", "10"});
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock", {"--transfer-size", "7", "--transfer-pause", "10"});
     Exchange x;
     x.resetFirst = true;
     auto worker = run(indexOf(printer), x);
@@ -115,7 +115,7 @@ TEST_F(UsbWorkerVirtualPrinter, ContinuedReadsJoinAReplySentInTransfers)
 TEST_F(UsbWorkerVirtualPrinter, WithoutContinuedReadsOnlyTheFirstTransferIsKept)
 {
     // The second transfer comes long after the first; one read returns what has arrived.
-    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--transfer-size", "7", "--transfer-pause", "2000"});
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock", {"--transfer-size", "7", "--transfer-pause", "2000"});
     auto worker = run(indexOf(printer), {});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker), identificationReply().substr(0, 7));
@@ -123,7 +123,7 @@ TEST_F(UsbWorkerVirtualPrinter, WithoutContinuedReadsOnlyTheFirstTransferIsKept)
 
 TEST_F(UsbWorkerVirtualPrinter, HeaderSearchSkipsGarbage)
 {
-    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--garbage", "5"});
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock", {"--garbage", "5"});
     auto worker = run(indexOf(printer), {});
     ASSERT_TRUE(worker->Result());
     const std::string all = data(*worker);
@@ -134,21 +134,21 @@ TEST_F(UsbWorkerVirtualPrinter, HeaderSearchSkipsGarbage)
 
 TEST_F(UsbWorkerVirtualPrinter, SilentPrinterTimesOutAndSwitchesToNoReadBack)
 {
-    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--no-reply"});
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock", {"--no-reply"});
     Exchange x;
     x.timeOut = 200;
     auto worker = run(indexOf(printer), x);
     EXPECT_FALSE(worker->Result());
     EXPECT_FALSE(tq::g_bLastReadOk);
-    EXPECT_TRUE(noReadBack);
-    EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "0");
+    EXPECT_TRUE(m_noReadBack);
+    EXPECT_EQ(tq::profile::readProfileString(m_dir.file("printer.ini"), "ReadPrinter", "Last", ""), "0");
 }
 
 TEST_F(UsbWorkerVirtualPrinter, ReplyOf1025BytesDoesNotFitA1024ByteBuffer)
 {
     // Stray bytes before the identification reply make one transfer of exactly 1025 bytes.
     const std::size_t stray = 1025 - identificationReply().size();
-    VirtualPrinterProcess printer(dir.path(), "a.sock", {"--garbage", std::to_string(stray)});
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock", {"--garbage", std::to_string(stray)});
     auto worker = run(indexOf(printer), {});
     ASSERT_TRUE(worker->Result());
     ASSERT_EQ(worker->ReplyLength(), 1025);
@@ -160,7 +160,7 @@ TEST_F(UsbWorkerVirtualPrinter, ReplyOf1025BytesDoesNotFitA1024ByteBuffer)
 
 TEST_F(UsbWorkerVirtualPrinter, EmptyInstructionReadsTheRestOfTheMenu)
 {
-    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock");
     const int index = indexOf(printer);
     Exchange x;
     x.hex = kMenuRequest;
@@ -195,16 +195,16 @@ TEST_F(UsbWorkerVirtualPrinter, EmptyInstructionReadsTheRestOfTheMenu)
 
 TEST_F(UsbWorkerVirtualPrinter, ReadCountGrowsAcrossRuns)
 {
-    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock");
     const int index = indexOf(printer);
     for (int run_ = 1; run_ <= 3; ++run_) {
         tq::g_iReadCount = 0; // each run of the program starts from the state file
         ASSERT_TRUE(run(index, {})->Result());
-        EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Count", ""),
+        EXPECT_EQ(tq::profile::readProfileString(m_dir.file("printer.ini"), "ReadPrinter", "Count", ""),
                   std::to_string(run_));
-        EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""), "-1");
+        EXPECT_EQ(tq::profile::readProfileString(m_dir.file("printer.ini"), "ReadPrinter", "Last", ""), "-1");
     }
-    EXPECT_FALSE(noReadBack);
+    EXPECT_FALSE(m_noReadBack);
 }
 
 TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
@@ -234,7 +234,7 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
     };
     for (const Case& c : cases) {
         const std::string name = c.faults.front() + (c.resetFirst ? " drain" : "");
-        VirtualPrinterProcess printer(dir.path(), "f.sock", c.faults);
+        VirtualPrinterProcess printer(m_dir.path(), "f.sock", c.faults);
         const int index = indexOf(printer);
         const std::size_t before = openDescriptors();
         Exchange x;
@@ -244,7 +244,7 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
         auto worker = run(index, x);
         EXPECT_EQ(worker->Result(), c.result) << name;
         EXPECT_EQ(worker->ReplyLength(), static_cast<qint32>(c.bytes)) << name;
-        EXPECT_EQ(tq::profile::readProfileString(dir.file("printer.ini"), "ReadPrinter", "Last", ""),
+        EXPECT_EQ(tq::profile::readProfileString(m_dir.file("printer.ini"), "ReadPrinter", "Last", ""),
                   c.result ? "-1" : "0")
             << name;
         EXPECT_EQ(openDescriptors(), before) << name;
@@ -253,14 +253,14 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
 
 TEST_F(UsbWorkerVirtualPrinter, VanishedPrinterFailsAtOnceWithoutTouchingTheStateFile)
 {
-    VirtualPrinterProcess printer(dir.path(), "a.sock");
+    VirtualPrinterProcess printer(m_dir.path(), "a.sock");
     const int index = indexOf(printer);
     printer.stop();
     const std::size_t before = openDescriptors();
     auto worker = run(index, {});
     EXPECT_FALSE(worker->Result());
     EXPECT_FALSE(tq::g_bLastReadOk);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("printer.ini")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("printer.ini")));
     EXPECT_EQ(openDescriptors(), before);
 }
 
@@ -293,7 +293,7 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string socket = "r" + std::to_string(++n) + ".sock";
-        auto printer = std::make_unique<VirtualPrinterProcess>(dir.path(), socket);
+        auto printer = std::make_unique<VirtualPrinterProcess>(m_dir.path(), socket);
         int index = indexOf(*printer);
         for (const char* b : c.before) {
             Exchange w;
@@ -303,7 +303,7 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
         }
         if (c.restart) {
             printer.reset();
-            printer = std::make_unique<VirtualPrinterProcess>(dir.path(), socket);
+            printer = std::make_unique<VirtualPrinterProcess>(m_dir.path(), socket);
             index = indexOf(*printer);
         }
         Exchange x;

@@ -45,25 +45,25 @@ std::string usbPortOfSocket(int socketIndex) { return LocalSpoolFolder::usbPortO
 // LPT1, and the program-wide values of a start on ZT-560.
 class SettingsOnVirtualPrinter : public ::testing::Test {
 protected:
-    LocalSpoolFolder folder;
-    tq::test::TempDir& dir = folder.dir;
-    const std::string& sockets = folder.sockets;
-    tq::menu::TSchemeOptions2 options;
+    LocalSpoolFolder m_folder;
+    tq::test::TempDir& m_dir = m_folder.dir;
+    const std::string& m_sockets = m_folder.sockets;
+    tq::menu::TSchemeOptions2 m_options;
 
     void SetUp() override
     {
-        folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(0) +
+        m_folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(0) +
                              "\n[Parallel]\nDriver=Ostravel ZT-560\nPort=LPT1:\n");
         tq::g_strPrinterName = kPrinter;
-        tq::g_strPrinterTempPath = QString::fromStdString(dir.file(kPrinter));
+        tq::g_strPrinterTempPath = QString::fromStdString(m_dir.file(kPrinter));
         tq::g_strStateFile = tq::g_strPrinterTempPath + ".ini";
         tq::g_iMenuPage = kPageBase;
         tq::g_iItemIndex = kPageLengthItem;
         g_GlobalString.CurrentValue = "Current :";
-        options.SetLanguageSuffix(".EN");
-        options.LoadFromFile(QString::fromStdString(modelFile("ZT-560_Settings.Dat")));
-        options.LoadPrinterMenu(QString::fromStdString(modelFile("ZT-560_Menu.Dat")));
-        ASSERT_GT(options.GetItemLength(kPageBase), 0);
+        m_options.SetLanguageSuffix(".EN");
+        m_options.LoadFromFile(QString::fromStdString(modelFile("ZT-560_Settings.Dat")));
+        m_options.LoadPrinterMenu(QString::fromStdString(modelFile("ZT-560_Menu.Dat")));
+        ASSERT_GT(m_options.GetItemLength(kPageBase), 0);
     }
     void TearDown() override
     {
@@ -75,14 +75,14 @@ protected:
     tq::menu::TSettingItem item(int index, quint8 page = kPageBase) const
     {
         tq::menu::TSettingItem it;
-        options.GetItem(page, index, it);
+        m_options.GetItem(page, index, it);
         return it;
     }
 
     // The set frames of the current item with one value byte, through the session channel.
     bool setThroughSession(int value)
     {
-        const auto& g = options.GlobalInfos();
+        const auto& g = m_options.GlobalInfos();
         const QString text = tq::link::ComposeItemSetText(g.EnterInstruction, item(kPageLengthItem).SetInstruction,
                                                           tq::link::HexByte(value), g.InstructionTail, g.SaveInstruction);
         QByteArray bytes;
@@ -100,41 +100,41 @@ protected:
 
 TEST_F(SettingsOnVirtualPrinter, PageReadThroughTheWorker)
 {
-    VirtualPrinterProcess printer(sockets, "a.sock");
+    VirtualPrinterProcess printer(m_sockets, "a.sock");
     ASSERT_TRUE(printer.running());
-    for (int i = 0; i < options.GetItemLength(kPageBase); ++i)
-        options.SetItem_ValueCurrent(kPageBase, i, -7);
-    ASSERT_TRUE(options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
+    for (int i = 0; i < m_options.GetItemLength(kPageBase); ++i)
+        m_options.SetItem_ValueCurrent(kPageBase, i, -7);
+    ASSERT_TRUE(m_options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
     // A new printer answers every item of the page with the menu's default.
-    for (int i = 0; i < options.GetItemLength(kPageBase); ++i)
+    for (int i = 0; i < m_options.GetItemLength(kPageBase); ++i)
         EXPECT_EQ(item(i).ValueCurrent, item(i).ValueDefault) << item(i).Name.toStdString();
 }
 
 TEST_F(SettingsOnVirtualPrinter, SingleItemReadAndSetThroughTheSessionChannel)
 {
-    VirtualPrinterProcess printer(sockets, "a.sock");
+    VirtualPrinterProcess printer(m_sockets, "a.sock");
     ASSERT_TRUE(printer.running());
     qint32 value = -1;
-    ASSERT_TRUE(options.GetItemValueFromPrinter(value));
+    ASSERT_TRUE(m_options.GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 11);
 
     ASSERT_TRUE(setThroughSession(12));
-    ASSERT_TRUE(options.GetItemValueFromPrinter(value));
+    ASSERT_TRUE(m_options.GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 12);
     // The worker road sees the value that the session road set.
-    ASSERT_TRUE(options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
+    ASSERT_TRUE(m_options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
     EXPECT_EQ(item(kPageLengthItem).ValueCurrent, 12);
 
     // A printer on a port the component cannot reach fails and leaves the value.
     tq::g_strPrinterName = "Parallel";
     value = 99;
-    EXPECT_FALSE(options.GetItemValueFromPrinter(value));
+    EXPECT_FALSE(m_options.GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 99);
 }
 
 TEST_F(SettingsOnVirtualPrinter, ReadyMadeBuffersOverTheUsbRoad)
 {
-    VirtualPrinterProcess printer(sockets, "a.sock");
+    VirtualPrinterProcess printer(m_sockets, "a.sock");
     ASSERT_TRUE(printer.running());
     tq::ui::RecordingMessageBoxService boxes;
     tq::ui::setMessageBoxService(&boxes);
@@ -142,29 +142,29 @@ TEST_F(SettingsOnVirtualPrinter, ReadyMadeBuffersOverTheUsbRoad)
 
     // Drying time: set, then read back as the query's data at offset 5 (low byte first).
     const QByteArray set = QByteArray::fromHex("1B1D1E111D2C011B1D1F1B1D1E1000011B1D1F");
-    EXPECT_TRUE(options.WritePrinter(set.constData(), qint32(set.size())));
+    EXPECT_TRUE(m_options.WritePrinter(set.constData(), qint32(set.size())));
     const QByteArray query = QByteArray::fromHex("1B1D1E12091B1D1F");
     char reply[512] = {};
     qint32 count = sizeof reply;
-    ASSERT_TRUE(options.WriteAndReadPrinter(query.constData(), qint32(query.size()), reply, 511, count, false));
+    ASSERT_TRUE(m_options.WriteAndReadPrinter(query.constData(), qint32(query.size()), reply, 511, count, false));
     ASSERT_GE(count, 7);
     EXPECT_EQ(quint8(reply[5]) | quint8(reply[6]) << 8, 300);
     EXPECT_TRUE(boxes.boxes().empty());
 
     // A printer whose USB port is not listed is offline: the box, and no exchange.
-    folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(3) + "\n");
-    EXPECT_FALSE(options.WritePrinter(set.constData(), qint32(set.size())));
-    EXPECT_FALSE(options.WriteAndReadPrinter(query.constData(), qint32(query.size()), reply, 511, count, false));
+    m_folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(3) + "\n");
+    EXPECT_FALSE(m_options.WritePrinter(set.constData(), qint32(set.size())));
+    EXPECT_FALSE(m_options.WriteAndReadPrinter(query.constData(), qint32(query.size()), reply, 511, count, false));
     EXPECT_EQ(boxes.texts(), QStringList({"PrinterNotFound", "PrinterNotFound"}));
     tq::ui::setMessageBoxService(nullptr);
 }
 
 TEST_F(SettingsOnVirtualPrinter, ShortSingleItemReplyIsAFailedRead)
 {
-    VirtualPrinterProcess printer(sockets, "a.sock", {"--cut-reply", "10"});
+    VirtualPrinterProcess printer(m_sockets, "a.sock", {"--cut-reply", "10"});
     ASSERT_TRUE(printer.running());
     qint32 value = 99;
-    EXPECT_FALSE(options.GetItemValueFromPrinter(value));
+    EXPECT_FALSE(m_options.GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 99);
 }
 
@@ -181,31 +181,31 @@ TEST_F(SettingsOnVirtualPrinter, SingleItemRepliesWithoutAValueAreFailedReads)
         {"no value length", head + id + std::string("\x00\x0C", 2) + tail, false},
         {"a length of four bytes", head + id + "\x04\x0C\x0C\x0C\x0C" + tail, false},
     };
-    tq::test::FakePrinter fake(sockets + "/a.sock");
+    tq::test::FakePrinter fake(m_sockets + "/a.sock");
     fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE03;");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake.setReply([&](const std::string&) { return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(c.reply)}; });
         qint32 value = 99;
-        EXPECT_EQ(options.GetItemValueFromPrinter(value), c.read);
+        EXPECT_EQ(m_options.GetItemValueFromPrinter(value), c.read);
         EXPECT_EQ(value, c.read ? 12 : 99);
     }
 }
 
 TEST_F(SettingsOnVirtualPrinter, ValuesFileLineForLine)
 {
-    VirtualPrinterProcess printer(sockets, "a.sock");
+    VirtualPrinterProcess printer(m_sockets, "a.sock");
     ASSERT_TRUE(printer.running());
-    ASSERT_TRUE(options.CreatePrinterValuesIni_ForPage(kPageBaseValues));
+    ASSERT_TRUE(m_options.CreatePrinterValuesIni_ForPage(kPageBaseValues));
 
     const QStringList lines = QString::fromLatin1(readFile(tq::g_strPrinterTempPath.toStdString())).split("\r\n");
-    const int n = options.GetItemLength(kPageBaseValues);
+    const int n = m_options.GetItemLength(kPageBaseValues);
     ASSERT_EQ(lines.size(), n + 3); // section, time, items, and the empty rest after the last CR LF
     EXPECT_EQ(lines[0], "[CurrentValues]");
     EXPECT_TRUE(QRegularExpression("^Time = \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(lines[1]).hasMatch())
         << lines[1].toStdString();
     for (int i = 0; i < n; ++i) {
-        const QString title = options.GetTitleFromValue(kPageBaseValues, i, item(i).ValueDefault);
+        const QString title = m_options.GetTitleFromValue(kPageBaseValues, i, item(i).ValueDefault);
         EXPECT_EQ(lines[i + 2], QString("%1 = Current :").arg(i) + tq::menu::ShortValueTitle(title));
     }
     EXPECT_TRUE(lines.last().isEmpty());
@@ -215,7 +215,7 @@ TEST_F(SettingsOnVirtualPrinter, ValuesFileRemovedForAnLptPrinter)
 {
     std::ofstream(tq::g_strPrinterTempPath.toStdString()) << "[CurrentValues]\r\n";
     tq::g_strPrinterName = "Parallel";
-    EXPECT_FALSE(options.CreatePrinterValuesIni_ForPage(kPageBaseValues));
+    EXPECT_FALSE(m_options.CreatePrinterValuesIni_ForPage(kPageBaseValues));
     EXPECT_FALSE(fs::exists(tq::g_strPrinterTempPath.toStdString()));
 }
 
@@ -231,10 +231,10 @@ TEST_F(SettingsOnVirtualPrinter, MenuDownloadStoresTheMenuByteForByte)
     };
     for (const auto& faults : printers) {
         SCOPED_TRACE(faults.empty() ? "no fault" : faults.front());
-        VirtualPrinterProcess printer(sockets, "a.sock", faults);
+        VirtualPrinterProcess printer(m_sockets, "a.sock", faults);
         ASSERT_TRUE(printer.running());
         std::ofstream(datFile()) << "an older copy";
-        ASSERT_TRUE(options.GetPrinterMenuResources());
+        ASSERT_TRUE(m_options.GetPrinterMenuResources());
         EXPECT_EQ(readFile(datFile()), readFile(modelFile("ZT-560_Menu.Dat")));
         EXPECT_EQ(tq::g_strPrinterModel, "ZT-560");
         EXPECT_EQ(statePrinterName(), "ZT-560");
@@ -245,18 +245,18 @@ TEST_F(SettingsOnVirtualPrinter, SmallMenuComesInTheFirstReply)
 {
     const std::string small = "\xFF\xFE" + tq::profile::utf8ToUtf16le("[GlobalSettings]\r\nMenuVersion=1\r\n"
                                                                        "[BaseSection]\r\nItemCount=0\r\n");
-    const std::string menu = dir.file("small-menu.dat");
+    const std::string menu = m_dir.file("small-menu.dat");
     std::ofstream(menu, std::ios::binary) << small;
-    VirtualPrinterProcess printer(sockets, "a.sock", {"--settings", menu});
+    VirtualPrinterProcess printer(m_sockets, "a.sock", {"--settings", menu});
     ASSERT_TRUE(printer.running());
-    ASSERT_TRUE(options.GetPrinterMenuResources());
+    ASSERT_TRUE(m_options.GetPrinterMenuResources());
     EXPECT_EQ(readFile(datFile()), small);
 }
 
 TEST_F(SettingsOnVirtualPrinter, IdentificationWithAWrongCrcFails)
 {
     // A printer that answers the identification with the CRC-32 of other bytes.
-    tq::test::FakePrinter fake(sockets + "/a.sock");
+    tq::test::FakePrinter fake(m_sockets + "/a.sock");
     fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:WRONG1;");
     fake.setReply([](const std::string&) {
         std::string reply("\x1B\x1D\x1E\x04\x0F", 5);
@@ -267,7 +267,7 @@ TEST_F(SettingsOnVirtualPrinter, IdentificationWithAWrongCrcFails)
         return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(reply)};
     });
     std::ofstream(datFile()) << "an older copy";
-    EXPECT_FALSE(options.GetPrinterMenuResources());
+    EXPECT_FALSE(m_options.GetPrinterMenuResources());
     EXPECT_FALSE(fs::exists(datFile()));
     EXPECT_EQ(statePrinterName(), "<none>");
     EXPECT_TRUE(tq::g_strPrinterModel.isEmpty());
@@ -295,7 +295,7 @@ TEST_F(SettingsOnVirtualPrinter, MenuFileRepliesOfAFakePrinter)
     const std::string marker("\x1B\x1D\x1E\x06\x03", 5);
     const std::string late = std::string(3, '\xAA') + container; // three bytes before the container
 
-    tq::test::FakePrinter fake(sockets + "/a.sock");
+    tq::test::FakePrinter fake(m_sockets + "/a.sock");
     fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE02;");
     struct Case { const char* name; std::string menuReply; bool stored; bool throws; };
     const Case cases[] = {
@@ -316,9 +316,9 @@ TEST_F(SettingsOnVirtualPrinter, MenuFileRepliesOfAFakePrinter)
         });
         std::ofstream(datFile()) << "an older copy";
         if (c.throws) {
-            EXPECT_THROW(options.GetPrinterMenuResources(), tq::menu::EZDecompressionError);
+            EXPECT_THROW(m_options.GetPrinterMenuResources(), tq::menu::EZDecompressionError);
         } else {
-            EXPECT_EQ(options.GetPrinterMenuResources(), c.stored);
+            EXPECT_EQ(m_options.GetPrinterMenuResources(), c.stored);
         }
         EXPECT_EQ(fs::exists(datFile()), c.stored);
         if (c.stored) {
@@ -332,7 +332,7 @@ TEST_F(SettingsOnVirtualPrinter, MenuDownloadNeedsAnOnlineUsbPrinter)
 {
     tq::g_strPrinterName = "Parallel";
     std::ofstream(datFile()) << "an older copy";
-    EXPECT_FALSE(options.GetPrinterMenuResources());
+    EXPECT_FALSE(m_options.GetPrinterMenuResources());
     EXPECT_FALSE(fs::exists(datFile()));
 }
 

@@ -18,29 +18,29 @@ using tq::menu::TSchemeOptions2;
 // A base page of three items, ids 0A, 0B, 0C; the second one's value byte count is given.
 class PageOfThree : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    TSchemeOptions2 options;
+    QTemporaryDir m_dir;
+    TSchemeOptions2 m_options;
 
     void load(int secondItemBytes)
     {
-        const std::string path = dir.filePath("menu.ini").toStdString();
+        const std::string path = m_dir.filePath("menu.ini").toStdString();
         std::ofstream(path) << "[GlobalSettings]\nMenuVersion=0\n"
                                "[BaseSection]\nItemCount=3\n"
                                "[BaseItem01]\nGetInstruction=0A\nParameterCount=1\n"
                                "[BaseItem02]\nGetInstruction=0b\nParameterCount="
                             << secondItemBytes << "\n"
                             << "[BaseItem03]\nGetInstruction=0C\nParameterCount=3\n";
-        options.LoadFromFile(QString::fromStdString(path));
-        options.LoadPrinterMenu(QString::fromStdString(path));
-        ASSERT_EQ(options.GetItemLength(kPageBase), 3);
+        m_options.LoadFromFile(QString::fromStdString(path));
+        m_options.LoadPrinterMenu(QString::fromStdString(path));
+        ASSERT_EQ(m_options.GetItemLength(kPageBase), 3);
     }
 
     std::vector<qint32> values() const
     {
         std::vector<qint32> v;
-        for (int i = 0; i < options.GetItemLength(kPageBase); ++i) {
+        for (int i = 0; i < m_options.GetItemLength(kPageBase); ++i) {
             tq::menu::TSettingItem item;
-            options.GetItem(kPageBase, i, item);
+            m_options.GetItem(kPageBase, i, item);
             v.push_back(item.ValueCurrent);
         }
         return v;
@@ -48,7 +48,7 @@ protected:
 
     void decode(const QByteArray& reply)
     {
-        options.SetAllCurrentValues_ForPage(reply.constData(), kPageBase, qint32(reply.size()));
+        m_options.SetAllCurrentValues_ForPage(reply.constData(), kPageBase, qint32(reply.size()));
     }
 };
 
@@ -57,8 +57,8 @@ QByteArray bytes(const char* hex) { return QByteArray::fromHex(hex); }
 TEST_F(PageOfThree, RequestTexts)
 {
     load(2);
-    EXPECT_EQ(options.PageRequestText(kPageBase), "1B 1D 1E 05 03 03 0A 0b 0C 1B 1D 1F");
-    EXPECT_EQ(options.ItemRequestText(kPageBase, 2), "1B 1D 1E 05 03 01 0C 1B 1D 1F");
+    EXPECT_EQ(m_options.PageRequestText(kPageBase), "1B 1D 1E 05 03 03 0A 0b 0C 1B 1D 1F");
+    EXPECT_EQ(m_options.ItemRequestText(kPageBase, 2), "1B 1D 1E 05 03 01 0C 1B 1D 1F");
 }
 
 TEST_F(PageOfThree, PageReplies)
@@ -93,7 +93,7 @@ TEST_F(PageOfThree, PageReplies)
 TEST_F(PageOfThree, ShortReplyChangesNothing)
 {
     load(2);
-    options.SetItem_ValueCurrent(kPageBase, 0, 42);
+    m_options.SetItem_ValueCurrent(kPageBase, 0, 42);
     decode(bytes("1B1D1E050301"));
     EXPECT_EQ(values()[0], 42);
 }

@@ -33,8 +33,8 @@ protected:
         return item;
     }
 
-    tq::ui::RecordingMessageBoxService boxes;
-    tq::ui::ScopedMessageBoxService scope{&boxes};
+    tq::ui::RecordingMessageBoxService m_boxes;
+    tq::ui::ScopedMessageBoxService m_scope{&m_boxes};
 };
 
 } // namespace
@@ -82,7 +82,7 @@ TEST_F(RuleTest, EnumeratedRules)
         EXPECT_EQ(item.RuleValues.RuleValue, c.values);
         EXPECT_EQ(item.RuleValues.RuleTitle, c.titles);
     }
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(m_boxes.boxes().empty());
 }
 
 TEST_F(RuleTest, EnumeratedEntryWithoutNumberShowsBoxAndGoesOn)
@@ -90,11 +90,11 @@ TEST_F(RuleTest, EnumeratedEntryWithoutNumberShowsBoxAndGoesOn)
     const TSettingItem item = parse("ENUM", QStringLiteral("0=Off,x=Odd,2=On,NoEquals"));
     EXPECT_EQ(item.RuleValues.RuleValue, (QList<qint32>{0, 0, 2, 0}));
     EXPECT_EQ(item.RuleValues.RuleTitle, (QStringList{"Off", "Odd", "On", ""}));
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("while parseing Enum rule\"Print density\"(1)Exception !"));
-    EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("Rule parse error"));
-    EXPECT_EQ(boxes.boxes()[0].icon, tq::ui::MsgIcon::Error);
-    EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("while parseing Enum rule\"Print density\"(3)Exception !"));
+    ASSERT_EQ(m_boxes.boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.boxes()[0].text, QStringLiteral("while parseing Enum rule\"Print density\"(1)Exception !"));
+    EXPECT_EQ(m_boxes.boxes()[0].caption, QStringLiteral("Rule parse error"));
+    EXPECT_EQ(m_boxes.boxes()[0].icon, tq::ui::MsgIcon::Error);
+    EXPECT_EQ(m_boxes.boxes()[1].text, QStringLiteral("while parseing Enum rule\"Print density\"(3)Exception !"));
 }
 
 TEST_F(RuleTest, SerialRules)
@@ -122,7 +122,7 @@ TEST_F(RuleTest, SerialRules)
         EXPECT_EQ(item.RuleValues.RuleValue, c.values);
         EXPECT_EQ(item.RuleValues.RuleTitle, c.titles);
     }
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(m_boxes.boxes().empty());
 }
 
 TEST_F(RuleTest, SerialTitleUsesUserDecimalSeparator)
@@ -142,25 +142,25 @@ TEST_F(RuleTest, SerialFailures)
     // Step 0 would never end: no values, one box.
     TSettingItem item = parse("SERIAL", QStringLiteral("Min=0,Max=4,Step=0,DisplayAdd=0"));
     EXPECT_EQ(item.nRuleValueCount, 0u);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("Rule parse error"));
-    boxes.clear();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].caption, QStringLiteral("Rule parse error"));
+    m_boxes.clear();
 
     // Fewer than four entries: the box, then the missing bound ends the loading.
     item = ruleItem("SERIAL", QStringLiteral("Min=0,Max=4,Step=1"));
     EXPECT_THROW(ParseItemRule(item), tq::EConvertError);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text,
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].text,
               QStringLiteral("while parseing Serial rule\"Print density\"Exception !\r\n"
                              "May be leak to write a key word"));
-    boxes.clear();
+    m_boxes.clear();
 
     for (const char* rule : {"Min=a,Max=4,Step=1,DisplayAdd=0", "Max=4,Step=1,DisplayAdd=0,Title=x",
                              "Min=0,Max=4,Step=1,DisplayAdd=", "Min=0,Max=99999999999,Step=1,DisplayAdd=0"}) {
         item = ruleItem("SERIAL", QString::fromLatin1(rule));
         EXPECT_THROW(ParseItemRule(item), tq::EConvertError) << rule;
     }
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(m_boxes.boxes().empty());
 }
 
 TEST_F(RuleTest, WideSerialRangeIsCapped)

@@ -20,16 +20,16 @@ namespace {
 
 class QueueCommandTest : public ::testing::Test {
 protected:
-    const tq::test::TempDir tmp;
-    const fs::path dir = tmp.path();
+    const tq::test::TempDir m_tmp;
+    const fs::path m_dir = m_tmp.path();
 
     void SetUp() override
     {
-        ::setenv("TQ_SPOOL_DIR", dir.c_str(), 1);
+        ::setenv("TQ_SPOOL_DIR", m_dir.c_str(), 1);
         ::unsetenv("TQ_SPOOLER");
-        std::ofstream(dir / "printers.ini") << "[Desk]\nDriver=Ostravel ZT-408\nPort=desk/out.prn\n"
+        std::ofstream(m_dir / "printers.ini") << "[Desk]\nDriver=Ostravel ZT-408\nPort=desk/out.prn\n"
                                                "[Hall]\nDriver=Ostravel ZT-408\nPort=hall/out.prn\n";
-        fs::create_directories(dir / "hall");
+        fs::create_directories(m_dir / "hall");
     }
     void TearDown() override
     {
@@ -69,7 +69,7 @@ TEST_F(QueueCommandTest, ListsCancelsAndRetries)
     for (const char* job : {"one", "two", "three"})
         print("Desk", job); // Desk's folder is missing: each job waits
     print("Hall", "went out");
-    EXPECT_EQ(readFile(dir / "hall/out.prn"), "went out");
+    EXPECT_EQ(readFile(m_dir / "hall/out.prn"), "went out");
 
     struct Step {
         std::vector<std::string> args;
@@ -97,7 +97,7 @@ TEST_F(QueueCommandTest, ListsCancelsAndRetries)
             line += a + " ";
         SCOPED_TRACE(line);
         if (s.createDeskFolder)
-            fs::create_directories(dir / "desk");
+            fs::create_directories(m_dir / "desk");
         const Run r = run(s.args);
         EXPECT_EQ(r.status, s.status) << r.err;
         if (s.status == 0)
@@ -106,7 +106,7 @@ TEST_F(QueueCommandTest, ListsCancelsAndRetries)
             EXPECT_NE(r.err.find(s.out), std::string::npos) << r.err;
     }
     // The retry sent what was left; job 3 went last.
-    EXPECT_EQ(readFile(dir / "desk/out.prn"), "three");
+    EXPECT_EQ(readFile(m_dir / "desk/out.prn"), "three");
 }
 
 TEST_F(QueueCommandTest, CancelAllEmptiesTheQueue)

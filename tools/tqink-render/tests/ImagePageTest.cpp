@@ -60,8 +60,8 @@ FIBITMAP* rgb() {
 
 class ImagePageTest : public ::testing::Test {
 protected:
-    const tq::test::TempDir tmp;
-    const std::filesystem::path folder = tmp.path();
+    const tq::test::TempDir m_tmp;
+    const std::filesystem::path m_folder = m_tmp.path();
 };
 
 TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
@@ -105,7 +105,7 @@ TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder / c.name;
+        const std::string path = m_folder / c.name;
         FIBITMAP* source = c.make();
         ASSERT_TRUE(source);
         const bool saved = FreeImage_Save(FreeImage_GetFIFFromFilename(c.name), source, path.c_str(), 0);
@@ -131,7 +131,7 @@ TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
     // FreeImage's scan line 1 is the top row: make it black.
     std::memset(FreeImage_GetScanLine(image, 1), 0, 12);
     std::memset(FreeImage_GetScanLine(image, 0), 255, 12);
-    const std::string path = folder / "rows.png";
+    const std::string path = m_folder / "rows.png";
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, path.c_str(), 0));
     FreeImage_Unload(image);
 
@@ -153,7 +153,7 @@ TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
 // A PNG chunk that claims more bytes than the file holds is a damaged file, told by its header
 // check: the decoder would first allocate what the chunk claims.
 TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
-    const std::string whole = (folder / "whole.png").string();
+    const std::string whole = (m_folder / "whole.png").string();
     FIBITMAP* image = rgb();
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, whole.c_str(), 0));
     FreeImage_Unload(image);
@@ -170,7 +170,7 @@ TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = (folder / "test.png").string();
+        const std::string path = (m_folder / "test.png").string();
         std::string file = bytes;
         file.insert(iend, c.chunk);
         std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -187,17 +187,17 @@ TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
 
 TEST_F(ImagePageTest, UnreadableFilesSayWhy) {
     auto put = [&](const char* name, const std::string& bytes) {
-        std::FILE* f = std::fopen((folder / name).c_str(), "wb");
+        std::FILE* f = std::fopen((m_folder / name).c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
-        return (folder / name).string();
+        return (m_folder / name).string();
     };
-    std::filesystem::create_directories(folder / "scans");
+    std::filesystem::create_directories(m_folder / "scans");
     // A PNG signature and header chunk, then nothing: FreeImage knows the format but cannot decode it.
     const std::string pngHead("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29);
     const std::pair<std::string, std::string> cases[] = {
-        {(folder / "missing.png").string(), "no such file"},
-        {(folder / "scans").string(), "is a folder, not an image file"},
+        {(m_folder / "missing.png").string(), "no such file"},
+        {(m_folder / "scans").string(), "is a folder, not an image file"},
         {put("empty.png", ""), "is empty"},
         {put("notes.png", "not an image"), "not an image FreeImage can read"},
         {put("cut.png", pngHead), "cannot be decoded as PNG (damaged or cut short)"},

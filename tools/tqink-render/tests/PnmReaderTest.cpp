@@ -59,11 +59,11 @@ std::string anymap(const Variant& v) {
 class PnmReaderTest : public ::testing::Test {
 protected:
     std::string put(const std::string& name, const std::string& bytes) {
-        const std::string path = folder.file(name);
+        const std::string path = m_folder.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    test::TempDir folder;
+    test::TempDir m_folder;
 };
 
 TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode) {

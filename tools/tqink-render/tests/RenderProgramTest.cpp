@@ -45,16 +45,16 @@ protected:
     void SetUp() override {
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_TRUE(bin) << "TQ_BIN_DIR not set";
-        program = fs::path(bin) / "tqink-render";
-        fs::create_directories(folder / "tmp");
-        writeImage(folder / "red.png", 20, 10, 255, 0, 0);
-        writeImage(folder / "blue.png", 300, 300, 0, 0, 255);
+        m_program = fs::path(bin) / "tqink-render";
+        fs::create_directories(m_folder / "tmp");
+        writeImage(m_folder / "red.png", 20, 10, 255, 0, 0);
+        writeImage(m_folder / "blue.png", 300, 300, 0, 0, 255);
     }
 
     // Runs the program in the test's folder with TMP there; standard error goes to err.txt.
     int run(const std::string& args, const std::string& environment = "") {
-        const std::string command = "cd '" + folder.string() + "' && env -u TQINKGFX_TRACE -u TQ_SPOOLER TMP='" +
-                                    (folder / "tmp").string() + "' " + environment + " '" + program.string() +
+        const std::string command = "cd '" + m_folder.string() + "' && env -u TQINKGFX_TRACE -u TQ_SPOOLER TMP='" +
+                                    (m_folder / "tmp").string() + "' " + environment + " '" + m_program.string() +
                                     "' " + args + " 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -62,7 +62,7 @@ protected:
 
     // The page dump: width, height and the colour at (x, y) from the top-left, as 0xRRGGBB.
     unsigned dumpedColour(const std::string& name, unsigned x, unsigned y, unsigned& width, unsigned& height) {
-        FIBITMAP* image = FreeImage_Load(FIF_PNG, (folder / "tmp" / name).c_str(), 0);
+        FIBITMAP* image = FreeImage_Load(FIF_PNG, (m_folder / "tmp" / name).c_str(), 0);
         if (!image) return 0xDEAD;
         width = FreeImage_GetWidth(image);
         height = FreeImage_GetHeight(image);
@@ -72,15 +72,15 @@ protected:
         return unsigned(c.rgbRed) << 16 | unsigned(c.rgbGreen) << 8 | c.rgbBlue;
     }
 
-    const tq::test::TempDir tmp;
-    fs::path program, folder = tmp.path();
+    const tq::test::TempDir m_tmp;
+    fs::path m_program, m_folder = m_tmp.path();
 };
 
 // Page-image printer at 100 dpi: a 50.8 x 25.4 mm page is 200 x 100 pixels.
 const std::string kSmallPage = "--kind 101 --dpi 100 --paper 50.8x25.4mm --options dump_name=p%d.png ";
 
 TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
-    ASSERT_EQ(run(kSmallPage + "-o out.prn red.png blue.png"), 0) << readFile(folder / "err.txt");
+    ASSERT_EQ(run(kSmallPage + "-o out.prn red.png blue.png"), 0) << readFile(m_folder / "err.txt");
     struct Probe { const char* page; unsigned x, y, colour; };
     const Probe probes[] = {
         {"p1.png", 0, 0, 0xFF0000}, {"p1.png", 19, 9, 0xFF0000},  // one image pixel per page pixel
@@ -94,9 +94,9 @@ TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
         EXPECT_EQ(w, 200u);
         EXPECT_EQ(h, 100u);
     }
-    EXPECT_GT(fs::file_size(folder / "out.prn"), 0u);
+    EXPECT_GT(fs::file_size(m_folder / "out.prn"), 0u);
     // The user is told which image was cut, and how to have it scaled instead.
-    const std::string said = readFile(folder / "err.txt");
+    const std::string said = readFile(m_folder / "err.txt");
     EXPECT_NE(said.find("tqink-render: blue.png: the 300 x 300 pixel image is larger than the 200 x 100 pixel page "
                         "and was cropped to it (--fit scales it to the page)"),
               std::string::npos)
@@ -104,7 +104,7 @@ TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
     EXPECT_EQ(said.find("red.png"), std::string::npos);
 
     ASSERT_EQ(run(kSmallPage + "--fit -o out.prn red.png blue.png"), 0);
-    EXPECT_EQ(readFile(folder / "err.txt"), "");
+    EXPECT_EQ(readFile(m_folder / "err.txt"), "");
     unsigned w = 0, h = 0;
     EXPECT_EQ(dumpedColour("p1.png", 199, 99, w, h), 0xFF0000u);  // 20 x 10 scaled to fill 200 x 100
 }
@@ -116,51 +116,51 @@ TEST_F(RenderProgramTest, PnmImagesPrintAsTheSameImageInOtherFormats) {
     std::string ppm = "P6\n40 30\n255\n", pgm = "P5 300 300 255\n";
     for (unsigned i = 0; i < 40 * 30 * 3; ++i) ppm += char(i * 7);
     for (unsigned i = 0; i < 300 * 300; ++i) pgm += char(i / 300 + i % 300);
-    writeFile(folder / "ramp.ppm", ppm);
-    writeFile(folder / "ramp.pgm", pgm);
+    writeFile(m_folder / "ramp.ppm", ppm);
+    writeFile(m_folder / "ramp.pgm", pgm);
     for (const char* name : {"ramp.ppm", "ramp.pgm"}) {
-        const std::string path = folder / name;
+        const std::string path = m_folder / name;
         FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(path.c_str()), path.c_str());
         ASSERT_TRUE(image);
         ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, (path + ".png").c_str()));
         FreeImage_Unload(image);
     }
-    ASSERT_EQ(run(kSmallPage + "-o png.prn ramp.ppm.png ramp.pgm.png"), 0) << readFile(folder / "err.txt");
-    ASSERT_EQ(run(kSmallPage + "-o pnm.prn ramp.ppm ramp.pgm"), 0) << readFile(folder / "err.txt");
-    const std::string png = readFile(folder / "png.prn");
+    ASSERT_EQ(run(kSmallPage + "-o png.prn ramp.ppm.png ramp.pgm.png"), 0) << readFile(m_folder / "err.txt");
+    ASSERT_EQ(run(kSmallPage + "-o pnm.prn ramp.ppm ramp.pgm"), 0) << readFile(m_folder / "err.txt");
+    const std::string png = readFile(m_folder / "png.prn");
     ASSERT_FALSE(png.empty());
-    EXPECT_EQ(readFile(folder / "pnm.prn"), png);
+    EXPECT_EQ(readFile(m_folder / "pnm.prn"), png);
 }
 
 TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
     // A local spool folder with a printer whose port is a file.
-    const fs::path spool = folder / "spool";
+    const fs::path spool = m_folder / "spool";
     fs::create_directories(spool / "out");
     writeFile(spool / "printers.ini", "[Counter]\nDriver=Ostravel ZT-408\nPort=out/stream.prn\nAttributes=0\n"
                                       "[Away]\nDriver=Ostravel ZT-408\nPort=gone/stream.prn\nAttributes=0\n");
     const std::string spoolEnv = "TQ_SPOOL_DIR='" + spool.string() + "'";
 
-    ASSERT_EQ(run(kSmallPage + "--copies 2 -o file.prn red.png blue.png"), 0) << readFile(folder / "err.txt");
+    ASSERT_EQ(run(kSmallPage + "--copies 2 -o file.prn red.png blue.png"), 0) << readFile(m_folder / "err.txt");
     ASSERT_EQ(run(kSmallPage + "--copies 2 -o - red.png blue.png > stdout.prn"), 0);
     ASSERT_EQ(run(kSmallPage + "--copies 2 --printer Counter red.png blue.png", spoolEnv), 0)
-        << readFile(folder / "err.txt");
-    const std::string file = readFile(folder / "file.prn");
+        << readFile(m_folder / "err.txt");
+    const std::string file = readFile(m_folder / "file.prn");
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(readFile(folder / "stdout.prn"), file);
+    EXPECT_EQ(readFile(m_folder / "stdout.prn"), file);
     EXPECT_EQ(readFile(spool / "out" / "stream.prn"), file);
 
     // A printer the spooler does not have, and a spooler that does not answer, are told apart.
     EXPECT_EQ(run(kSmallPage + "--printer Nobody red.png", spoolEnv), 1);
-    EXPECT_EQ(readFile(folder / "err.txt"), "tqink-render: No printer \"Nobody\" in the local spool folder's printer list " +
+    EXPECT_EQ(readFile(m_folder / "err.txt"), "tqink-render: No printer \"Nobody\" in the local spool folder's printer list " +
                                                 (spool / "printers.ini").string() + " (it lists \"Counter\", \"Away\").\n");
     EXPECT_EQ(run(kSmallPage + "--printer Counter red.png", "TQ_SPOOLER=cups CUPS_SERVER=127.0.0.1:1"), 1);
-    EXPECT_EQ(readFile(folder / "err.txt").rfind("tqink-render: The CUPS scheduler at 127.0.0.1:1 does not answer", 0),
+    EXPECT_EQ(readFile(m_folder / "err.txt").rfind("tqink-render: The CUPS scheduler at 127.0.0.1:1 does not answer", 0),
               0u)
-        << readFile(folder / "err.txt");
+        << readFile(m_folder / "err.txt");
 
     // A port that cannot take the job: it waits in the queue, and the program says so.
     EXPECT_EQ(run(kSmallPage + "--copies 2 --printer Away red.png blue.png", spoolEnv), 3);
-    const std::string said = readFile(folder / "err.txt");
+    const std::string said = readFile(m_folder / "err.txt");
     EXPECT_NE(said.find("waits in the printer's queue"), std::string::npos) << said;
     EXPECT_NE(said.find("tq-queue \"Away\""), std::string::npos) << said;
     EXPECT_EQ(readFile(spool / "queue" / "Away" / "1-tqink-render.job"), file);
@@ -168,8 +168,8 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
 
 TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
     ASSERT_EQ(run(kSmallPage + "-o out.prn red.png", "TQINKGFX_TRACE=verbose"), 0);
-    EXPECT_EQ(readFile(folder / "err.txt"), "");
-    const std::string log = readFile(folder / "tmp" / "tqinkgfx.log");
+    EXPECT_EQ(readFile(m_folder / "err.txt"), "");
+    const std::string log = readFile(m_folder / "tmp" / "tqinkgfx.log");
     EXPECT_NE(log.find("parsing options: scale=100:copies=1:duplex=0:dump_name=p%d.png:time_stamp=1"),
               std::string::npos);
     EXPECT_NE(log.find("trace verbose: DrvEnablePDEV("), std::string::npos);
@@ -177,13 +177,13 @@ TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
 
     // Without a consumer no trace event is written; the log is new at every load.
     ASSERT_EQ(run(kSmallPage + "-o out.prn red.png"), 0);
-    EXPECT_EQ(readFile(folder / "tmp" / "tqinkgfx.log").find("trace "), std::string::npos);
+    EXPECT_EQ(readFile(m_folder / "tmp" / "tqinkgfx.log").find("trace "), std::string::npos);
 
     // What the image library says about a TIFF's private tags goes to the tool's log.
-    writeImage(folder / "green.tif", 20, 10, 0, 255, 0, FIF_TIFF);
+    writeImage(m_folder / "green.tif", 20, 10, 0, 255, 0, FIF_TIFF);
     ASSERT_EQ(run(kSmallPage + "-o out.prn green.tif"), 0);
-    EXPECT_EQ(readFile(folder / "err.txt"), "");
-    EXPECT_NE(readFile(folder / "tmp" / "tqink-render.log").find("libtiff "), std::string::npos);
+    EXPECT_EQ(readFile(m_folder / "err.txt"), "");
+    EXPECT_NE(readFile(m_folder / "tmp" / "tqink-render.log").find("libtiff "), std::string::npos);
 }
 
 // Every failure ends with one line naming what went wrong, and a stream file the job was to
@@ -191,10 +191,10 @@ TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
 // job rendered whole. A name that is no regular file (a pipe, a device) is written in place and
 // never removed.
 TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
-    writeFile(folder / "text.png", "not an image");
-    writeFile(folder / "empty.png", "");
-    fs::create_directories(folder / "pictures.png");
-    writeFile(folder / "cut.png", readFile(folder / "blue.png").substr(0, 60));
+    writeFile(m_folder / "text.png", "not an image");
+    writeFile(m_folder / "empty.png", "");
+    fs::create_directories(m_folder / "pictures.png");
+    writeFile(m_folder / "cut.png", readFile(m_folder / "blue.png").substr(0, 60));
     const std::string older = "the stream of an earlier job";
     struct Case { std::string args; int status; std::string says; };
     const Case cases[] = {
@@ -216,44 +216,44 @@ TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        writeFile(folder / "out.prn", older);
+        writeFile(m_folder / "out.prn", older);
         EXPECT_EQ(run(c.args), c.status);
-        const std::string said = readFile(folder / "err.txt");
+        const std::string said = readFile(m_folder / "err.txt");
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
-        EXPECT_EQ(readFile(folder / "out.prn"), older);
-        EXPECT_FALSE(fs::exists(folder / "new.prn"));
+        EXPECT_EQ(readFile(m_folder / "out.prn"), older);
+        EXPECT_FALSE(fs::exists(m_folder / "new.prn"));
     }
     // No half-written file is left beside it, and a file that did not exist is not made.
     EXPECT_EQ(run("-o new.prn missing.png"), 1);
-    EXPECT_FALSE(fs::exists(folder / "new.prn"));
-    for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_FALSE(fs::exists(m_folder / "new.prn"));
+    for (const auto& entry : fs::directory_iterator(m_folder))
         EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 
     // A job that renders whole replaces the file and keeps its permissions.
-    fs::permissions(folder / "out.prn", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_EQ(run(kSmallPage + "-o out.prn red.png"), 0) << readFile(folder / "err.txt");
-    EXPECT_NE(readFile(folder / "out.prn"), older);
-    EXPECT_EQ(fs::status(folder / "out.prn").permissions() & fs::perms::all,
+    fs::permissions(m_folder / "out.prn", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(run(kSmallPage + "-o out.prn red.png"), 0) << readFile(m_folder / "err.txt");
+    EXPECT_NE(readFile(m_folder / "out.prn"), older);
+    EXPECT_EQ(fs::status(m_folder / "out.prn").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // A pipe (as a device would be) is written in place, and stays when the job fails.
-    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_folder / "pipe").c_str(), 0600), 0);
     for (const std::string image : {"red.png", "missing.png"}) {
         SCOPED_TRACE(image);
         std::string piped;
         std::thread reader([&] {
-            const int fd = ::open((folder / "pipe").c_str(), O_RDONLY);
+            const int fd = ::open((m_folder / "pipe").c_str(), O_RDONLY);
             char chunk[4096];
             for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) piped.append(chunk, std::size_t(n));
             if (fd >= 0) ::close(fd);
         });
         const int status = run(kSmallPage + "-o pipe " + image);
         // A reader still waiting for a writer (the program never opened the pipe) is let go.
-        const int release = ::open((folder / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        const int release = ::open((m_folder / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
         if (release >= 0) ::close(release);
         reader.join();
         EXPECT_EQ(status, image == "red.png" ? 0 : 1);
-        EXPECT_EQ(fs::status(folder / "pipe").type(), fs::file_type::fifo);
+        EXPECT_EQ(fs::status(m_folder / "pipe").type(), fs::file_type::fifo);
         EXPECT_EQ(piped.empty(), image != "red.png");
     }
 }
@@ -285,24 +285,24 @@ TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding) {
     const std::string older = "the stream of an earlier job";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(folder / c.name, c.bytes);
-        ASSERT_EQ(fs::file_size(folder / c.name), c.bytes.size());
-        writeFile(folder / "out.prn", older);
+        writeFile(m_folder / c.name, c.bytes);
+        ASSERT_EQ(fs::file_size(m_folder / c.name), c.bytes.size());
+        writeFile(m_folder / "out.prn", older);
         EXPECT_EQ(run(kSmallPage + "-o out.prn red.png " + c.name), 1);
-        EXPECT_EQ(readFile(folder / "err.txt"), "tqink-render: " + c.says + "; out.prn is left as it was\n");
-        EXPECT_EQ(readFile(folder / "out.prn"), older);
+        EXPECT_EQ(readFile(m_folder / "err.txt"), "tqink-render: " + c.says + "; out.prn is left as it was\n");
+        EXPECT_EQ(readFile(m_folder / "out.prn"), older);
     }
     // A sheet scanned at twice the page's resolution is within the bound: this header gets as far
     // as decoding (and fails there, as it holds no pixels).
     std::string scan = "P6\n4961 7016\n255\n";
     scan.resize(58, '\0');
-    writeFile(folder / "scan.ppm", scan);
+    writeFile(m_folder / "scan.ppm", scan);
     EXPECT_EQ(run("--kind 100 --dpi 300 --paper A4 -o out.prn scan.ppm"), 1);
-    EXPECT_EQ(readFile(folder / "err.txt"),
+    EXPECT_EQ(readFile(m_folder / "err.txt"),
               "tqink-render: scan.ppm: cannot be decoded as PNM (damaged or cut short); out.prn is left as it was\n");
-    ASSERT_EQ(::mkfifo((folder / "image.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_folder / "image.png").c_str(), 0600), 0);
     EXPECT_EQ(run(kSmallPage + "-o out.prn image.png"), 1);
-    EXPECT_EQ(readFile(folder / "err.txt"),
+    EXPECT_EQ(readFile(m_folder / "err.txt"),
               "tqink-render: image.png: is not a regular file; save the image to a file first; out.prn is left as it was\n");
 }
 
