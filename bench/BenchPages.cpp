@@ -9,13 +9,16 @@
 
 namespace tq::bench {
 
-std::string PagesFolder(int& argc, char** argv) {
+std::string PagesFolder(int& argc, char** argv)
+{
     std::string folder;
-    if (const char* env = std::getenv("TQ_BENCH_PAGES")) folder = env;
+    if (const char* env = std::getenv("TQ_BENCH_PAGES"))
+        folder = env;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--pages=", 8) == 0) {
             folder = argv[i] + 8;
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
             --argc;
             break;
         }
@@ -25,12 +28,15 @@ std::string PagesFolder(int& argc, char** argv) {
 
 namespace {
 
-bool LoadPpm(const std::string& path, RgbPage& page) {
+bool LoadPpm(const std::string& path, RgbPage& page)
+{
     FIBITMAP* bitmap = FreeImage_Load(FIF_PPMRAW, path.c_str(), 0);
-    if (!bitmap) return false;
+    if (!bitmap)
+        return false;
     FIBITMAP* rgb = FreeImage_ConvertTo24Bits(bitmap);
     FreeImage_Unload(bitmap);
-    if (!rgb) return false;
+    if (!rgb)
+        return false;
     const unsigned width = FreeImage_GetWidth(rgb), height = FreeImage_GetHeight(rgb);
     const unsigned pitch = (width * 3 + 3) & ~3u;
     page.pixels.assign(std::size_t(pitch) * height, 0);
@@ -49,13 +55,16 @@ bool LoadPpm(const std::string& path, RgbPage& page) {
 
 } // namespace
 
-std::string PagePath(const std::string& folder, const char* name) {
+std::string PagePath(const std::string& folder, const char* name)
+{
     return (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
 }
 
-bool LoadPage(const std::string& folder, const char* name, RgbPage& page) {
+bool LoadPage(const std::string& folder, const char* name, RgbPage& page)
+{
     const std::string path = PagePath(folder, name);
-    if (!folder.empty() && LoadPpm(path, page)) return true;
+    if (!folder.empty() && LoadPpm(path, page))
+        return true;
     std::printf("skipping %s: no page at %s (give --pages=DIR or TQ_BENCH_PAGES)\n", name, path.c_str());
     return false;
 }

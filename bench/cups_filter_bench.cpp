@@ -29,15 +29,18 @@ constexpr const char* kGutenprintDriver = "/usr/lib/cups/driver/gutenprint.5.3";
 // An ink-jet printer of Gutenprint's with a 600 x 600 dpi mode.
 constexpr const char* kGutenprintModel = "gutenprint.5.3://hp-dj_990c/expert";
 
-fs::path ownFolder() {
+fs::path ownFolder()
+{
     std::error_code ec;
     return fs::read_symlink("/proc/self/exe", ec).parent_path();
 }
 
 // The page as a CUPS raster: A4 of whole points, no margins, 8-bit RGB lines top first.
-bool writeRaster(const tq::bench::RgbPage& page, const fs::path& path) {
+bool writeRaster(const tq::bench::RgbPage& page, const fs::path& path)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
     cups_page_header2_t header;
     std::memset(&header, 0, sizeof header);
@@ -68,18 +71,23 @@ bool writeRaster(const tq::bench::RgbPage& page, const fs::path& path) {
         }
         ok = cupsRasterWritePixels(raster, line.data(), header.cupsBytesPerLine) == header.cupsBytesPerLine;
     }
-    if (raster) cupsRasterClose(raster);
+    if (raster)
+        cupsRasterClose(raster);
     return ::close(fd) == 0 && ok;
 }
 
 // Runs a program with standard input and output on files and extra environment entries; true
 // when it ended with 0.
-bool runWith(std::vector<std::string> args, const fs::path& in, const fs::path& out, std::vector<std::string> env) {
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+bool runWith(std::vector<std::string> args, const fs::path& in, const fs::path& out, std::vector<std::string> env)
+{
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
     std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -99,7 +107,8 @@ struct FilterRun {
     std::string options;
 };
 
-void filterJob(benchmark::State& state, FilterRun run, fs::path raster, fs::path out) {
+void filterJob(benchmark::State& state, FilterRun run, fs::path raster, fs::path out)
+{
     for (auto _ : state)
         if (!runWith({run.program, "1", "bench", "invoice", "1", run.options}, raster, out, {"PPD=" + run.ppd})) {
             state.SkipWithError((run.program + " failed").c_str());
@@ -112,7 +121,8 @@ void filterJob(benchmark::State& state, FilterRun run, fs::path raster, fs::path
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::string folder = tq::bench::PagesFolder(argc, argv);
     const fs::path scratch = fs::temp_directory_path() / ("cups-filter-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
@@ -121,20 +131,20 @@ int main(int argc, char** argv) {
     if (tq::bench::LoadPage(folder, "invoice", page) && writeRaster(page, raster)) {
         const fs::path ppds = ownFolder().parent_path() / "ppd" / "ostravel";
         for (const char* kind : {"100", "101", "103"})
-            benchmark::RegisterBenchmark((std::string("Rastertotqink/kind") + kind + "/invoice").c_str(), filterJob,
-                                         FilterRun{(ownFolder() / "rastertotqink").string(),
-                                                   (ppds / "ostravel-zt-408.ppd").string(),
-                                                   std::string("TqKind=") + kind + " PageSize=A4 Resolution=600dpi ColorModel=RGB"},
-                                         raster, scratch / "tqink.prn")
+            benchmark::RegisterBenchmark(
+                (std::string("Rastertotqink/kind") + kind + "/invoice").c_str(), filterJob,
+                FilterRun{(ownFolder() / "rastertotqink").string(), (ppds / "ostravel-zt-408.ppd").string(),
+                          std::string("TqKind=") + kind + " PageSize=A4 Resolution=600dpi ColorModel=RGB"},
+                raster, scratch / "tqink.prn")
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
         const fs::path gutenprintPpd = scratch / "gutenprint.ppd";
         if (fs::exists(kGutenprintFilter) &&
             runWith({kGutenprintDriver, "cat", kGutenprintModel}, "/dev/null", gutenprintPpd, {}))
-            benchmark::RegisterBenchmark("Rastertogutenprint/invoice", filterJob,
-                                         FilterRun{kGutenprintFilter, gutenprintPpd.string(),
-                                                   "PageSize=A4 Resolution=600dpi ColorModel=RGB"},
-                                         raster, scratch / "gutenprint.prn")
+            benchmark::RegisterBenchmark(
+                "Rastertogutenprint/invoice", filterJob,
+                FilterRun{kGutenprintFilter, gutenprintPpd.string(), "PageSize=A4 Resolution=600dpi ColorModel=RGB"},
+                raster, scratch / "gutenprint.prn")
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
         else

@@ -33,7 +33,8 @@ using BenchPage = tq::bench::RgbPage;
 class NullProcessor : public DocumentProcessInk1 {
 public:
     using DocumentProcessInk1::DocumentProcessInk1;
-    int ProcessPage(const PageImage& page) override {
+    int ProcessPage(const PageImage& page) override
+    {
         benchmark::DoNotOptimize(page.bits[0]);
         return 0;
     }
@@ -46,14 +47,16 @@ public:
 
 class CountingChannel : public PrinterChannel {
 public:
-    std::uint32_t write(const void*, std::uint32_t count) override {
+    std::uint32_t write(const void*, std::uint32_t count) override
+    {
         bytes += count;
         return count;
     }
     std::uint64_t bytes = 0;
 };
 
-void handOver(benchmark::State& state, const BenchPage* page, bool landscape) {
+void handOver(benchmark::State& state, const BenchPage* page, bool landscape)
+{
     DEVMODEW dm{};
     dm.dmSize = sizeof dm;
     widen("A4", dm.dmFormName, CCHFORMNAME);
@@ -78,7 +81,8 @@ void handOver(benchmark::State& state, const BenchPage* page, bool landscape) {
     for (auto _ : state) {
         DrvStartPage(so);
         state.PauseTiming();
-        for (std::uint32_t y = 0; y < std::min<std::uint32_t>(page->image.height, std::uint32_t(so->sizlBitmap.cy)); ++y)
+        for (std::uint32_t y = 0; y < std::min<std::uint32_t>(page->image.height, std::uint32_t(so->sizlBitmap.cy));
+             ++y)
             std::memcpy(static_cast<std::uint8_t*>(so->pvScan0) + std::size_t(y) * so->lDelta, page->image.Row(y),
                         rowBytes);
         state.ResumeTiming();
@@ -88,7 +92,8 @@ void handOver(benchmark::State& state, const BenchPage* page, bool landscape) {
     EngDeleteDeviceHandle(hdev);
 }
 
-void storeRaw(benchmark::State& state, const BenchPage* page) {
+void storeRaw(benchmark::State& state, const BenchPage* page)
+{
     for (auto _ : state) {
         auto stored = StoredPage::Make(page->image, false);
         benchmark::DoNotOptimize(stored->data.data());
@@ -96,7 +101,8 @@ void storeRaw(benchmark::State& state, const BenchPage* page) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(page->image.ByteSize()));
 }
 
-void storeCompressed(benchmark::State& state, const BenchPage* page) {
+void storeCompressed(benchmark::State& state, const BenchPage* page)
+{
     std::uint64_t size = 0;
     for (auto _ : state) {
         auto stored = StoredPage::Make(page->image, true);
@@ -107,17 +113,20 @@ void storeCompressed(benchmark::State& state, const BenchPage* page) {
     state.counters["ratio"] = double(page->image.ByteSize()) / double(size ? size : 1);
 }
 
-void inflate(benchmark::State& state, const BenchPage* page) {
+void inflate(benchmark::State& state, const BenchPage* page)
+{
     const auto stored = StoredPage::Make(page->image, true);
     for (auto _ : state) {
         StoredPageView view(*stored);
-        if (!view.Valid()) state.SkipWithError("inflate failed");
+        if (!view.Valid())
+            state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(view.Page().bits);
     }
 }
 
 // One job of one page through the entry points, as tqink-render runs it, minus the files.
-void wholeJob(benchmark::State& state, const BenchPage* page, int kind) {
+void wholeJob(benchmark::State& state, const BenchPage* page, int kind)
+{
     DEVMODEW dm{};
     widen("A4", dm.dmFormName, CCHFORMNAME);
     dm.dmFields = DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_PRINTQUALITY | DM_FORMNAME;
@@ -128,7 +137,7 @@ void wholeJob(benchmark::State& state, const BenchPage* page, int kind) {
     dm.dmYResolution = 600;
     std::vector<std::uint8_t> part(1072, 0);
     part[32] = std::uint8_t(kind);
-    part[34] = part[36] = 1200 & 0xFF;  // head 1200 x 1200 dpi, 416 pins
+    part[34] = part[36] = 1200 & 0xFF; // head 1200 x 1200 dpi, 416 pins
     part[35] = part[37] = 1200 >> 8;
     part[38] = 416 & 0xFF;
     part[39] = 416 >> 8;
@@ -156,7 +165,8 @@ void wholeJob(benchmark::State& state, const BenchPage* page, int kind) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // The module's log lines would go nowhere useful; the bench keeps them in memory.
     tq::gfx::log::LogCapture quiet;
     const std::string folder = tq::bench::PagesFolder(argc, argv);
@@ -167,10 +177,13 @@ int main(int argc, char** argv) {
             continue;
         const BenchPage* p = page.get();
         const std::string n = name;
-        benchmark::RegisterBenchmark(("HandOver/portrait/" + n).c_str(), handOver, p, false)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("HandOver/landscape/" + n).c_str(), handOver, p, true)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("HandOver/portrait/" + n).c_str(), handOver, p, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("HandOver/landscape/" + n).c_str(), handOver, p, true)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("StoreRaw/" + n).c_str(), storeRaw, p)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("StoreCompressed/" + n).c_str(), storeCompressed, p)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("StoreCompressed/" + n).c_str(), storeCompressed, p)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Inflate/" + n).c_str(), inflate, p)->Unit(benchmark::kMillisecond);
         for (const int kind : {100, 101, 103})
             benchmark::RegisterBenchmark(("WholeJob/kind" + std::to_string(kind) + "/" + n).c_str(), wholeJob, p, kind)

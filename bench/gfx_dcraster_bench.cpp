@@ -32,8 +32,7 @@ void* Track(std::size_t n)
     *static_cast<std::size_t*>(p) = n;
     const std::size_t live = g_live.fetch_add(n) + n;
     std::size_t peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {}
     return static_cast<char*>(p) + sizeof(std::max_align_t);
 }
 
@@ -47,12 +46,30 @@ void Untrack(void* q)
 }
 } // namespace
 
-void* operator new(std::size_t n) { return Track(n); }
-void* operator new[](std::size_t n) { return Track(n); }
-void operator delete(void* p) noexcept { Untrack(p); }
-void operator delete[](void* p) noexcept { Untrack(p); }
-void operator delete(void* p, std::size_t) noexcept { Untrack(p); }
-void operator delete[](void* p, std::size_t) noexcept { Untrack(p); }
+void* operator new(std::size_t n)
+{
+    return Track(n);
+}
+void* operator new[](std::size_t n)
+{
+    return Track(n);
+}
+void operator delete(void* p) noexcept
+{
+    Untrack(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Untrack(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Untrack(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Untrack(p);
+}
 
 namespace {
 

@@ -42,35 +42,51 @@ namespace {
 std::atomic<std::size_t> g_live{0};
 std::atomic<std::size_t> g_peak{0};
 
-void* Counted(void* p) {
+void* Counted(void* p)
+{
     if (p) {
         const std::size_t live = g_live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
         std::size_t peak = g_peak.load();
-        while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-        }
+        while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {}
     }
     return p;
 }
-void Uncount(void* p) {
+void Uncount(void* p)
+{
     if (p)
         g_live.fetch_sub(malloc_usable_size(p));
 }
 } // namespace
 
 extern "C" {
-void* malloc(std::size_t n) { return Counted(__libc_malloc(n)); }
-void* calloc(std::size_t n, std::size_t size) { return Counted(__libc_calloc(n, size)); }
-void* realloc(void* p, std::size_t n) {
+void* malloc(std::size_t n)
+{
+    return Counted(__libc_malloc(n));
+}
+void* calloc(std::size_t n, std::size_t size)
+{
+    return Counted(__libc_calloc(n, size));
+}
+void* realloc(void* p, std::size_t n)
+{
     Uncount(p);
     return Counted(__libc_realloc(p, n));
 }
-void* memalign(std::size_t alignment, std::size_t n) { return Counted(__libc_memalign(alignment, n)); }
-void* aligned_alloc(std::size_t alignment, std::size_t n) { return Counted(__libc_memalign(alignment, n)); }
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+void* memalign(std::size_t alignment, std::size_t n)
+{
+    return Counted(__libc_memalign(alignment, n));
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n)
+{
+    return Counted(__libc_memalign(alignment, n));
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n)
+{
     *out = Counted(__libc_memalign(alignment, n));
     return *out ? 0 : ENOMEM;
 }
-void free(void* p) {
+void free(void* p)
+{
     Uncount(p);
     __libc_free(p);
 }
@@ -82,7 +98,11 @@ using namespace tq::gfx;
 // Peak heap above the live bytes at its start, over one measured step.
 class HeapPeak {
 public:
-    HeapPeak() : m_base(g_live.load()) { g_peak.store(m_base); }
+    HeapPeak()
+        : m_base(g_live.load())
+    {
+        g_peak.store(m_base);
+    }
     std::size_t extra() const { return g_peak.load() - m_base; }
 
 private:
@@ -90,12 +110,13 @@ private:
 };
 
 struct BenchPage : tq::bench::RgbPage {
-    OwnedPage mono;       // dithered, as the default options print
-    OwnedPage split;      // black/red halves
-    OwnedPage splitMono;  // the split page reduced
+    OwnedPage mono;      // dithered, as the default options print
+    OwnedPage split;     // black/red halves
+    OwnedPage splitMono; // the split page reduced
 };
 
-bool convertPage(BenchPage& page) {
+bool convertPage(BenchPage& page)
+{
     const MonoSettings dither;
     page.split = SplitBlackRed(page.image);
     return ConvertToMono(page.image, dither, page.mono) && ConvertToMono(page.split.page, dither, page.splitMono);
@@ -103,26 +124,30 @@ bool convertPage(BenchPage& page) {
 
 struct Counter {
     std::uint64_t bytes = 0;
-    static std::uint32_t Write(void* context, const void*, std::uint32_t count) {
+    static std::uint32_t Write(void* context, const void*, std::uint32_t count)
+    {
         static_cast<Counter*>(context)->bytes += count;
         return count;
     }
 };
 
-void convert(benchmark::State& state, const BenchPage* page, std::uint8_t threshold) {
+void convert(benchmark::State& state, const BenchPage* page, std::uint8_t threshold)
+{
     MonoSettings settings;
     settings.threshold = threshold;
     std::size_t peak = 0;
     for (auto _ : state) {
         HeapPeak heap;
         OwnedPage mono;
-        if (!ConvertToMono(page->image, settings, mono)) state.SkipWithError("conversion failed");
+        if (!ConvertToMono(page->image, settings, mono))
+            state.SkipWithError("conversion failed");
         peak = heap.extra();
     }
     state.counters["peak_extra_heap_MB"] = double(peak) / 1e6;
 }
 
-void split(benchmark::State& state, const BenchPage* page) {
+void split(benchmark::State& state, const BenchPage* page)
+{
     std::size_t peak = 0;
     for (auto _ : state) {
         HeapPeak heap;
@@ -133,7 +158,8 @@ void split(benchmark::State& state, const BenchPage* page) {
     state.counters["peak_extra_heap_MB"] = double(peak) / 1e6;
 }
 
-void passes(benchmark::State& state, const BenchPage* page, int mode, bool twoColour) {
+void passes(benchmark::State& state, const BenchPage* page, int mode, bool twoColour)
+{
     Counter counter;
     PassPageJob job;
     job.params.deviceXRes = job.params.deviceYRes = 1200;
@@ -156,33 +182,40 @@ void passes(benchmark::State& state, const BenchPage* page, int mode, bool twoCo
     state.counters["peak_extra_heap_KB"] = double(peak) / 1e3;
 }
 
-std::filesystem::path ownFolder() {
+std::filesystem::path ownFolder()
+{
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
 
-std::vector<std::string> renderArguments(const std::string& page, int kind, const std::string& out) {
+std::vector<std::string> renderArguments(const std::string& page, int kind, const std::string& out)
+{
     return {(ownFolder() / "tqink-render").string(), "--kind", std::to_string(kind), "--paper", "A4", "-o", out, page};
 }
 
 // Runs tqink-render once; its peak resident size in KB, or -1 when it fails.
-long runRender(std::vector<std::string> args) {
+long runRender(std::vector<std::string> args)
+{
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
     return usage.ru_maxrss;
 }
 
 // The whole job in its own process: image file in, stream file out. The peak resident size
 // was taken before the bench loaded its pages (a spawned child starts with its parent's size).
-void renderJob(benchmark::State& state, const std::string& page, int kind, long peakRssKB) {
-    const std::string out = (std::filesystem::temp_directory_path() /
-                             ("gfx-pass-bench-" + std::to_string(getpid()) + ".prn")).string();
+void renderJob(benchmark::State& state, const std::string& page, int kind, long peakRssKB)
+{
+    const std::string out =
+        (std::filesystem::temp_directory_path() / ("gfx-pass-bench-" + std::to_string(getpid()) + ".prn")).string();
     for (auto _ : state)
         if (runRender(renderArguments(page, kind, out)) < 0) {
             state.SkipWithError("tqink-render failed");
@@ -197,13 +230,14 @@ void renderJob(benchmark::State& state, const std::string& page, int kind, long 
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // The module's log lines would go to a file in TMP; the bench keeps them in memory.
     tq::gfx::log::LogCapture quiet;
     const std::string folder = tq::bench::PagesFolder(argc, argv);
     static std::vector<std::unique_ptr<BenchPage>> pages;
-    const std::string scratch = (std::filesystem::temp_directory_path() /
-                                ("gfx-pass-bench-rss-" + std::to_string(getpid()) + ".prn")).string();
+    const std::string scratch =
+        (std::filesystem::temp_directory_path() / ("gfx-pass-bench-rss-" + std::to_string(getpid()) + ".prn")).string();
     for (const char* name : tq::bench::kPageNames) {
         const std::string path = tq::bench::PagePath(folder, name);
         if (!folder.empty() && std::filesystem::exists(path))
@@ -225,13 +259,16 @@ int main(int argc, char** argv) {
         }
         const BenchPage* p = page.get();
         const std::string n = name;
-        benchmark::RegisterBenchmark(("ConvertToMono/dither/" + n).c_str(), convert, p, 0)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ConvertToMono/threshold/" + n).c_str(), convert, p, 128)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ConvertToMono/dither/" + n).c_str(), convert, p, 0)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ConvertToMono/threshold/" + n).c_str(), convert, p, 128)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SplitBlackRed/" + n).c_str(), split, p)->Unit(benchmark::kMillisecond);
         for (int mode = 0; mode <= 5; ++mode)
             for (const bool two : {false, true})
-                benchmark::RegisterBenchmark(("Passes/mode" + std::to_string(mode) + (two ? "/red/" : "/black/") + n).c_str(),
-                                             passes, p, mode, two)
+                benchmark::RegisterBenchmark(
+                    ("Passes/mode" + std::to_string(mode) + (two ? "/red/" : "/black/") + n).c_str(), passes, p, mode,
+                    two)
                     ->Unit(benchmark::kMillisecond);
         pages.push_back(std::move(page));
     }

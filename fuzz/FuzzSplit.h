@@ -41,7 +41,10 @@ void FeedInPieces(std::span<const std::uint8_t> data, const std::vector<std::siz
 }
 
 // One byte at a time, for inputs short enough that this stays quick.
-inline std::vector<std::size_t> SingleBytes(std::size_t size) { return std::vector<std::size_t>(size, 1); }
+inline std::vector<std::size_t> SingleBytes(std::size_t size)
+{
+    return std::vector<std::size_t>(size, 1);
+}
 
 inline constexpr std::size_t kSingleByteLimit = 4096;
 

@@ -52,8 +52,7 @@ struct Reader {
     std::function<Read(const QByteArray& reply)> read;
 };
 
-template <typename Dialog>
-Reader readerOf(const char* name, int item, std::function<void()> before = {})
+template <typename Dialog> Reader readerOf(const char* name, int item, std::function<void()> before = {})
 {
     auto roads = std::make_shared<InkFakeRoads>();
     tq::g_iItemIndex = item;

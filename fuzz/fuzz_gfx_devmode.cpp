@@ -22,7 +22,8 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     using namespace tq;
     // The buffer holds what dmSize and dmDriverExtra say it holds: the engine guarantees that.
     std::vector<std::uint8_t> buffer(data, data + size);

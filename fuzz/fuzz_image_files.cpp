@@ -75,7 +75,6 @@ bool readPnmRows(const tq::render::ImageHeader& header, std::uint32_t pageWidth)
     return true;
 }
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

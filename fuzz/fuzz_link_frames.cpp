@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char type = char(data[0]);
         const std::string payload(reinterpret_cast<const char*>(data), size);
         const std::string framed = link::frameHeader(type, std::uint32_t(payload.size())) + payload;
-        const Reading back = read(std::span(reinterpret_cast<const std::uint8_t*>(framed.data()), framed.size()), {framed.size()});
+        const Reading back =
+            read(std::span(reinterpret_cast<const std::uint8_t*>(framed.data()), framed.size()), {framed.size()});
         if (type == link::kRead)
             check(back.data == payload && back.frames.empty(), "a data frame does not read back");
         else if (!back.broken)

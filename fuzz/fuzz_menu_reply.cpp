@@ -38,7 +38,8 @@ QByteArray le32(quint32 v)
 // Stray bytes hold neither the marker's first byte nor the magic's, so neither is seen in them.
 QByteArray stray(FuzzedDataProvider& in)
 {
-    QByteArray bytes = QByteArray::fromStdString(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, kMaxStray)));
+    QByteArray bytes =
+        QByteArray::fromStdString(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, kMaxStray)));
     for (char& c : bytes)
         if (c == '\x1B' || c == 'Q')
             c = '.';
@@ -82,7 +83,8 @@ void anyReplies(FuzzedDataProvider& in)
     later.stream = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
     later.pieces = cuts(later.stream);
     const auto data = tq::menu::MenuDataFromReplies(first, [&](qint32 room) { return later.read(room); });
-    check(!data || (!data->isEmpty() && data->size() < tq::menu::kMenuReplyBufferSize), "menu data larger than the buffer");
+    check(!data || (!data->isEmpty() && data->size() < tq::menu::kMenuReplyBufferSize),
+          "menu data larger than the buffer");
 }
 
 // A printer that sends its container after stray bytes, whole or announced.
@@ -90,7 +92,8 @@ void soundPrinter(FuzzedDataProvider& in, bool whole)
 {
     const QByteArray before = stray(in);
     const QByteArray container =
-        QByteArray(kMagic, 4) + QByteArray::fromStdString(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, kMaxContainer)));
+        QByteArray(kMagic, 4) +
+        QByteArray::fromStdString(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, kMaxContainer)));
     const QByteArray head = QByteArray(kMarker, 5) + le32(quint32(container.size())) + QByteArray(2, '\0');
     const QByteArray tail(1, '\x1F');
     QByteArray first = before + head;

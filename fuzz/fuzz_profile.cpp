@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (back.encoding() != before.encoding())
             continue; // the save refuses this change; the check of that is the file's own test
         // A name with a line break in it is written with a blank instead: another name.
-        const bool plainNames = c.section.find_first_of("\r\n") == std::string::npos &&
-                                c.key.find_first_of("\r\n") == std::string::npos;
+        const bool plainNames =
+            c.section.find_first_of("\r\n") == std::string::npos && c.key.find_first_of("\r\n") == std::string::npos;
         if (!plainNames)
             continue;
         check(back.value(c.section, c.key) == c.value, "a value written does not read back");

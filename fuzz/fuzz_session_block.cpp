@@ -114,7 +114,8 @@ void checkComponent(FuzzedDataProvider& in)
           "the printer got other bytes than the block's instruction");
     const std::size_t expected = std::min<std::size_t>({count ? reply.size() : 0, room, block::kDataRoom});
     check(length == expected, "the reply length is not the reply cut to the room");
-    check(done == (std::min<std::size_t>(room, block::kDataRoom) == 0 || expected > 0), "the result does not tell the exchange");
+    check(done == (std::min<std::size_t>(room, block::kDataRoom) == 0 || expected > 0),
+          "the result does not tell the exchange");
     check(std::equal(reply.begin(), reply.begin() + std::ptrdiff_t(expected), after.begin() + block::kDataOffset),
           "the reply is not in the block");
     std::copy(before.begin() + block::kDataOffset, before.begin() + std::ptrdiff_t(block::kDataOffset + expected),
@@ -142,21 +143,25 @@ void checkHost(FuzzedDataProvider& in)
     const std::vector<std::uint8_t> before = buffer;
     const void* bytes = shared ? static_cast<const void*>(buffer.data()) : instruction.data();
     quint32 length = room;
-    const bool done = tq::link::SessionWriteAndRead(QString::fromLatin1(kFakePrinter), bytes, quint32(instruction.size()),
-                                                    length, buffer.data());
+    const bool done = tq::link::SessionWriteAndRead(QString::fromLatin1(kFakePrinter), bytes,
+                                                    quint32(instruction.size()), length, buffer.data());
 
     if (instruction.size() > tq::link::kSessionDataRoom) {
-        check(!done && length == 0 && tq::fuzz::fakePrinterWritten().empty() && buffer == before, "an instruction over the block's room was sent");
+        check(!done && length == 0 && tq::fuzz::fakePrinterWritten().empty() && buffer == before,
+              "an instruction over the block's room was sent");
         return;
     }
     check(tq::fuzz::fakePrinterWritten() == instruction, "the printer got other bytes than the instruction");
     const std::size_t expected =
         std::min<std::size_t>({instruction.empty() ? 0 : reply.size(), room, tq::link::kSessionDataRoom});
     check(length == expected, "the reply length is not the reply cut to the room");
-    check(done == (std::min(room, tq::link::kSessionDataRoom) == 0 || expected > 0), "the result does not tell the exchange");
-    check(std::equal(reply.begin(), reply.begin() + std::ptrdiff_t(expected), buffer.begin()), "the reply is not handed back");
-    check(std::equal(buffer.begin() + std::ptrdiff_t(expected), buffer.end(), before.begin() + std::ptrdiff_t(expected)),
-          "bytes past the reply were written");
+    check(done == (std::min(room, tq::link::kSessionDataRoom) == 0 || expected > 0),
+          "the result does not tell the exchange");
+    check(std::equal(reply.begin(), reply.begin() + std::ptrdiff_t(expected), buffer.begin()),
+          "the reply is not handed back");
+    check(
+        std::equal(buffer.begin() + std::ptrdiff_t(expected), buffer.end(), before.begin() + std::ptrdiff_t(expected)),
+        "bytes past the reply were written");
 }
 
 } // namespace

@@ -139,13 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!same(reference, cut))
             showDifference(reference, cut);
         check(same(reference, cut), read == &readHeadPass ? "the head-pass reading depends on how the stream is cut"
-                                                           : "the DCRASTER reading depends on how the stream is cut");
+                                                          : "the DCRASTER reading depends on how the stream is cut");
         if (size <= tq::fuzz::kSingleByteLimit) {
             const Reading single = read(job, tq::fuzz::SingleBytes(size));
             if (!same(reference, single))
                 showDifference(reference, single);
             check(same(reference, single), read == &readHeadPass ? "the head-pass reading differs byte by byte"
-                                                                  : "the DCRASTER reading differs byte by byte");
+                                                                 : "the DCRASTER reading differs byte by byte");
         }
     }
 

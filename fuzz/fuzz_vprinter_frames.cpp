@@ -27,7 +27,10 @@ void check(bool ok, const char* what)
 
 class RecordingSink : public PrintDataSink {
 public:
-    void printData(std::span<const std::uint8_t> bytes) override { data.insert(data.end(), bytes.begin(), bytes.end()); }
+    void printData(std::span<const std::uint8_t> bytes) override
+    {
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    }
     int endJob(std::uint32_t jobNumber) override
     {
         jobs.push_back(jobNumber);

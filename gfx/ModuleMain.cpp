@@ -5,12 +5,14 @@ using namespace tq::engine;
 
 extern "C" {
 
-__attribute__((visibility("default"))) BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
+__attribute__((visibility("default"))) BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded)
+{
     return tq::gfx::EnableDriver(iEngineVersion, cj, pded);
 }
 
 __attribute__((visibility("default"))) BOOL DrvQueryDriverInfo(DWORD dwMode, void* pBuffer, DWORD cbBuf,
-                                                               DWORD* pcbNeeded) {
+                                                               DWORD* pcbNeeded)
+{
     return tq::gfx::QueryDriverInfo(dwMode, pBuffer, cbBuf, pcbNeeded);
 }
 
@@ -18,7 +20,13 @@ __attribute__((visibility("default"))) BOOL DrvQueryDriverInfo(DWORD dwMode, voi
 
 namespace {
 
-__attribute__((constructor)) void onLoad() { tq::gfx::ModuleLoad(); }
-__attribute__((destructor)) void onUnload() { tq::gfx::ModuleUnload(); }
+__attribute__((constructor)) void onLoad()
+{
+    tq::gfx::ModuleLoad();
+}
+__attribute__((destructor)) void onUnload()
+{
+    tq::gfx::ModuleUnload();
+}
 
 } // namespace

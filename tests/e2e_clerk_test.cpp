@@ -17,9 +17,9 @@ namespace tq::test {
 namespace {
 
 // Base page items of the ZT-408 menu.
-constexpr int kPageLength = 0;    // id 41, 3 ... 22 inch
-constexpr int kTopOfForm = 1;     // id 4B, set as 04 13, -19 ... 70, two bytes
-constexpr int kPrintDensity = 6;  // id 23: Light, Normal, Dark
+constexpr int kPageLength = 0;   // id 41, 3 ... 22 inch
+constexpr int kTopOfForm = 1;    // id 4B, set as 04 13, -19 ... 70, two bytes
+constexpr int kPrintDensity = 6; // id 23: Light, Normal, Dark
 // Maintenance page items.
 constexpr int kHeadClean = 0;
 constexpr int kDeepClean = 1;
@@ -90,8 +90,8 @@ TEST_F(Clerk, ValuesFileOfAProgramStartHoldsTheSetValues)
     const ProgramRun r = run({kPrinter, "101"});
     EXPECT_EQ(r.status, 0) << r.errors;
     // A new printer's base page, with the three set values in their lines.
-    std::vector<std::string> titles{"11 inch\t ", "0/60 inch\t ", "0/10 inch\t ", "Epson ESC/P2",
-                                    "Automatic", "Off", "Normal", "Normal", "Continuous paper", "2, 5"};
+    std::vector<std::string> titles{"11 inch\t ", "0/60 inch\t ", "0/10 inch\t ", "Epson ESC/P2",     "Automatic",
+                                    "Off",        "Normal",       "Normal",       "Continuous paper", "2, 5"};
     titles[kPageLength] = "14 inch\t ";
     titles[kTopOfForm] = "-5/60 inch\t ";
     titles[kPrintDensity] = "Dark";
@@ -114,8 +114,7 @@ struct WatchedRoads : dialogs::SetItemRoads {
         bool online = false;
         link::TUSBPrinterPort usb(false);
         quint8 byte = 0;
-        if (!QueryPrinterPort(tq::g_strPrinterName, port, online) || !online ||
-            !GetPrinterStatusByte(usb, port, byte))
+        if (!QueryPrinterPort(tq::g_strPrinterName, port, online) || !online || !GetPrinterStatusByte(usb, port, byte))
             return 0;
         return byte;
     }

@@ -30,8 +30,7 @@ const char* nameOf(Result r)
 // The jobs go first: a menu too large for one transfer leaves its rest in the printer for the
 // next opening, which would meet a job's connection instead.
 enum Road { kRawJob, kPrintJob, kPageRead, kSingleRead, kSet, kMenuDownload, kRoads };
-constexpr const char* kRoadNames[kRoads] = {"raw job", "print job", "page read", "single read", "set",
-                                            "menu download"};
+constexpr const char* kRoadNames[kRoads] = {"raw job", "print job", "page read", "single read", "set", "menu download"};
 
 constexpr Result D = Result::Done, F = Result::Failed, W = Result::Waits;
 
@@ -86,8 +85,8 @@ protected:
     std::vector<std::string> renderArguments(std::vector<std::string> target) const
     {
         // Without a time stamp, every rendering of the picture is the same stream.
-        std::vector<std::string> args{"--dpi",     "600",          "--paper", "20x10mm",
-                                      "--options", "time_stamp=0", m_root.file("blocks.png")};
+        std::vector<std::string> args{
+            "--dpi", "600", "--paper", "20x10mm", "--options", "time_stamp=0", m_root.file("blocks.png")};
         args.insert(args.begin(), target.begin(), target.end());
         return args;
     }
@@ -102,13 +101,20 @@ protected:
     Result take(Road road)
     {
         switch (road) {
-        case kPageRead: return pageRead();
-        case kSingleRead: return singleRead();
-        case kSet: return set(12);
-        case kMenuDownload: return menuDownload();
-        case kRawJob: return rawJob();
-        case kPrintJob: return printJob();
-        default: return Result::Failed;
+        case kPageRead:
+            return pageRead();
+        case kSingleRead:
+            return singleRead();
+        case kSet:
+            return set(12);
+        case kMenuDownload:
+            return menuDownload();
+        case kRawJob:
+            return rawJob();
+        case kPrintJob:
+            return printJob();
+        default:
+            return Result::Failed;
         }
     }
 
@@ -190,14 +196,14 @@ protected:
         const std::vector<std::string> waiting = waitingJobs();
         if (told == Result::Waits) {
             EXPECT_EQ(waiting.size(), std::size_t(++m_waiting));
-            EXPECT_TRUE(std::any_of(waiting.begin(), waiting.end(),
-                                    [&](const std::string& job) { return readWhole(job) == bytes; }))
-                << "the waiting job is not whole";
+            EXPECT_TRUE(std::any_of(waiting.begin(), waiting.end(), [&](const std::string& job) {
+                return readWhole(job) == bytes;
+            })) << "the waiting job is not whole";
             return told;
         }
         EXPECT_EQ(waiting.size(), std::size_t(m_waiting)) << "a job told as printed waits";
         const std::string file = m_root.file("vp/a.sock.d/out/job-" + std::string(m_jobs < 10 ? "000" : "00") +
-                                          std::to_string(m_jobs) + ".prn");
+                                             std::to_string(m_jobs) + ".prn");
         for (int i = 0; i < 500 && readWhole(file).size() < bytes.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10)); // readiness: filed at link close
         std::string filed;

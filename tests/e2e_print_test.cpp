@@ -22,8 +22,8 @@ struct Region {
     bool ink;
 };
 const Region kRegions[] = {
-    {0, 0, 80, 60, true},      {160, 60, 240, 120, true},   {80, 0, 160, 60, false},
-    {0, 60, 80, 120, false},   {80, 60, 160, 120, false},   {160, 0, 240, 60, false},
+    {0, 0, 80, 60, true},    {160, 60, 240, 120, true}, {80, 0, 160, 60, false},
+    {0, 60, 80, 120, false}, {80, 60, 160, 120, false}, {160, 0, 240, 60, false},
 };
 
 Picture blocks()
@@ -113,11 +113,10 @@ TEST_F(Integrator, RenderedJobsArePrintedWithTheImagesInk)
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         ++job;
-        const int rc = print_headpass::run(
-            binFolder() + "/tqink-render",
-            {"--printer", kPrinter, "--kind", k.kind, "--dpi", "600x600", "--paper", "20x10mm", "--options",
-             "threshold=128", image},
-            m_root.file("tmp"));
+        const int rc = print_headpass::run(binFolder() + "/tqink-render",
+                                           {"--printer", kPrinter, "--kind", k.kind, "--dpi", "600x600", "--paper",
+                                            "20x10mm", "--options", "threshold=128", image},
+                                           m_root.file("tmp"));
         ASSERT_EQ(rc, 0);
         ASSERT_TRUE(waitForJobs(job));
         EXPECT_FALSE(std::filesystem::exists(m_root.file("spool/queue/Front")) &&
@@ -153,18 +152,18 @@ TEST_F(Integrator, AJobForAPrinterThatIsOffWaitsAndHoldsBackTheSettingsProgram)
 {
     const std::string image = m_root.file("blocks.png");
     ASSERT_TRUE(blocks().save(image));
-    ASSERT_EQ(print_headpass::run(binFolder() + "/tqink-render",
-                                  {"--printer", kPrinter, "--kind", "101", "--dpi", "600x600", "--paper", "20x10mm",
-                                   image},
-                                  m_root.file("tmp")),
-              3); // printed nothing: the job waits
+    ASSERT_EQ(
+        print_headpass::run(binFolder() + "/tqink-render",
+                            {"--printer", kPrinter, "--kind", "101", "--dpi", "600x600", "--paper", "20x10mm", image},
+                            m_root.file("tmp")),
+        3); // printed nothing: the job waits
     const std::string queue = m_root.file("spool/queue/Front");
     std::vector<std::string> waiting;
     for (const auto& entry : std::filesystem::directory_iterator(queue))
         waiting.push_back(entry.path().string());
     ASSERT_EQ(waiting.size(), 1u);
-    ASSERT_EQ(print_headpass::run(binFolder() + "/tq-prnview", {waiting[0], "-o", m_root.file("view")}, m_root.file("tmp"),
-                                  m_root.file("view.txt")),
+    ASSERT_EQ(print_headpass::run(binFolder() + "/tq-prnview", {waiting[0], "-o", m_root.file("view")},
+                                  m_root.file("tmp"), m_root.file("view.txt")),
               0);
     EXPECT_TRUE(std::filesystem::exists(m_root.file("view/page-001.png"))) << "the waiting job is not a whole stream";
 

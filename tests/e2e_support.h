@@ -172,7 +172,11 @@ protected:
     int m_waitingUp = 0;
     struct CountedWaiting : link::WaitingIndicator {
         int& up;
-        explicit CountedWaiting(int& n) : up(n) { ++up; }
+        explicit CountedWaiting(int& n)
+            : up(n)
+        {
+            ++up;
+        }
         ~CountedWaiting() override { --up; }
     };
     link::ScopedWaitingIndicatorFactory m_waitingScope{

@@ -45,7 +45,9 @@ Picture Pattern(std::uint32_t width, std::uint32_t height)
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint8_t* px = &p.rgb[(std::size_t(y) * width + x) * 3];
             if (x >= 40 && x < 80) { // a run of one colour
-                px[0] = 10; px[1] = 200; px[2] = 30;
+                px[0] = 10;
+                px[1] = 200;
+                px[2] = 30;
             } else if (x < 40 || y % 2 == 0) {
                 for (int c = 0; c < 3; ++c) {
                     seed = seed * 1103515245u + 12345u;
@@ -172,9 +174,13 @@ void ExpectPng(const fs::path& path, std::uint8_t width, std::uint8_t height, st
 TEST_F(PrintDcRaster, PagesComeBackPixelExactInGreyAndColourAtEveryWidth)
 {
     // At 254 dpi a millimetre is ten pixels: widths 100 to 103 leave 0 to 3 extra columns.
-    struct Case { const char* paper; std::uint32_t width; bool grey; };
+    struct Case {
+        const char* paper;
+        std::uint32_t width;
+        bool grey;
+    };
     const Case cases[] = {
-        {"10x3mm", 100, true},   {"10.1x3mm", 101, true}, {"10.2x3mm", 102, false},
+        {"10x3mm", 100, true},   {"10.1x3mm", 101, true},  {"10.2x3mm", 102, false},
         {"10.3x3mm", 103, true}, {"10.1x3mm", 101, false}, {"10.3x3mm", 103, false},
     };
     for (const Case& c : cases) {
@@ -258,10 +264,13 @@ TEST_F(PrintDcRaster, WhiteA4RowsAreOneBackgroundPacketAndPagesOfOneRowRead)
 {
     const Picture white{1, 1, Bytes(3, 255)};
     const std::string image = Save(white, "white.ppm");
-    struct Case { const char* dpi; const char* paper; std::uint32_t width, height; };
+    struct Case {
+        const char* dpi;
+        const char* paper;
+        std::uint32_t width, height;
+    };
     const Case cases[] = {
-        {"300", "A4", 2480, 3508},
-        {"100", "10x0.3mm", 39, 1}, // the only row ends the zlib stream
+        {"300", "A4", 2480, 3508}, {"100", "10x0.3mm", 39, 1}, // the only row ends the zlib stream
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paper);
@@ -298,8 +307,8 @@ TEST_F(PrintDcRaster, NoisyPagesGoOutInFullRecordsAndOneRemainder)
         v = std::uint8_t(seed >> 24);
     }
     Bytes stream;
-    ASSERT_TRUE(Print({"--dpi", "254", "--paper", "30x20mm", "--options", "grey=0"}, {Save(noise, "noise.ppm")},
-                      stream));
+    ASSERT_TRUE(
+        Print({"--dpi", "254", "--paper", "30x20mm", "--options", "grey=0"}, {Save(noise, "noise.ppm")}, stream));
     const Job job = Read(stream);
     EXPECT_EQ(job.errors, 0u);
     ASSERT_EQ(job.pages.size(), 1u);
@@ -321,15 +330,20 @@ TEST_F(PrintDcRaster, ViewerWritesGreyAndRgbPagesAndListsTheStream)
     ASSERT_TRUE(fs::exists(m_bin / "tq-prnview"));
     const std::string image = Save(Pattern(101, 20), "page.ppm");
     // PNG colour types: 0 grey, 2 RGB.
-    struct Case { bool grey; std::uint8_t colourType; const char* format; };
+    struct Case {
+        bool grey;
+        std::uint8_t colourType;
+        const char* format;
+    };
     for (const Case c : {Case{true, 0, "  ImageFormat K"}, Case{false, 2, "  ImageFormat pRGB"}}) {
         SCOPED_TRACE(c.grey ? "grey" : "colour");
         Bytes stream;
         ASSERT_TRUE(Print({"--dpi", "254", "--paper", "10.1x3mm", "--options", c.grey ? "grey=1" : "grey=0"},
                           {image, image}, stream));
-        const fs::path job = m_dir / "job.prn", pages = m_dir / (c.grey ? "grey" : "colour"), listing = m_dir / "listing.txt";
+        const fs::path job = m_dir / "job.prn", pages = m_dir / (c.grey ? "grey" : "colour"),
+                       listing = m_dir / "listing.txt";
         ASSERT_EQ(tq::test::runToEnd({(m_bin / "tq-prnview").string(), job.string(), "-o", pages.string(), "--list"},
-                      listing.string()),
+                                     listing.string()),
                   0);
         for (const char* name : {"page-001.png", "page-002.png"})
             ExpectPng(pages / name, 101, 30, c.colourType);

@@ -10,7 +10,8 @@ namespace {
 
 // 600 dpi on a 20 x 40 mm page: a tall inked block at rows 50-600 (taller than the 208-row
 // band), a short one at rows 760-790, and blank columns right of column 300.
-Picture TwoSections() {
+Picture TwoSections()
+{
     Picture p(300, 840);
     p.scatter(50, 600);
     p.scatter(760, 790);
@@ -19,12 +20,13 @@ Picture TwoSections() {
 
 struct ModeCase {
     int mode;
-    bool everyPixelOnce;  // the masked passes interlock
+    bool everyPixelOnce; // the masked passes interlock
 };
 constexpr ModeCase kModes[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, true}, {5, false}};
 
 // A job of the default page and resolution in one pass mode.
-RenderJob modeJob(std::uint16_t kind, int mode) {
+RenderJob modeJob(std::uint16_t kind, int mode)
+{
     RenderJob job;
     job.kind = kind;
     job.passMode = mode;
@@ -33,7 +35,8 @@ RenderJob modeJob(std::uint16_t kind, int mode) {
 
 } // namespace
 
-TEST(HeadPassRoundTrip, EveryModeAndWriterPrintsOnlyTheMonoPageInItsColours) {
+TEST(HeadPassRoundTrip, EveryModeAndWriterPrintsOnlyTheMonoPageInItsColours)
+{
     const Picture picture = TwoSections();
     for (const std::uint16_t kind : {std::uint16_t(100), std::uint16_t(103)}) {
         for (const ModeCase c : kModes) {
@@ -57,19 +60,23 @@ TEST(HeadPassRoundTrip, EveryModeAndWriterPrintsOnlyTheMonoPageInItsColours) {
     }
 }
 
-TEST(HeadPassRoundTrip, InterlacedModesStartTheirPassesWhereThePlanSays) {
+TEST(HeadPassRoundTrip, InterlacedModesStartTheirPassesWhereThePlanSays)
+{
     // Band of 208 rows at 600 dpi on the 1200-row head.
-    std::vector<std::uint32_t> mode1{50, 50};  // opening half band, then a whole one, both at the top
+    std::vector<std::uint32_t> mode1{50, 50}; // opening half band, then a whole one, both at the top
     for (std::uint32_t y = 50 + 207; y < 760; y += 207)
-        mode1.push_back(y);  // then 207 rows apart over the whole page
-    std::vector<std::uint32_t> mode5{50, 50, 50, 50};  // phases 0 to 3 all start at the top
+        mode1.push_back(y);                           // then 207 rows apart over the whole page
+    std::vector<std::uint32_t> mode5{50, 50, 50, 50}; // phases 0 to 3 all start at the top
     for (std::uint32_t y = 50 + 52; 600 - (y - 52) > 104; y += 52)
-        mode5.push_back(y);  // then a quarter band apart while more than half a band is left
-    mode5.push_back(760);    // the short section in a single pass
+        mode5.push_back(y); // then a quarter band apart while more than half a band is left
+    mode5.push_back(760);   // the short section in a single pass
     const std::vector<std::uint32_t> mode4{50, 50, 50, 50, 102, 154};
 
     const Picture picture = TwoSections();
-    struct Case { int mode; const std::vector<std::uint32_t>& starts; };
+    struct Case {
+        int mode;
+        const std::vector<std::uint32_t>& starts;
+    };
     for (const std::uint16_t kind : {std::uint16_t(100), std::uint16_t(103)})
         for (const Case c : {Case{1, mode1}, Case{5, mode5}, Case{4, mode4}}) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " pass mode " << c.mode);
@@ -83,9 +90,12 @@ TEST(HeadPassRoundTrip, InterlacedModesStartTheirPassesWhereThePlanSays) {
         }
 }
 
-TEST(HeadPassRoundTrip, EveryModeByteResolutionLandsOnItsHeadDots) {
+TEST(HeadPassRoundTrip, EveryModeByteResolutionLandsOnItsHeadDots)
+{
     // Page resolutions on the 1200 x 1200 head, one per mode byte of the bit-image command.
-    struct Res { std::uint16_t x, y; };
+    struct Res {
+        std::uint16_t x, y;
+    };
     const Res resolutions[] = {{300, 300}, {600, 600}, {1200, 1200}, {600, 1200}, {300, 600},
                                {150, 300}, {150, 150}, {600, 300},   {150, 600}};
     for (const Res r : resolutions) {
@@ -113,7 +123,8 @@ TEST(HeadPassRoundTrip, EveryModeByteResolutionLandsOnItsHeadDots) {
     }
 }
 
-TEST(HeadPassRoundTrip, BackSidesOfLongEdgeDuplexAreTurnedAndKeepTheirColours) {
+TEST(HeadPassRoundTrip, BackSidesOfLongEdgeDuplexAreTurnedAndKeepTheirColours)
+{
     Picture front(200, 300);
     front.scatter(20, 60);
     // A red bar at the top left and a black one lower right tell the turn from a mirror.
@@ -158,7 +169,8 @@ TEST(HeadPassRoundTrip, BackSidesOfLongEdgeDuplexAreTurnedAndKeepTheirColours) {
     }
 }
 
-TEST(HeadPassRoundTrip, BlankPageFeedsOneRowAndEndsWithinThePage) {
+TEST(HeadPassRoundTrip, BlankPageFeedsOneRowAndEndsWithinThePage)
+{
     const Picture blank(100, 100);
     for (const int mode : {0, 1, 4}) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode);
@@ -169,7 +181,7 @@ TEST(HeadPassRoundTrip, BlankPageFeedsOneRowAndEndsWithinThePage) {
         EXPECT_EQ(sheets.errors, 0u);
         ASSERT_EQ(sheets.pages.size(), 1u);
         EXPECT_EQ(firedDots(sheets.pages[0]), 0u);
-        EXPECT_TRUE(sheets.pages[0].ejected);  // not fed past its end onto the next sheet
+        EXPECT_TRUE(sheets.pages[0].ejected); // not fed past its end onto the next sheet
         EXPECT_LT(sheets.pages[0].fedRows, sheets.pages[0].pageLength);
         // Content range 1-1: the page start feeds one page row (two head rows) before its end.
         const auto first = std::find_if(sheets.commands.begin(), sheets.commands.end(),
@@ -179,7 +191,8 @@ TEST(HeadPassRoundTrip, BlankPageFeedsOneRowAndEndsWithinThePage) {
     }
 }
 
-TEST(HeadPassRoundTrip, PositionedRunsAndTimeStampReachThePrinter) {
+TEST(HeadPassRoundTrip, PositionedRunsAndTimeStampReachThePrinter)
+{
     // Two inked column groups 40 pixels apart: with use_locpos the gap is skipped by position.
     Picture picture(200, 100);
     for (std::uint32_t y = 10; y < 30; ++y)

@@ -32,14 +32,20 @@ enum class Colour : std::uint8_t { White, Black, Red };
 // black and red are ink, white is paper.
 struct Picture {
     std::uint32_t width = 0, height = 0;
-    std::vector<Colour> pixels;  // top row first
+    std::vector<Colour> pixels; // top row first
 
-    Picture(std::uint32_t w, std::uint32_t h) : width(w), height(h), pixels(std::size_t(w) * h, Colour::White) {}
+    Picture(std::uint32_t w, std::uint32_t h)
+        : width(w)
+        , height(h)
+        , pixels(std::size_t(w) * h, Colour::White)
+    {
+    }
     Colour at(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t(y) * width + x]; }
     void set(std::uint32_t x, std::uint32_t y, Colour c) { pixels[std::size_t(y) * width + x] = c; }
 
     // Scattered black and red dots over rows [from, to), about a quarter of each.
-    void scatter(std::uint32_t from, std::uint32_t to, bool red = true) {
+    void scatter(std::uint32_t from, std::uint32_t to, bool red = true)
+    {
         for (std::uint32_t y = from; y < to && y < height; ++y)
             for (std::uint32_t x = 0; x < width; ++x) {
                 const std::uint32_t h = (x * 2654435761u) ^ (y * 2246822519u) ^ ((x + y) * 3266489917u);
@@ -51,12 +57,13 @@ struct Picture {
             }
     }
 
-    bool save(const std::filesystem::path& path) const {
+    bool save(const std::filesystem::path& path) const
+    {
         FIBITMAP* bmp = FreeImage_Allocate(int(width), int(height), 24);
         if (!bmp)
             return false;
         for (std::uint32_t y = 0; y < height; ++y) {
-            BYTE* line = FreeImage_GetScanLine(bmp, int(height - 1 - y));  // scan line 0 is the bottom
+            BYTE* line = FreeImage_GetScanLine(bmp, int(height - 1 - y)); // scan line 0 is the bottom
             for (std::uint32_t x = 0; x < width; ++x) {
                 const Colour c = at(x, y);
                 line[x * 3 + FI_RGBA_BLUE] = c == Colour::White ? 255 : 0;
@@ -76,31 +83,34 @@ struct WorkDir {
     const std::filesystem::path path = tmp.path();
 };
 
-inline std::filesystem::path binary(const char* name) {
+inline std::filesystem::path binary(const char* name)
+{
     return std::filesystem::path(tq::test::binFolder()) / name;
 }
 
 // Runs a program with these arguments and its own TMP; its exit status, -1 when it cannot run.
 inline int run(const std::filesystem::path& program, const std::vector<std::string>& args,
-               const std::filesystem::path& tmp, const std::filesystem::path& stdoutFile = {}) {
+               const std::filesystem::path& tmp, const std::filesystem::path& stdoutFile = {})
+{
     std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
     return tq::test::runToEnd(tq::test::Command(all).set("TMP", tmp.string()).output(stdoutFile.string()));
 }
 
-inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // One job through tqink-render.
 struct RenderJob {
-    std::uint16_t kind = 100;  // 100 one colour, 103 black and red
+    std::uint16_t kind = 100; // 100 one colour, 103 black and red
     std::uint16_t xdpi = 600, ydpi = 600;
     int passMode = 0;
     std::string paper = "20x40mm";
     std::string duplex = "none";
-    std::string options;  // added to the fixed threshold
+    std::string options; // added to the fixed threshold
 };
 
 struct Sheets {
@@ -109,7 +119,8 @@ struct Sheets {
     std::size_t errors = 0;
 };
 
-inline Sheets readBack(const std::vector<std::uint8_t>& stream) {
+inline Sheets readBack(const std::vector<std::uint8_t>& stream)
+{
     Sheets s;
     HeadPassInterpreter in;
     in.setPageSink([&](HeadPassPage& p) { s.pages.push_back(std::move(p)); });
@@ -121,7 +132,8 @@ inline Sheets readBack(const std::vector<std::uint8_t>& stream) {
 }
 
 // Prints the pictures as one job and reads the stream back; the stream stays in dir.
-inline Sheets print(const RenderJob& job, const std::vector<Picture>& pictures, const WorkDir& dir) {
+inline Sheets print(const RenderJob& job, const std::vector<Picture>& pictures, const WorkDir& dir)
+{
     std::vector<std::string> args{"--kind",      std::to_string(job.kind),
                                   "--dpi",       std::to_string(job.xdpi) + "x" + std::to_string(job.ydpi),
                                   "--pass-mode", std::to_string(job.passMode),
@@ -143,7 +155,8 @@ struct Scale {
     std::uint32_t across = 2, down = 2, left = 0;
 };
 
-inline Scale scaleOf(const RenderJob& job, const HeadPassPage& page) {
+inline Scale scaleOf(const RenderJob& job, const HeadPassPage& page)
+{
     return {std::uint32_t(page.head.xres / job.xdpi), std::uint32_t(page.head.yres / job.ydpi), page.leftMargin};
 }
 
@@ -156,7 +169,8 @@ struct Match {
 };
 
 // One-colour heads print red with black ink.
-inline Match match(const HeadPassPage& page, const Picture& picture, const Scale& s, bool twoColour) {
+inline Match match(const HeadPassPage& page, const Picture& picture, const Scale& s, bool twoColour)
+{
     Match m;
     for (std::uint32_t y = 0; y < picture.height; ++y)
         for (std::uint32_t x = 0; x < picture.width; ++x) {
@@ -180,13 +194,15 @@ inline Match match(const HeadPassPage& page, const Picture& picture, const Scale
     return m;
 }
 
-inline std::uint64_t firedDots(const HeadPassPage& page) {
+inline std::uint64_t firedDots(const HeadPassPage& page)
+{
     return page.sheet.dots(Ink::Black) + page.sheet.dots(Ink::Red);
 }
 
 // Page rows at which the black passes of the first page start: the head rows fed before each
 // band that fires black, divided by the rows per pixel.
-inline std::vector<std::uint32_t> blackPassStarts(const Sheets& sheets, std::uint32_t rowsPerPixel) {
+inline std::vector<std::uint32_t> blackPassStarts(const Sheets& sheets, std::uint32_t rowsPerPixel)
+{
     std::vector<std::uint32_t> starts;
     std::uint32_t fed = 0;
     bool black = true, inBand = false;

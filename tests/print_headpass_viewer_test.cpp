@@ -6,7 +6,8 @@
 
 using namespace tq::print_headpass;
 
-TEST(PrnView, WritesEveryPageAndListsEveryCommand) {
+TEST(PrnView, WritesEveryPageAndListsEveryCommand)
+{
     Picture picture(100, 200);
     picture.scatter(10, 150);
     WorkDir dir;
@@ -40,7 +41,7 @@ TEST(PrnView, WritesEveryPageAndListsEveryCommand) {
         FIBITMAP* png = FreeImage_Load(FIF_PNG, (dir.path / "pages" / name).c_str(), 0);
         ASSERT_NE(png, nullptr) << name;
         EXPECT_EQ(FreeImage_GetWidth(png), sheets.pages[0].sheet.width());
-        EXPECT_EQ(FreeImage_GetBPP(png), 24u);  // black and red
+        EXPECT_EQ(FreeImage_GetBPP(png), 24u); // black and red
         FreeImage_Unload(png);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path / "pages" / "page-003.png"));
@@ -49,22 +50,26 @@ TEST(PrnView, WritesEveryPageAndListsEveryCommand) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "pages" / "page-003.png.txt"));
 }
 
-TEST(PrnView, RefusesWhatItCannotReadAndFlagsFaultyStreams) {
+TEST(PrnView, RefusesWhatItCannotReadAndFlagsFaultyStreams)
+{
     WorkDir dir;
     const auto write = [&](const char* name, std::vector<std::uint8_t> bytes) {
-        std::ofstream(dir.path / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              std::streamsize(bytes.size()));
+        std::ofstream(dir.path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return (dir.path / name).string();
     };
     const std::string text = write("text.prn", {'h', 'e', 'l', 'l', 'o'});
     // A page start, then a bit image cut off after its header.
     const std::string cut = write("cut.prn", {0x1B, 0x40, 0x1B, 0x2A, 0x01, 0x10, 0x00, 0xFF});
-    struct Case { std::vector<std::string> args; int status; };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
     const Case cases[] = {
         {{}, 2},
-        {{cut}, 2},                                            // neither pages nor listing asked for
+        {{cut}, 2}, // neither pages nor listing asked for
         {{(dir.path / "missing.prn").string(), "--list"}, 2},
-        {{text, "--list"}, 2},                                 // no engine reads it
+        {{text, "--list"}, 2}, // no engine reads it
         {{cut, "--list"}, 1},
         {{cut, "-o", (dir.path / "out").string()}, 1},
         {{cut, "--bogus"}, 2},

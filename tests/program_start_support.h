@@ -48,8 +48,8 @@ inline std::vector<std::string> crlfLines(const std::string& text)
 }
 
 struct ProgramRun {
-    int status = -1;     // exit status; -1 when the program did not end by itself
-    std::string errors;  // what it wrote to stderr (the boxes)
+    int status = -1;    // exit status; -1 when the program did not end by itself
+    std::string errors; // what it wrote to stderr (the boxes)
 };
 
 class ProgramStartTest : public ::testing::Test {
@@ -71,8 +71,8 @@ protected:
         std::string ini;
         for (const std::string& row : rows) {
             const auto a = row.find('|'), b = row.find('|', a + 1);
-            ini += "[" + row.substr(0, a) + "]\r\nDriver=" + row.substr(a + 1, b - a - 1) + "\r\nPort=" +
-                   row.substr(b + 1) + "\r\nAttributes=0\r\n";
+            ini += "[" + row.substr(0, a) + "]\r\nDriver=" + row.substr(a + 1, b - a - 1) +
+                   "\r\nPort=" + row.substr(b + 1) + "\r\nAttributes=0\r\n";
         }
         writeWhole(m_root.file("spool/printers.ini"), ini);
     }
@@ -92,11 +92,14 @@ protected:
     // The environment of every run: English texts, the test's folders, no display.
     std::map<std::string, std::string> environment() const
     {
-        std::map<std::string, std::string> env{
-            {"TQ_SPOOL_DIR", m_root.file("spool")}, {"TQ_VPRINTER_DIR", m_root.file("vp")},
-            {"TMPDIR", m_root.file("tmp")},         {"XDG_RUNTIME_DIR", m_root.file("run")},
-            {"TQ_MESSAGEBOX", "stderr"},          {"QT_QPA_PLATFORM", "offscreen"},
-            {"TQ_DEBUG_LOG", m_root.file("debug.log")}, {"LANG", "en_US.UTF-8"}};
+        std::map<std::string, std::string> env{{"TQ_SPOOL_DIR", m_root.file("spool")},
+                                               {"TQ_VPRINTER_DIR", m_root.file("vp")},
+                                               {"TMPDIR", m_root.file("tmp")},
+                                               {"XDG_RUNTIME_DIR", m_root.file("run")},
+                                               {"TQ_MESSAGEBOX", "stderr"},
+                                               {"QT_QPA_PLATFORM", "offscreen"},
+                                               {"TQ_DEBUG_LOG", m_root.file("debug.log")},
+                                               {"LANG", "en_US.UTF-8"}};
         for (const auto& [name, value] : m_extraEnvironment)
             env[name] = value;
         return env;
@@ -112,8 +115,8 @@ protected:
     {
         Command command({binFolder() + "/TQPrinterSettings"});
         command.args.insert(command.args.end(), arguments.begin(), arguments.end());
-        for (const char* name : {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES", "DISPLAY",
-                                 "WAYLAND_DISPLAY"})
+        for (const char* name :
+             {"TQ_SPOOLER", "TQ_TQPRW_LIBRARY", "TQ_DEBUG", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"})
             command.unset(name);
         for (const auto& [name, value] : environment())
             command.set(name, value);

@@ -45,8 +45,8 @@ TEST_F(ProgramStartTest, ValuesFileModeWritesTheBasePageLineForLine)
     const std::string current = texts().at("CurrentValue");
     // The printer's values as titles, each cut before " (" (a cut millimetre title keeps its
     // tab and blank).
-    const std::vector<std::string> titles{"11 inch\t ", "0/60 inch\t ", "0/10 inch\t ", "Epson ESC/P2",
-                                          "Automatic", "Off", "Normal", "Normal", "Continuous paper", "2, 5"};
+    const std::vector<std::string> titles{"11 inch\t ", "0/60 inch\t ", "0/10 inch\t ", "Epson ESC/P2",     "Automatic",
+                                          "Off",        "Normal",       "Normal",       "Continuous paper", "2, 5"};
     const auto lines = crlfLines(readWhole(printerFile("Front")));
     ASSERT_EQ(lines.size(), titles.size() + 2);
     EXPECT_EQ(lines[0], "[CurrentValues]");
@@ -119,7 +119,8 @@ TEST_F(ProgramStartTest, AWaitingJobStopsEveryModeWithThePrintQueueBox)
         SCOPED_TRACE(mode);
         const ProgramRun r = run({"Front", mode});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.errors, texts().at("HintTitle") + ": " + texts().at("mPrintQueue") + "\r\n\r\ntq-queue \"Front\"\n");
+        EXPECT_EQ(r.errors,
+                  texts().at("HintTitle") + ": " + texts().at("mPrintQueue") + "\r\n\r\ntq-queue \"Front\"\n");
         EXPECT_FALSE(std::filesystem::exists(printerFile("Front")));
     }
     EXPECT_TRUE(std::filesystem::exists(m_root.file("spool/queue/Front/0001.job")));
@@ -130,7 +131,12 @@ TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
     writeWhole(m_root.file("spool/drivers/3/ZT-999_Settings.Dat"), "[GlobalSettings]\r\nMenuVersion=2\r\n");
     writePrinters({"Future|Ostravel ZT-999|USB001", "Unknown Model|Ostravel ZT-000|USB001"});
     const std::string list = m_root.file("spool/printers.ini");
-    struct Case { const char* printer; const char* mode; int status; std::string errors; };
+    struct Case {
+        const char* printer;
+        const char* mode;
+        int status;
+        std::string errors;
+    };
     const Case cases[] = {
         {"Future", "100", 1, "Error: 当前版本【2】的菜单没有实现！\n"},
         {"Unknown Model", "100", 1, box("ErrorTitle", "ReadPrinterFailRetry")}, // no settings file
@@ -149,8 +155,9 @@ TEST_F(ProgramStartTest, StartsWithoutAUsableMenuEndWithTheirError)
     std::filesystem::remove(list);
     const ProgramRun r = run({"Front", "100"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, texts().at("ErrorTitle") + ": No printer \"Front\": the local spool folder has no printer list " +
-                            list + " (TQ_SPOOL_DIR names the folder; TQ_SPOOLER=cups asks CUPS instead).\n");
+    EXPECT_EQ(r.errors, texts().at("ErrorTitle") +
+                            ": No printer \"Front\": the local spool folder has no printer list " + list +
+                            " (TQ_SPOOL_DIR names the folder; TQ_SPOOLER=cups asks CUPS instead).\n");
 
     // A CUPS scheduler that does not answer is told as such, not as a missing printer.
     m_extraEnvironment = {{"TQ_SPOOLER", "cups"}, {"CUPS_SERVER", "127.0.0.1:1"}};
@@ -201,7 +208,11 @@ TEST_F(ProgramStartTest, ErrorsWhileTheMenuIsLoadedReachTheGeneralErrorReport)
         return FakePrinter::Reply{FakePrinter::data(head + "\x04\x0F" + le32(crc) + std::string("\0\0\6ZT-560", 9))};
     });
 
-    struct Case { const char* printer; const char* mode; const char* says; };
+    struct Case {
+        const char* printer;
+        const char* mode;
+        const char* says;
+    };
     const Case cases[] = {
         {"Bad Rule", "100", "'x'"},
         {"Office", "102", "cannot be unpacked"},

@@ -44,8 +44,9 @@ protected:
         command.set("TMP", (m_folder / "tmp").string())
             .set("TMPDIR", (m_folder / "tmp").string())
             .set("TQ_SPOOL_DIR", (m_folder / "spool").string());
-        const int status = tq::test::runToEnd(
-            command.output((m_folder / "out.txt").string()).errors((m_folder / "err.txt").string()).in(m_folder.string()));
+        const int status = tq::test::runToEnd(command.output((m_folder / "out.txt").string())
+                                                  .errors((m_folder / "err.txt").string())
+                                                  .in(m_folder.string()));
         return {status, readFile(m_folder / "out.txt"), readFile(m_folder / "err.txt")};
     }
 
@@ -90,7 +91,11 @@ TEST_F(ToolsCommandLineTest, HelpVersionAndRefusalsFollowOneConvention)
         {"TQPrinterSettings", {"--help"}, 0, "usage: TQPrinterSettings [PRINTER [MODE [ITEM]]]\n", ""},
         {"TQPrinterSettings", {"-h"}, 0, "usage: TQPrinterSettings ", ""},
         {"TQPrinterSettings", {"--version"}, 0, "TQPrinterSettings 0.", ""},
-        {"TQPrinterSettings", {"--bogus"}, 2, "", "TQPrinterSettings: unknown option --bogus\nusage: TQPrinterSettings "},
+        {"TQPrinterSettings",
+         {"--bogus"},
+         2,
+         "",
+         "TQPrinterSettings: unknown option --bogus\nusage: TQPrinterSettings "},
     };
     for (const Case& c : cases) {
         std::string line = c.tool;
@@ -121,9 +126,10 @@ TEST_F(ToolsCommandLineTest, TheDemoChecksForADisplayBeforeItBuilds)
     tq::test::Command command({tq::test::sourceFolder() + "/scripts/run"});
     command.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("QT_QPA_PLATFORM").unset("TQ_DEMO_DIR");
     command.set("PATH", (m_folder / "fakebin").string() + ":" + (path ? path : "/usr/bin:/bin"));
-    EXPECT_EQ(tq::test::runToEnd(command.output((m_folder / "out.txt").string()).errors((m_folder / "err.txt").string())),
-              1);
-    EXPECT_EQ(readFile(m_folder / "err.txt"), "No display found. Run it under a virtual display: xvfb-run -a scripts/run\n");
+    EXPECT_EQ(
+        tq::test::runToEnd(command.output((m_folder / "out.txt").string()).errors((m_folder / "err.txt").string())), 1);
+    EXPECT_EQ(readFile(m_folder / "err.txt"),
+              "No display found. Run it under a virtual display: xvfb-run -a scripts/run\n");
     EXPECT_FALSE(fs::exists(m_folder / "built")) << "the build ran first";
 }
 

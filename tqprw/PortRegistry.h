@@ -16,7 +16,10 @@ namespace tqprw {
 
 class PortRegistry {
 public:
-    explicit PortRegistry(std::string file) : m_file(std::move(file)) {}
+    explicit PortRegistry(std::string file)
+        : m_file(std::move(file))
+    {
+    }
 
     // Names every printer: the name its device has, else the lowest number no known device
     // holds. False when the file cannot be used; the printers are then named by listing

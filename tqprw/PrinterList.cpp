@@ -129,8 +129,7 @@ std::vector<PrinterEntry> virtualPrinters(const ListFolders& folders)
         const tq::device::Handle handle = tq::device::openDevice(socket.string());
         if (handle == tq::device::kInvalidHandle)
             continue;
-        const std::string deviceId =
-            tq::device::deviceId(handle, kListingQueryTimeoutMs).value_or(std::string());
+        const std::string deviceId = tq::device::deviceId(handle, kListingQueryTimeoutMs).value_or(std::string());
         tq::device::closeDevice(handle);
 
         tq::device::DevicePath path{kVirtualVendorId, kVirtualProductId, {}, socket.string()};

@@ -18,8 +18,8 @@ struct PrinterEntry {
 std::string virtualPrinterFolder();
 
 struct ListFolders {
-    std::string usbDevices = "/dev/usb";                 // lp0, lp1, ...
-    std::string usbmiscClass = "/sys/class/usbmisc";     // lpN/device: the printer interface
+    std::string usbDevices = "/dev/usb";             // lp0, lp1, ...
+    std::string usbmiscClass = "/sys/class/usbmisc"; // lpN/device: the printer interface
     std::string virtualPrinters = virtualPrinterFolder();
 };
 

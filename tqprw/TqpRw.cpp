@@ -47,8 +47,7 @@ __attribute__((visibility("default"))) int USBPrintRefresh(void)
     return static_cast<int>(g_printers.size());
 }
 
-__attribute__((visibility("default"))) int GetUSBPrintFileName(int index, char* fileName,
-                                                                std::uint32_t* size)
+__attribute__((visibility("default"))) int GetUSBPrintFileName(int index, char* fileName, std::uint32_t* size)
 {
     tqprw::PrinterEntry entry;
     if (!entryAt(index, entry) || !size)
@@ -58,8 +57,8 @@ __attribute__((visibility("default"))) int GetUSBPrintFileName(int index, char* 
     return 1;
 }
 
-__attribute__((visibility("default"))) int GetUSBHWID(int index, char* portName, int portNameSize,
-                                                       char* deviceId, int deviceIdSize)
+__attribute__((visibility("default"))) int GetUSBHWID(int index, char* portName, int portNameSize, char* deviceId,
+                                                      int deviceIdSize)
 {
     tqprw::PrinterEntry entry;
     if (!entryAt(index, entry))
@@ -80,29 +79,27 @@ __attribute__((visibility("default"))) std::intptr_t OpenPrinterUSBPort(int port
     return handle == tq::device::kInvalidHandle ? tqprw::kOpenFailed : handle;
 }
 
-__attribute__((visibility("default"))) int WritePort(std::intptr_t handle, const unsigned char* bytes,
-                                                      int count, int timeoutMs)
+__attribute__((visibility("default"))) int WritePort(std::intptr_t handle, const unsigned char* bytes, int count,
+                                                     int timeoutMs)
 {
     if (count < 0 || (count > 0 && !bytes)) {
         tq::device::setLastError(tq::device::kErrorInvalidAccess);
         return tqprw::kWriteFailed;
     }
-    const std::size_t written =
-        tq::device::writeDevice(handle, bytes, static_cast<std::size_t>(count), timeoutMs);
+    const std::size_t written = tq::device::writeDevice(handle, bytes, static_cast<std::size_t>(count), timeoutMs);
     if (written == 0 && count > 0)
         return tqprw::kWriteFailed;
     return static_cast<int>(written);
 }
 
-__attribute__((visibility("default"))) int ReadPort(std::intptr_t handle, unsigned char* buffer,
-                                                     int count, int timeoutMs)
+__attribute__((visibility("default"))) int ReadPort(std::intptr_t handle, unsigned char* buffer, int count,
+                                                    int timeoutMs)
 {
     if (count < 0 || (count > 0 && !buffer)) {
         tq::device::setLastError(tq::device::kErrorInvalidAccess);
         return 0;
     }
-    return static_cast<int>(
-        tq::device::readDevice(handle, buffer, static_cast<std::size_t>(count), timeoutMs));
+    return static_cast<int>(tq::device::readDevice(handle, buffer, static_cast<std::size_t>(count), timeoutMs));
 }
 
 __attribute__((visibility("default"))) int CloseUSBPort(std::intptr_t handle)

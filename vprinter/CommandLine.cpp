@@ -38,8 +38,8 @@ std::string versionText()
     return std::string("tq-vprinter ") + TQ_VERSION + "\n";
 }
 
-std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args,
-                                                      std::string& error, bool& help, bool& version)
+std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                                      bool& help, bool& version)
 {
     VirtualPrinterOptions o;
     help = false;
@@ -111,8 +111,8 @@ std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::str
             o.faults.offAfter = off;
         ++i;
     }
-    for (auto [name, field] : {std::pair{"--socket", &o.socketPath}, std::pair{"--state", &o.stateFolder},
-                               std::pair{"--out", &o.outFolder}})
+    for (auto [name, field] :
+         {std::pair{"--socket", &o.socketPath}, std::pair{"--state", &o.stateFolder}, std::pair{"--out", &o.outFolder}})
         if (field->empty()) {
             error = std::string("missing ") + name;
             return std::nullopt;

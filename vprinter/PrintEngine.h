@@ -41,9 +41,7 @@ struct PageImage {
 
     std::size_t bytesPerPixel() const { return format == PixelFormat::Rgb24 ? 3 : 1; }
     std::size_t stride() const { return std::size_t(width) * bytesPerPixel(); }
-    bool valid() const {
-        return width > 0 && height > 0 && pixels.size() == stride() * height;
-    }
+    bool valid() const { return width > 0 && height > 0 && pixels.size() == stride() * height; }
 };
 
 // Receives the pages of one job in print order.
@@ -62,8 +60,8 @@ constexpr std::size_t kEngineSlice = std::size_t(1) << 20;
 
 // Hands the job to feed(data, size) slice by slice; false when the sink stopped before the
 // job was read whole.
-template <typename Feed>
-bool feedUnlessStopped(std::span<const std::uint8_t> job, const PageSink& sink, Feed&& feed) {
+template <typename Feed> bool feedUnlessStopped(std::span<const std::uint8_t> job, const PageSink& sink, Feed&& feed)
+{
     for (std::size_t at = 0; at < job.size(); at += kEngineSlice) {
         if (sink.stopped())
             return false;
@@ -101,12 +99,14 @@ public:
 // The engines one printer knows, tried in registration order.
 class EngineRegistry {
 public:
-    void add(std::unique_ptr<PrintEngine> engine) {
+    void add(std::unique_ptr<PrintEngine> engine)
+    {
         if (engine)
             m_engines.push_back(std::move(engine));
     }
 
-    PrintEngine* find(std::span<const std::uint8_t> job) const {
+    PrintEngine* find(std::span<const std::uint8_t> job) const
+    {
         for (const auto& engine : m_engines)
             if (engine->recognises(job))
                 return engine.get();

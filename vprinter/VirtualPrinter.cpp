@@ -24,7 +24,8 @@ std::string serialFor(const std::string& socketPath)
 } // namespace
 
 VirtualPrinter::VirtualPrinter(VirtualPrinterOptions options)
-    : m_options(std::move(options)), m_folder(m_options.stateFolder)
+    : m_options(std::move(options))
+    , m_folder(m_options.stateFolder)
 {
 }
 
@@ -75,8 +76,8 @@ bool VirtualPrinter::start(std::string& error)
     }
 
     registerBuiltEngines(m_engines);
-    m_printQueue = std::make_unique<PrintQueue>(
-        m_options.outFolder, m_engines, [this](std::uint32_t job, int pages) { jobPrinted(job, pages); });
+    m_printQueue = std::make_unique<PrintQueue>(m_options.outFolder, m_engines,
+                                                [this](std::uint32_t job, int pages) { jobPrinted(job, pages); });
     FirmwareOptions fw;
     fw.tenthMs = m_options.tenthMs;
     fw.persist = [this](const PrinterState& s) {
@@ -84,8 +85,8 @@ bool VirtualPrinter::start(std::string& error)
             debug::line("vprinter: cannot write " + m_folder.stateFilePath());
     };
     m_firmware = std::make_unique<Firmware>(m_state, std::move(menu), std::move(fw), m_printQueue.get());
-    m_endpoint = std::make_unique<link::Endpoint>(m_options.socketPath, static_cast<link::Device&>(*this), m_options.faults,
-                                                  m_options.transfers);
+    m_endpoint = std::make_unique<link::Endpoint>(m_options.socketPath, static_cast<link::Device&>(*this),
+                                                  m_options.faults, m_options.transfers);
     if (!m_endpoint->open()) {
         error = "cannot listen on " + m_options.socketPath;
         return false;

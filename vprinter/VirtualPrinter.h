@@ -22,7 +22,7 @@ struct VirtualPrinterOptions {
     std::string settingsFile; // the menu file; empty: the menu kept in the state folder
     std::string stateFolder;
     std::string outFolder;
-    std::string serial;       // empty: the kept serial, else one made from the socket path
+    std::string serial; // empty: the kept serial, else one made from the socket path
     int tenthMs = 100;
     link::LinkFaults faults;
     link::TransferOptions transfers;
@@ -30,8 +30,8 @@ struct VirtualPrinterOptions {
 
 // Parses the command line of tq-vprinter (without the program name). nullopt with a message
 // in error for a bad or incomplete command line; help is set for -h/--help, version for --version.
-std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args,
-                                                      std::string& error, bool& help, bool& version);
+std::optional<VirtualPrinterOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                                      bool& help, bool& version);
 std::string usageText();
 std::string versionText();
 
@@ -46,7 +46,6 @@ public:
     // job in print ends before its next page.
     void run();
     void requestStop();
-
 
 private:
     std::vector<Reply> write(std::span<const std::uint8_t> bytes) override;

@@ -32,6 +32,6 @@ std::vector<std::string> discoveryLines(const std::vector<spooler::UsbPrinterEnt
 
 // The listed printer a device address names, by its serial.
 std::optional<spooler::UsbPrinterEntry> printerOf(const std::string& uri,
-                                                   const std::vector<spooler::UsbPrinterEntry>& listed);
+                                                  const std::vector<spooler::UsbPrinterEntry>& listed);
 
 } // namespace tq::cups

@@ -21,25 +21,32 @@ volatile std::sig_atomic_t g_cancel = 0;
 
 // A cancelled job: the filter before us still ends its stream cleanly, so the bytes that come
 // go on to the printer; only the waits for an absent or busy printer end at once.
-void onTerminate(int) { g_cancel = 1; }
+void onTerminate(int)
+{
+    g_cancel = 1;
+}
 
-int discover(tq::cups::SchedulerMessages& messages) {
+int discover(tq::cups::SchedulerMessages& messages)
+{
     auto library = tq::spooler::UsbPortLibrary::load();
     if (!library) {
         messages.Error("the USB port library libTQP_RW.so cannot be loaded");
         return CUPS_BACKEND_FAILED;
     }
-    for (const std::string& line : tq::cups::discoveryLines(library->list())) std::printf("%s\n", line.c_str());
+    for (const std::string& line : tq::cups::discoveryLines(library->list()))
+        std::printf("%s\n", line.c_str());
     return CUPS_BACKEND_OK;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // cupsd chose this environment, not the printer's user.
     tq::env::ignoreUserControls();
     tq::cups::SchedulerMessages messages(stderr, "tqusb");
-    if (argc == 1) return discover(messages);
+    if (argc == 1)
+        return discover(messages);
     if (argc != 6 && argc != 7) {
         std::fprintf(stderr, "Usage: tqusb job-id user title copies options [file]\n");
         return CUPS_BACKEND_FAILED;

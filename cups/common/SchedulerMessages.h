@@ -8,7 +8,11 @@ namespace tq::cups {
 
 class SchedulerMessages {
 public:
-    SchedulerMessages(std::FILE* channel, std::string program) : m_channel(channel), m_program(std::move(program)) {}
+    SchedulerMessages(std::FILE* channel, std::string program)
+        : m_channel(channel)
+        , m_program(std::move(program))
+    {
+    }
     void Page(unsigned number, unsigned copies);
     void Progress(unsigned percent);
     // sign '+' adds the printer-state reason, '-' removes it.

@@ -3,13 +3,15 @@
 namespace tq::cups {
 namespace {
 
-std::optional<engine::RasterColor> colorOf(const cups_page_header2_t& h) {
+std::optional<engine::RasterColor> colorOf(const cups_page_header2_t& h)
+{
     switch (h.cupsColorSpace) {
     case CUPS_CSPACE_RGB:
     case CUPS_CSPACE_SRGB:
     case CUPS_CSPACE_ADOBERGB:
         // Planes or banded colours are not lines of pixels.
-        if (h.cupsColorOrder != CUPS_ORDER_CHUNKED) return std::nullopt;
+        if (h.cupsColorOrder != CUPS_ORDER_CHUNKED)
+            return std::nullopt;
         return engine::RasterColor::Rgb;
     case CUPS_CSPACE_W:
     case CUPS_CSPACE_SW:
@@ -23,7 +25,8 @@ std::optional<engine::RasterColor> colorOf(const cups_page_header2_t& h) {
 
 } // namespace
 
-std::optional<engine::RasterPageHeader> pageHeaderFrom(const cups_page_header2_t& h, std::string& error) {
+std::optional<engine::RasterPageHeader> pageHeaderFrom(const cups_page_header2_t& h, std::string& error)
+{
     const auto color = colorOf(h);
     if (!color) {
         error = "colour space " + std::to_string(h.cupsColorSpace) + " in order " + std::to_string(h.cupsColorOrder) +
@@ -35,7 +38,8 @@ std::optional<engine::RasterPageHeader> pageHeaderFrom(const cups_page_header2_t
     const bool fractional = h.cupsPageSize[0] > 0 && h.cupsPageSize[1] > 0;
     page.pageWidth = fractional ? h.cupsPageSize[0] : h.PageSize[0];
     page.pageLength = fractional ? h.cupsPageSize[1] : h.PageSize[1];
-    const bool fractionalBox = h.cupsImagingBBox[2] > h.cupsImagingBBox[0] && h.cupsImagingBBox[3] > h.cupsImagingBBox[1];
+    const bool fractionalBox =
+        h.cupsImagingBBox[2] > h.cupsImagingBBox[0] && h.cupsImagingBBox[3] > h.cupsImagingBBox[1];
     page.boxLeft = fractionalBox ? h.cupsImagingBBox[0] : h.ImagingBoundingBox[0];
     page.boxBottom = fractionalBox ? h.cupsImagingBBox[1] : h.ImagingBoundingBox[1];
     page.boxRight = fractionalBox ? h.cupsImagingBBox[2] : h.ImagingBoundingBox[2];

@@ -7,7 +7,10 @@ namespace tq::cups {
 
 class FdChannel : public engine::PrinterChannel {
 public:
-    explicit FdChannel(int fd) : m_fd(fd) {}
+    explicit FdChannel(int fd)
+        : m_fd(fd)
+    {
+    }
     std::uint32_t write(const void* data, std::uint32_t count) override;
     // True once a write failed: the rest of the job is dropped.
     bool Failed() const { return m_failed; }

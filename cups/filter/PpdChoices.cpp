@@ -25,31 +25,35 @@ constexpr ChoiceText kQuality[] = {{"Draft", "quality=0"}, {"Normal", "quality=1
 // Grey pages: one grey channel for page images, the black head only for black-and-red heads.
 constexpr ChoiceText kColorModel[] = {{"Gray", "grey=1:mono=1"}, {"RGB", "grey=0"}};
 
-constexpr const char* kPassModes[] = {"Single",         "TwoPhasePage",     "TwoPhaseContent",
-                                      "TwoPhaseTall",   "FourPhaseContent", "FourPhaseTall"};
+constexpr const char* kPassModes[] = {"Single",       "TwoPhasePage",     "TwoPhaseContent",
+                                      "TwoPhaseTall", "FourPhaseContent", "FourPhaseTall"};
 constexpr std::uint16_t kKinds[] = {100, 101, 103};
 
-std::string valueOf(const PpdValues& values, const char* key) {
+std::string valueOf(const PpdValues& values, const char* key)
+{
     const auto it = values.find(key);
     return it == values.end() ? std::string() : it->second;
 }
 
-template <typename T>
-bool toNumber(const std::string& text, T& out) {
+template <typename T> bool toNumber(const std::string& text, T& out)
+{
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, out);
     return result.ec == std::errc() && result.ptr == end;
 }
 
 // Appends the text of the marked choice; an unmarked option adds nothing.
-bool appendChoice(const PpdValues& values, const char* option, const auto& table, std::string& text,
-                  std::string& error) {
+bool appendChoice(const PpdValues& values, const char* option, const auto& table, std::string& text, std::string& error)
+{
     const std::string choice = valueOf(values, option);
-    if (choice.empty()) return true;
+    if (choice.empty())
+        return true;
     for (const ChoiceText& entry : table) {
-        if (choice != entry.choice) continue;
+        if (choice != entry.choice)
+            continue;
         if (*entry.text) {
-            if (!text.empty()) text += ':';
+            if (!text.empty())
+                text += ':';
             text += entry.text;
         }
         return true;
@@ -58,27 +62,34 @@ bool appendChoice(const PpdValues& values, const char* option, const auto& table
     return false;
 }
 
-bool readKind(const PpdValues& values, engine::JobChoices& c, std::string& error) {
+bool readKind(const PpdValues& values, engine::JobChoices& c, std::string& error)
+{
     const std::string choice = valueOf(values, kKindOption);
-    if (choice.empty()) return true;
+    if (choice.empty())
+        return true;
     std::uint16_t kind = 0;
     if (toNumber(choice, kind))
         for (const std::uint16_t known : kKinds)
-            if (kind == known) return c.kind = kind, true;
+            if (kind == known)
+                return c.kind = kind, true;
     error = std::string(kKindOption) + "=" + choice + " is not a print data kind of this driver";
     return false;
 }
 
-bool readPassMode(const PpdValues& values, engine::JobChoices& c, std::string& error) {
+bool readPassMode(const PpdValues& values, engine::JobChoices& c, std::string& error)
+{
     const std::string choice = valueOf(values, kPassModeOption);
-    if (choice.empty()) return true;
+    if (choice.empty())
+        return true;
     for (std::uint8_t mode = 0; mode < std::size(kPassModes); ++mode)
-        if (choice == kPassModes[mode]) return c.passMode = mode, true;
+        if (choice == kPassModes[mode])
+            return c.passMode = mode, true;
     error = std::string(kPassModeOption) + "=" + choice + " is not a pass mode of this driver";
     return false;
 }
 
-bool readHead(const PpdValues& values, engine::JobChoices& c, std::string& error) {
+bool readHead(const PpdValues& values, engine::JobChoices& c, std::string& error)
+{
     const std::string head = valueOf(values, kHeadResolutionAttr);
     if (!head.empty()) {
         const auto x = head.find('x');
@@ -96,7 +107,8 @@ bool readHead(const PpdValues& values, engine::JobChoices& c, std::string& error
 
 } // namespace
 
-std::optional<engine::JobChoices> jobChoicesFrom(const PpdValues& values, int copies, std::string& error) {
+std::optional<engine::JobChoices> jobChoicesFrom(const PpdValues& values, int copies, std::string& error)
+{
     engine::JobChoices c;
     if (!readKind(values, c, error) || !readPassMode(values, c, error) || !readHead(values, c, error))
         return std::nullopt;
@@ -109,15 +121,18 @@ std::optional<engine::JobChoices> jobChoicesFrom(const PpdValues& values, int co
     // The model's own text comes last: the driver keeps the first of a key, so the job's
     // choices win over the model's defaults.
     const std::string model = valueOf(values, kOptionTextAttr);
-    if (!model.empty()) text += (text.empty() ? "" : ":") + model;
-    if (text.size() > engine::kPrivateOptionsMax) return error = "the driver option text is too long", std::nullopt;
+    if (!model.empty())
+        text += (text.empty() ? "" : ":") + model;
+    if (text.size() > engine::kPrivateOptionsMax)
+        return error = "the driver option text is too long", std::nullopt;
     c.optionText = text;
     c.copies = std::uint16_t(std::clamp(copies, 1, 32767));
     c.collate = valueOf(values, kCollateOption) == "True";
     return c;
 }
 
-std::optional<PpdValues> readPpd(const std::string& path, const std::string& jobOptions, std::string& error) {
+std::optional<PpdValues> readPpd(const std::string& path, const std::string& jobOptions, std::string& error)
+{
     ppd_file_t* ppd = ppdOpenFile(path.c_str());
     if (!ppd) {
         int line = 0;
@@ -134,7 +149,8 @@ std::optional<PpdValues> readPpd(const std::string& path, const std::string& job
     PpdValues values;
     for (const char* option : {kKindOption, kPassModeOption, kDitherOption, kDarknessOption, kQualityOption,
                                kColorModelOption, kCollateOption})
-        if (const ppd_choice_t* choice = ppdFindMarkedChoice(ppd, option)) values[option] = choice->choice;
+        if (const ppd_choice_t* choice = ppdFindMarkedChoice(ppd, option))
+            values[option] = choice->choice;
     for (const char* attribute : {kHeadResolutionAttr, kPinsAttr, kOptionTextAttr})
         if (const ppd_attr_t* attr = ppdFindAttr(ppd, attribute, nullptr); attr && attr->value)
             values[attribute] = attr->value;

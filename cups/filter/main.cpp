@@ -18,14 +18,16 @@ volatile std::sig_atomic_t g_rasterFd = 0;
 
 // The scheduler cancels a job with SIGTERM: the raster read that waits is ended by closing
 // its descriptor, and the job ends cleanly between pages.
-void onTerminate(int) {
+void onTerminate(int)
+{
     g_cancel = 1;
     ::close(g_rasterFd);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // cupsd chose this environment, not the printer's user.
     tq::env::ignoreUserControls();
     tq::cups::SchedulerMessages messages(stderr, "rastertotqink");
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
     }
     tq::cups::FilterSetup setup;
     setup.modulePath = tq::engine::graphicsModulePath();
-    if (const char* ppd = std::getenv("PPD")) setup.ppdPath = ppd;
+    if (const char* ppd = std::getenv("PPD"))
+        setup.ppdPath = ppd;
     if (!args->file.empty()) {
         setup.rasterFd = ::open(args->file.c_str(), O_RDONLY | O_CLOEXEC);
         if (setup.rasterFd < 0) {

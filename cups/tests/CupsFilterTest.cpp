@@ -20,34 +20,48 @@ namespace {
 
 class CupsFilterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         s_dir = new TempDir;
         // A server folder of our own: the system's filters and ours, beside each other.
         const fs::path filters = folder() / "serverbin" / "filter";
         fs::create_directories(filters);
         // The build's filter, not one installed beside the system's.
         for (const auto& entry : fs::directory_iterator("/usr/lib/cups/filter"))
-            if (entry.path().filename() != "rastertotqink") fs::create_symlink(entry.path(), filters / entry.path().filename());
+            if (entry.path().filename() != "rastertotqink")
+                fs::create_symlink(entry.path(), filters / entry.path().filename());
         fs::create_symlink(binDir() / "rastertotqink", filters / "rastertotqink");
         std::ofstream(folder() / "cups-files.conf")
             << "ServerBin " << (folder() / "serverbin").string() << "\nDataDir /usr/share/cups\n";
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete s_dir;
         s_dir = nullptr;
     }
 
     // The stream cupsfilter makes of the input for the model's PPD and the options.
     static Bytes print(const std::string& model, const fs::path& input, std::vector<std::string> options,
-                       int copies = 1, const std::string& type = "printer/ostravel") {
-        std::vector<std::string> args = {"/usr/sbin/cupsfilter", "-c", (folder() / "cups-files.conf").string(),
-                                         "-p", ppdOf(model).string(), "-e", "-m", type,
-                                         "-n", std::to_string(copies)};
-        for (const std::string& o : options) args.insert(args.end(), {"-o", o});
+                       int copies = 1, const std::string& type = "printer/ostravel")
+    {
+        std::vector<std::string> args = {"/usr/sbin/cupsfilter",
+                                         "-c",
+                                         (folder() / "cups-files.conf").string(),
+                                         "-p",
+                                         ppdOf(model).string(),
+                                         "-e",
+                                         "-m",
+                                         type,
+                                         "-n",
+                                         std::to_string(copies)};
+        for (const std::string& o : options)
+            args.insert(args.end(), {"-o", o});
         args.push_back(input.string());
         const fs::path out = folder() / "out.prn";
         const fs::path log = folder() / "cupsfilter.log";
-        EXPECT_EQ(tq::test::runToEnd(tq::test::Command(args).output(out.string()).errors(log.string())), 0) << "cupsfilter failed for " << input << ":\n" << readText(log);
+        EXPECT_EQ(tq::test::runToEnd(tq::test::Command(args).output(out.string()).errors(log.string())), 0)
+            << "cupsfilter failed for " << input << ":\n"
+            << readText(log);
         return readFile(out);
     }
 
@@ -57,7 +71,10 @@ protected:
 TempDir* CupsFilterTest::s_dir = nullptr;
 
 // Pixels of the printed sheet per pixel at 600 dpi.
-double scaleOf(const PageImage& page) { return page.xdpi ? page.xdpi / 600.0 : 1.0; }
+double scaleOf(const PageImage& page)
+{
+    return page.xdpi ? page.xdpi / 600.0 : 1.0;
+}
 
 // The A4 sheet at 600 dpi and its imageable area inside the 8.5 pt margins.
 constexpr long kA4Width = 4961, kA4Length = 7016;
@@ -65,12 +82,14 @@ constexpr long kAreaLeft = 71, kAreaTop = 71, kAreaRight = 4890, kAreaBottom = 6
 
 // A4 position x at 600 dpi on the printed sheet: head-pass printers centre the page on the
 // head's width, page-image printers print the page itself.
-double sheetX(const PageImage& sheet, double x) {
+double sheetX(const PageImage& sheet, double x)
+{
     const double scale = scaleOf(sheet);
     return (x - (sheet.width - kA4Width * scale) / 2) / scale;
 }
 
-TEST_F(CupsFilterTest, TheInvoiceLandsWhereThePageHasItForEveryKind) {
+TEST_F(CupsFilterTest, TheInvoiceLandsWhereThePageHasItForEveryKind)
+{
     // Where the ink of the invoice is on the whole A4 sheet at 600 dpi.
     // Where the ink of the invoice is on the whole sheet, within what the printer can reach.
     const InkBox reference =
@@ -110,7 +129,8 @@ TEST_F(CupsFilterTest, TheInvoiceLandsWhereThePageHasItForEveryKind) {
     }
 }
 
-TEST_F(CupsFilterTest, AnImageFillsTheImageableAreaForEveryKind) {
+TEST_F(CupsFilterTest, AnImageFillsTheImageableAreaForEveryKind)
+{
     // imagetoraster scales the 2 inch square to the imageable area's width, centred.
     for (const char* kind : {"100", "101", "103"}) {
         SCOPED_TRACE(std::string("kind ") + kind);
@@ -128,25 +148,29 @@ TEST_F(CupsFilterTest, AnImageFillsTheImageableAreaForEveryKind) {
 }
 
 // The invoice carries far more ink than the receipt: each printed page tells which it is.
-std::string order(const std::vector<PageImage>& pages) {
+std::string order(const std::vector<PageImage>& pages)
+{
     std::string text;
-    for (const PageImage& page : pages) text += inkBox(page).share > 0.05 ? 'I' : 'R';
+    for (const PageImage& page : pages)
+        text += inkBox(page).share > 0.05 ? 'I' : 'R';
     return text;
 }
 
-TEST_F(CupsFilterTest, TheModuleMakesTheCopiesInItsOrder) {
+TEST_F(CupsFilterTest, TheModuleMakesTheCopiesInItsOrder)
+{
     struct Case {
         const char* kind;
         const char* collate;
         const char* order;
     };
     // Both orders on page images; one each on the (slower to read back) head-pass kinds.
-    const Case cases[] = {{"101", "True", "IRIR"}, {"101", "False", "IIRR"}, {"100", "False", "IIRR"},
-                          {"103", "True", "IRIR"}};
+    const Case cases[] = {
+        {"101", "True", "IRIR"}, {"101", "False", "IIRR"}, {"100", "False", "IIRR"}, {"103", "True", "IRIR"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("TqKind=") + c.kind + " Collate=" + c.collate);
-        const Bytes stream = print("zt-408", pagesDir() / "two-page.pdf",
-                                   {std::string("TqKind=") + c.kind, "Resolution=300dpi", std::string("Collate=") + c.collate}, 2);
+        const Bytes stream =
+            print("zt-408", pagesDir() / "two-page.pdf",
+                  {std::string("TqKind=") + c.kind, "Resolution=300dpi", std::string("Collate=") + c.collate}, 2);
         EXPECT_EQ(order(printedPages(stream)), c.order);
     }
     // The job's own "collate" choice, as lp -o collate=false sends it.
@@ -158,7 +182,8 @@ TEST_F(CupsFilterTest, TheModuleMakesTheCopiesInItsOrder) {
 // The filter alone, its raster on a pipe.
 class FilterProcess {
 public:
-    FilterProcess(const fs::path& ppd, const fs::path& out) {
+    FilterProcess(const fs::path& ppd, const fs::path& out)
+    {
         int in[2], err[2];
         // Close-on-exec: the filter holds no end but its own, so closing ours ends its input.
         EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
@@ -180,8 +205,10 @@ public:
         m_in = in[1];
         m_err = err[0];
     }
-    ~FilterProcess() {
-        if (m_in >= 0) close(m_in);
+    ~FilterProcess()
+    {
+        if (m_in >= 0)
+            close(m_in);
         close(m_err);
         if (m_pid > 0 && !m_waited) {
             kill(m_pid, SIGKILL);
@@ -189,15 +216,19 @@ public:
         }
     }
     // Writes the raster in small pieces until the filter reports a line starting with text.
-    bool feedUntil(const Bytes& raster, const std::string& text) {
+    bool feedUntil(const Bytes& raster, const std::string& text)
+    {
         for (std::size_t at = 0; at < raster.size(); at += 4096) {
-            if (write(m_in, raster.data() + at, std::min<std::size_t>(4096, raster.size() - at)) <= 0) return false;
+            if (write(m_in, raster.data() + at, std::min<std::size_t>(4096, raster.size() - at)) <= 0)
+                return false;
             readMessages();
-            if (m_messages.find("\n" + text) != std::string::npos) return true;
+            if (m_messages.find("\n" + text) != std::string::npos)
+                return true;
         }
         return false;
     }
-    int exitStatus() {
+    int exitStatus()
+    {
         int status = 0;
         waitpid(m_pid, &status, 0);
         m_waited = true;
@@ -205,19 +236,22 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void terminate() { kill(m_pid, SIGTERM); }
-    void closeInput() {
+    void closeInput()
+    {
         close(m_in);
         m_in = -1;
     }
     const std::string& messages() const { return m_messages; }
 
 private:
-    void readMessages(int timeout = 0) {
+    void readMessages(int timeout = 0)
+    {
         pollfd p{m_err, POLLIN, 0};
         char buffer[4096];
         while (poll(&p, 1, timeout) > 0) {
             const ssize_t n = read(m_err, buffer, sizeof buffer);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             m_messages.append(buffer, std::size_t(n));
         }
     }
@@ -228,10 +262,11 @@ private:
     std::string m_messages = "\n";
 };
 
-TEST_F(CupsFilterTest, TerminationBetweenPagesEndsTheJobCleanly) {
+TEST_F(CupsFilterTest, TerminationBetweenPagesEndsTheJobCleanly)
+{
     // The raster of the two pages, as gstoraster hands it on.
-    const Bytes raster = print("zt-408", pagesDir() / "two-page.pdf", {"Resolution=300dpi"}, 1,
-                               "application/vnd.cups-raster");
+    const Bytes raster =
+        print("zt-408", pagesDir() / "two-page.pdf", {"Resolution=300dpi"}, 1, "application/vnd.cups-raster");
     ASSERT_GT(raster.size(), 1000u);
     const fs::path out = folder() / "cancelled.prn";
     {
@@ -249,15 +284,16 @@ TEST_F(CupsFilterTest, TerminationBetweenPagesEndsTheJobCleanly) {
     EXPECT_EQ(rendered, 1);
 }
 
-TEST_F(CupsFilterTest, BrokenInputIsReportedToTheScheduler) {
+TEST_F(CupsFilterTest, BrokenInputIsReportedToTheScheduler)
+{
     const fs::path out = folder() / "broken.prn";
     struct Case {
         const char* name;
         Bytes raster;
         const char* message;
     };
-    const Bytes whole = print("zt-408", pagesDir() / "two-page.pdf", {"Resolution=300dpi"}, 1,
-                              "application/vnd.cups-raster");
+    const Bytes whole =
+        print("zt-408", pagesDir() / "two-page.pdf", {"Resolution=300dpi"}, 1, "application/vnd.cups-raster");
     const Case cases[] = {
         {"not a raster", Bytes{'%', 'P', 'D', 'F'}, "ERROR: rastertotqink: cannot read the raster stream"},
         {"cut inside a page", Bytes(whole.begin(), whole.begin() + long(whole.size() / 4)),

@@ -22,22 +22,37 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using vprinter::PageImage;
 
-inline std::string envOr(const char* name, const std::string& fallback) {
+inline std::string envOr(const char* name, const std::string& fallback)
+{
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
 }
 
-inline fs::path binDir() { return envOr("TQ_BIN_DIR", "."); }
-inline fs::path ppdDir() { return envOr("TQ_PPD_DIR", "."); }
-inline fs::path pagesDir() { return envOr("TQ_CUPS_TEST_PAGES", "."); }
-inline fs::path ppdOf(const std::string& model) { return ppdDir() / ("ostravel-" + model + ".ppd"); }
+inline fs::path binDir()
+{
+    return envOr("TQ_BIN_DIR", ".");
+}
+inline fs::path ppdDir()
+{
+    return envOr("TQ_PPD_DIR", ".");
+}
+inline fs::path pagesDir()
+{
+    return envOr("TQ_CUPS_TEST_PAGES", ".");
+}
+inline fs::path ppdOf(const std::string& model)
+{
+    return ppdDir() / ("ostravel-" + model + ".ppd");
+}
 
-inline Bytes readFile(const fs::path& path) {
+inline Bytes readFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-inline std::string readText(const fs::path& path) {
+inline std::string readText(const fs::path& path)
+{
     const Bytes bytes = readFile(path);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -45,23 +60,29 @@ inline std::string readText(const fs::path& path) {
 using tq::test::TempDir;
 
 // The pages a printer stream prints, as the virtual printer's engines rebuild them.
-inline std::vector<PageImage> printedPages(const Bytes& stream, int* result = nullptr) {
+inline std::vector<PageImage> printedPages(const Bytes& stream, int* result = nullptr)
+{
     vprinter::EngineRegistry registry;
     vprinter::registerBuiltEngines(registry);
     std::vector<PageImage> pages;
     struct Sink : vprinter::PageSink {
         std::vector<PageImage>& pages;
-        explicit Sink(std::vector<PageImage>& p) : pages(p) {}
+        explicit Sink(std::vector<PageImage>& p)
+            : pages(p)
+        {
+        }
         bool addPage(const PageImage& page) override { return pages.push_back(page), true; }
     } sink(pages);
     vprinter::PrintEngine* engine = registry.find(stream);
     const int rendered = engine ? engine->render(stream, sink) : -1;
-    if (result) *result = rendered;
+    if (result)
+        *result = rendered;
     return pages;
 }
 
 // Lightness of a pixel: grey, or the darkest of red, green and blue.
-inline std::uint8_t lightness(const PageImage& page, std::size_t x, std::size_t y) {
+inline std::uint8_t lightness(const PageImage& page, std::size_t x, std::size_t y)
+{
     const std::uint8_t* p = &page.pixels[y * page.stride() + x * page.bytesPerPixel()];
     return page.bytesPerPixel() == 1 ? p[0] : std::min({p[0], p[1], p[2]});
 }
@@ -74,16 +95,21 @@ struct InkBox {
 
 // Within the rectangle [x0, x1) x [y0, y1) of the image when one is given.
 inline InkBox inkBox(const PageImage& page, std::size_t x0 = 0, std::size_t y0 = 0, std::size_t x1 = SIZE_MAX,
-                     std::size_t y1 = SIZE_MAX) {
+                     std::size_t y1 = SIZE_MAX)
+{
     InkBox box;
     std::size_t inked = 0;
     for (std::size_t y = y0; y < std::min<std::size_t>(y1, page.height); ++y)
         for (std::size_t x = x0; x < std::min<std::size_t>(x1, page.width); ++x) {
-            if (lightness(page, x, y) >= 128) continue;
+            if (lightness(page, x, y) >= 128)
+                continue;
             ++inked;
-            if (box.left < 0 || long(x) < box.left) box.left = long(x);
-            if (long(x) > box.right) box.right = long(x);
-            if (box.top < 0) box.top = long(y);
+            if (box.left < 0 || long(x) < box.left)
+                box.left = long(x);
+            if (long(x) > box.right)
+                box.right = long(x);
+            if (box.top < 0)
+                box.top = long(y);
             box.bottom = long(y);
         }
     box.share = double(inked) / double(std::size_t(page.width) * page.height);
@@ -91,7 +117,8 @@ inline InkBox inkBox(const PageImage& page, std::size_t x0 = 0, std::size_t y0 =
 }
 
 // A binary PGM (P5, 8 bits) as a grey page.
-inline PageImage readPgm(const fs::path& path) {
+inline PageImage readPgm(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     // Header fields, each possibly after a comment line.
     auto field = [&in]() {

@@ -13,10 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ppdDir() { return std::getenv("TQ_PPD_DIR") ? std::getenv("TQ_PPD_DIR") : "."; }
-fs::path sourceDir() { return std::getenv("TQ_TEST_SOURCE_DIR") ? std::getenv("TQ_TEST_SOURCE_DIR") : ".."; }
+fs::path ppdDir()
+{
+    return std::getenv("TQ_PPD_DIR") ? std::getenv("TQ_PPD_DIR") : ".";
+}
+fs::path sourceDir()
+{
+    return std::getenv("TQ_TEST_SOURCE_DIR") ? std::getenv("TQ_TEST_SOURCE_DIR") : "..";
+}
 
-TEST(PpdChoicesTest, MarkedChoicesBecomePrivatePartAndOptionText) {
+TEST(PpdChoicesTest, MarkedChoicesBecomePrivatePartAndOptionText)
+{
     struct Case {
         const char* name;
         PpdValues values;
@@ -30,15 +37,31 @@ TEST(PpdChoicesTest, MarkedChoicesBecomePrivatePartAndOptionText) {
         {"nothing marked", {}, 1, 100, 0, "", false},
         {"page image in grey, drafted",
          {{"TqKind", "101"}, {"ColorModel", "Gray"}, {"cupsPrintQuality", "Draft"}},
-         1, 101, 0, "quality=0:grey=1:mono=1", false},
+         1,
+         101,
+         0,
+         "quality=0:grey=1:mono=1",
+         false},
         {"black and red, interlaced, threshold, dark, collated",
-         {{"TqKind", "103"}, {"TqPassMode", "FourPhaseTall"}, {"ColorModel", "RGB"}, {"TqDither", "Threshold"},
-          {"TqDarkness", "Dark"}, {"Collate", "True"}},
-         3, 103, 5, "grey=0:threshold=128:gamma=0.7", true},
+         {{"TqKind", "103"},
+          {"TqPassMode", "FourPhaseTall"},
+          {"ColorModel", "RGB"},
+          {"TqDither", "Threshold"},
+          {"TqDarkness", "Dark"},
+          {"Collate", "True"}},
+         3,
+         103,
+         5,
+         "grey=0:threshold=128:gamma=0.7",
+         true},
         // The job's choices come before the model's text, so the first key wins for them.
         {"model text last",
          {{"TqDither", "ErrorDiffusion"}, {"TqDarkness", "Normal"}, {"TqOptionText", "threshold=200:band_hint=1"}},
-         2, 100, 0, "threshold=0:threshold=200:band_hint=1", false},
+         2,
+         100,
+         0,
+         "threshold=0:threshold=200:band_hint=1",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +76,8 @@ TEST(PpdChoicesTest, MarkedChoicesBecomePrivatePartAndOptionText) {
     }
 }
 
-TEST(PpdChoicesTest, ModelAttributesGiveTheHead) {
+TEST(PpdChoicesTest, ModelAttributesGiveTheHead)
+{
     std::string error;
     auto c = jobChoicesFrom({{"TqHeadResolution", "600x1200"}, {"TqPins", "320"}}, 1, error);
     ASSERT_TRUE(c) << error;
@@ -66,7 +90,8 @@ TEST(PpdChoicesTest, ModelAttributesGiveTheHead) {
     EXPECT_EQ(c->headYRes, 300);
 }
 
-TEST(PpdChoicesTest, ValuesTheDriverDoesNotKnowAreRefusedByName) {
+TEST(PpdChoicesTest, ValuesTheDriverDoesNotKnowAreRefusedByName)
+{
     const PpdValues bad[] = {
         {{"TqKind", "102"}},           {{"TqKind", "1O1"}},      {{"TqPassMode", "Six"}},
         {{"TqDither", "Ordered"}},     {{"ColorModel", "CMYK"}}, {{"TqHeadResolution", "1200xx"}},
@@ -80,7 +105,8 @@ TEST(PpdChoicesTest, ValuesTheDriverDoesNotKnowAreRefusedByName) {
     }
 }
 
-TEST(PpdChoicesTest, EveryShippedModelHasAPpdThatCupsAccepts) {
+TEST(PpdChoicesTest, EveryShippedModelHasAPpdThatCupsAccepts)
+{
     int models = 0;
     for (const auto& entry : fs::directory_iterator(sourceDir() / "settings" / "resources" / "models")) {
         const std::string name = entry.path().filename().string();
@@ -88,7 +114,8 @@ TEST(PpdChoicesTest, EveryShippedModelHasAPpdThatCupsAccepts) {
         if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         std::string model = name.substr(0, name.size() - suffix.size());
-        for (char& ch : model) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : model)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
         const fs::path ppd = ppdDir() / ("ostravel-" + model + ".ppd");
         SCOPED_TRACE(ppd.string());
         ++models;
@@ -100,7 +127,8 @@ TEST(PpdChoicesTest, EveryShippedModelHasAPpdThatCupsAccepts) {
     EXPECT_GE(models, 2);
 }
 
-TEST(PpdChoicesTest, TheModelsDefaultsAndTheJobsOptionsAreMarked) {
+TEST(PpdChoicesTest, TheModelsDefaultsAndTheJobsOptionsAreMarked)
+{
     struct Case {
         const char* model;
         const char* options;
@@ -111,13 +139,15 @@ TEST(PpdChoicesTest, TheModelsDefaultsAndTheJobsOptionsAreMarked) {
         {"zt-560", "", {{"TqKind", "103"}, {"ColorModel", "RGB"}, {"TqHeadResolution", "1200x1200"}}},
         // IPP attributes map to the PPD's own options.
         {"zt-560", "print-color-mode=monochrome collate=false", {{"ColorModel", "Gray"}, {"Collate", "False"}}},
-        {"zt-408", "TqKind=101 TqPassMode=TwoPhaseTall cupsPrintQuality=High",
+        {"zt-408",
+         "TqKind=101 TqPassMode=TwoPhaseTall cupsPrintQuality=High",
          {{"TqKind", "101"}, {"TqPassMode", "TwoPhaseTall"}, {"cupsPrintQuality", "High"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " [" + c.options + "]");
         std::string error;
-        const auto values = readPpd((ppdDir() / ("ostravel-" + std::string(c.model) + ".ppd")).string(), c.options, error);
+        const auto values =
+            readPpd((ppdDir() / ("ostravel-" + std::string(c.model) + ".ppd")).string(), c.options, error);
         ASSERT_TRUE(values) << error;
         for (const auto& [key, value] : c.expected) {
             const auto it = values->find(key);

@@ -17,7 +17,8 @@ namespace {
 
 using spooler::UsbPrinterEntry;
 
-TEST(TqusbTest, DiscoveryListsEveryOstravelPrinterBySerial) {
+TEST(TqusbTest, DiscoveryListsEveryOstravelPrinterBySerial)
+{
     const std::vector<UsbPrinterEntry> listed = {
         {0, "usb#vid_1fc9&pid_2016#SN0001#/dev/usb/lp0", "USB001", "MFG:Ostravel;MDL:ZT-408;SN:SN0001;"},
         {1, "usb#vid_04b8&pid_0005#X9#/dev/usb/lp1", "USB002", "MFG:Acme;MDL:Laser 5;"},
@@ -35,7 +36,8 @@ TEST(TqusbTest, DiscoveryListsEveryOstravelPrinterBySerial) {
     EXPECT_TRUE(discoveryLines({}).empty());
 }
 
-TEST(TqusbTest, AnAddressNamesTheListedPrinterWithItsSerial) {
+TEST(TqusbTest, AnAddressNamesTheListedPrinterWithItsSerial)
+{
     const std::vector<UsbPrinterEntry> listed = {
         {0, "usb#vid_1fc9&pid_2016#SN0001#/dev/usb/lp0", "USB001", ""},
         {1, "usb#vid_1fc9&pid_2016#SN0002#/dev/usb/lp1", "USB002", ""},
@@ -45,10 +47,8 @@ TEST(TqusbTest, AnAddressNamesTheListedPrinterWithItsSerial) {
         std::optional<std::string> port;
     };
     const Case cases[] = {
-        {"tqusb://Ostravel/ZT-408?serial=SN0002", "USB002"},
-        {"TQUSB://Ostravel/ZT-408?serial=SN0001", "USB001"},
-        {"tqusb://Ostravel/ZT-408?serial=SN0003", std::nullopt},
-        {"tqusb://Ostravel/ZT-408", std::nullopt},
+        {"tqusb://Ostravel/ZT-408?serial=SN0002", "USB002"},     {"TQUSB://Ostravel/ZT-408?serial=SN0001", "USB001"},
+        {"tqusb://Ostravel/ZT-408?serial=SN0003", std::nullopt}, {"tqusb://Ostravel/ZT-408", std::nullopt},
         {"usb://Ostravel/ZT-408?serial=SN0001", std::nullopt}, // CUPS's own backend's address
     };
     for (const Case& c : cases) {
@@ -62,7 +62,8 @@ TEST(TqusbTest, AnAddressNamesTheListedPrinterWithItsSerial) {
 // The job's bytes in a file, read by the backend as from the filter before it.
 class JobFile {
 public:
-    explicit JobFile(const std::vector<unsigned char>& bytes) {
+    explicit JobFile(const std::vector<unsigned char>& bytes)
+    {
         char name[] = "/tmp/tq-tqusb-job-XXXXXX";
         m_fd = mkstemp(name);
         unlink(name);
@@ -76,11 +77,13 @@ private:
     int m_fd = -1;
 };
 
-TEST(TqusbTest, AJobReachesThePrinterOrComesBackWhole) {
+TEST(TqusbTest, AJobReachesThePrinterOrComesBackWhole)
+{
     auto library = spooler::UsbPortLibrary::loadFrom(TQ_FAKE_TQPRW);
     ASSERT_TRUE(library);
     std::vector<unsigned char> job(300 * 1024);
-    for (std::size_t i = 0; i < job.size(); ++i) job[i] = static_cast<unsigned char>(i * 7);
+    for (std::size_t i = 0; i < job.size(); ++i)
+        job[i] = static_cast<unsigned char>(i * 7);
     struct Case {
         const char* name;
         int absentListings, timeouts;
@@ -92,14 +95,38 @@ TEST(TqusbTest, AJobReachesThePrinterOrComesBackWhole) {
     };
     const Case cases[] = {
         // What an earlier try of the job left on the queue goes.
-        {"ready", 0, 0, -1, CUPS_BACKEND_OK, job.size(), {"INFO: tqusb: printing on USB002", "STATE: -offline-report"},
+        {"ready",
+         0,
+         0,
+         -1,
+         CUPS_BACKEND_OK,
+         job.size(),
+         {"INFO: tqusb: printing on USB002", "STATE: -offline-report"},
          {"STATE: +"}},
-        {"switched on later", 2, 0, -1, CUPS_BACKEND_OK, job.size(),
-         {"STATE: +offline-report", "STATE: -offline-report"}, {}},
-        {"busy for a while", 0, 3, -1, CUPS_BACKEND_OK, job.size(),
-         {"STATE: +com.ostravel-busy-report", "STATE: -com.ostravel-busy-report"}, {"STATE: +offline-report"}},
-        {"switched off mid-job", 0, 0, 100 * 1024, CUPS_BACKEND_RETRY, 100 * 1024,
-         {"STATE: +offline-report", "ERROR: tqusb: the printer went away during the job"}, {}},
+        {"switched on later",
+         2,
+         0,
+         -1,
+         CUPS_BACKEND_OK,
+         job.size(),
+         {"STATE: +offline-report", "STATE: -offline-report"},
+         {}},
+        {"busy for a while",
+         0,
+         3,
+         -1,
+         CUPS_BACKEND_OK,
+         job.size(),
+         {"STATE: +com.ostravel-busy-report", "STATE: -com.ostravel-busy-report"},
+         {"STATE: +offline-report"}},
+        {"switched off mid-job",
+         0,
+         0,
+         100 * 1024,
+         CUPS_BACKEND_RETRY,
+         100 * 1024,
+         {"STATE: +offline-report", "ERROR: tqusb: the printer went away during the job"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +135,8 @@ TEST(TqusbTest, AJobReachesThePrinterOrComesBackWhole) {
         fake_tqprw_add_printer("usb#vid_1fc9&pid_2016#SN0002#/dev/usb/lp1", "USB002", "MFG:Ostravel;MDL:ZT-408;");
         fake_tqprw_absent_for(c.absentListings);
         fake_tqprw_time_out(c.timeouts);
-        if (c.goneAfter >= 0) fake_tqprw_fail_writes_after(int(c.goneAfter));
+        if (c.goneAfter >= 0)
+            fake_tqprw_fail_writes_after(int(c.goneAfter));
         char* text = nullptr;
         std::size_t size = 0;
         std::FILE* channel = open_memstream(&text, &size);
@@ -124,12 +152,15 @@ TEST(TqusbTest, AJobReachesThePrinterOrComesBackWhole) {
         EXPECT_EQ(std::size_t(fake_tqprw_written(written.data(), int(written.size()))), c.written);
         EXPECT_TRUE(std::equal(written.begin(), written.begin() + long(c.written), job.begin()));
         EXPECT_EQ(fake_tqprw_open_handles(), 0) << "the printer is let go at the end";
-        for (const std::string& m : c.messages) EXPECT_NE(said.find(m), std::string::npos) << m << " in\n" << said;
-        for (const std::string& m : c.absent) EXPECT_EQ(said.find(m), std::string::npos) << m << " in\n" << said;
+        for (const std::string& m : c.messages)
+            EXPECT_NE(said.find(m), std::string::npos) << m << " in\n" << said;
+        for (const std::string& m : c.absent)
+            EXPECT_EQ(said.find(m), std::string::npos) << m << " in\n" << said;
     }
 }
 
-TEST(TqusbTest, AnAddressOfAnotherKindFails) {
+TEST(TqusbTest, AnAddressOfAnotherKindFails)
+{
     auto library = spooler::UsbPortLibrary::loadFrom(TQ_FAKE_TQPRW);
     ASSERT_TRUE(library);
     std::FILE* channel = std::tmpfile();

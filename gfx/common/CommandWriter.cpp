@@ -5,14 +5,21 @@
 
 namespace tq::gfx {
 
-CommandWriter::CommandWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
-                             std::uint16_t ydpi, WriteFunction write, void* context)
-    : m_deviceXRes(deviceXRes), m_deviceYRes(deviceYRes), m_xdpi(xdpi), m_ydpi(ydpi), m_write(write),
-      m_context(context) {}
+CommandWriter::CommandWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi, std::uint16_t ydpi,
+                             WriteFunction write, void* context)
+    : m_deviceXRes(deviceXRes)
+    , m_deviceYRes(deviceYRes)
+    , m_xdpi(xdpi)
+    , m_ydpi(ydpi)
+    , m_write(write)
+    , m_context(context)
+{
+}
 
 CommandWriter::~CommandWriter() = default;
 
-void CommandWriter::Send(const void* data, std::size_t count) {
+void CommandWriter::Send(const void* data, std::size_t count)
+{
     if (!m_write || count == 0)
         return;
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -25,11 +32,13 @@ void CommandWriter::Send(const void* data, std::size_t count) {
     }
 }
 
-void CommandWriter::Send(std::initializer_list<std::uint8_t> bytes) {
+void CommandWriter::Send(std::initializer_list<std::uint8_t> bytes)
+{
     Send(bytes.begin(), bytes.size());
 }
 
-void CommandWriter::Send16(std::uint16_t value) {
+void CommandWriter::Send16(std::uint16_t value)
+{
     Send({std::uint8_t(value & 0xFF), std::uint8_t(value >> 8)});
 }
 

@@ -11,8 +11,8 @@ namespace tq::gfx {
 
 class CommandWriter {
 public:
-    CommandWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
-                  std::uint16_t ydpi, WriteFunction write, void* context);
+    CommandWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi, std::uint16_t ydpi,
+                  WriteFunction write, void* context);
     CommandWriter(const CommandWriter&) = delete;
     CommandWriter& operator=(const CommandWriter&) = delete;
 
@@ -24,7 +24,7 @@ public:
     // write only loses bytes).
     void Send(const void* data, std::size_t count);
     void Send(std::initializer_list<std::uint8_t> bytes);
-    void Send16(std::uint16_t value);  // little-endian
+    void Send16(std::uint16_t value); // little-endian
 
 protected:
     std::uint16_t m_deviceXRes;

@@ -16,46 +16,61 @@ std::mutex g_mutex;
 std::FILE* g_file = nullptr;
 std::string* g_capture = nullptr;
 
-void put(const char* text, std::size_t length) {
+void put(const char* text, std::size_t length)
+{
     std::lock_guard lock(g_mutex);
-    if (g_file) std::fwrite(text, 1, length, g_file);
-    if (g_capture) g_capture->append(text, length);
+    if (g_file)
+        std::fwrite(text, 1, length, g_file);
+    if (g_capture)
+        g_capture->append(text, length);
 }
 
 } // namespace
 
-bool Open(const std::string& path) {
+bool Open(const std::string& path)
+{
     std::lock_guard lock(g_mutex);
-    if (g_file) std::fclose(g_file);
+    if (g_file)
+        std::fclose(g_file);
     g_file = nullptr;
     const int fd = OpenPrivateOutput(path);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     g_file = ::fdopen(fd, "w");
-    if (!g_file) ::close(fd);
+    if (!g_file)
+        ::close(fd);
     return g_file != nullptr;
 }
 
-void Close() {
+void Close()
+{
     std::lock_guard lock(g_mutex);
-    if (g_file) std::fclose(g_file);
+    if (g_file)
+        std::fclose(g_file);
     g_file = nullptr;
 }
 
-std::string TempFolder() {
+std::string TempFolder()
+{
     for (const char* name : {"TMP", "TMPDIR"}) {
         const char* value = std::getenv(name);
         if (value && *value) {
             std::string folder(value);
-            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            while (folder.size() > 1 && folder.back() == '/')
+                folder.pop_back();
             return folder;
         }
     }
     return "/tmp";
 }
 
-std::string DefaultPath() { return TempFolder() + "/tqinkgfx.log"; }
+std::string DefaultPath()
+{
+    return TempFolder() + "/tqinkgfx.log";
+}
 
-void Write(const char* format, ...) {
+void Write(const char* format, ...)
+{
     char small[512];
     va_list args;
     va_start(args, format);
@@ -78,40 +93,49 @@ void Write(const char* format, ...) {
     put(big.data(), std::size_t(length));
 }
 
-void Flush() {
+void Flush()
+{
     std::lock_guard lock(g_mutex);
-    if (g_file) std::fflush(g_file);
+    if (g_file)
+        std::fflush(g_file);
 }
 
-void Checkpoint(int number) {
+void Checkpoint(int number)
+{
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     Write("%s:L%d:%.3f\n", "doc_proc", number, double(now.tv_sec) + double(now.tv_nsec / 1000000) / 1000.0);
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture()
+{
     std::lock_guard lock(g_mutex);
     g_capture = new std::string;
 }
 
-LogCapture::~LogCapture() {
+LogCapture::~LogCapture()
+{
     std::lock_guard lock(g_mutex);
     delete g_capture;
     g_capture = nullptr;
 }
 
-std::string LogCapture::text() const {
+std::string LogCapture::text() const
+{
     std::lock_guard lock(g_mutex);
     return g_capture ? *g_capture : std::string{};
 }
 
-bool LogCapture::contains(const std::string& fragment) const {
+bool LogCapture::contains(const std::string& fragment) const
+{
     return text().find(fragment) != std::string::npos;
 }
 
-void LogCapture::clear() {
+void LogCapture::clear()
+{
     std::lock_guard lock(g_mutex);
-    if (g_capture) g_capture->clear();
+    if (g_capture)
+        g_capture->clear();
 }
 
 } // namespace tq::gfx::log

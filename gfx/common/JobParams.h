@@ -14,10 +14,10 @@ struct JobParams {
     std::uint16_t deviceYRes = 1200;
     std::uint16_t pins = 416;
     WriteFunction write = nullptr;
-    void* writeContext = nullptr;  // the printer handle
+    void* writeContext = nullptr; // the printer handle
     void* reserved[2] = {nullptr, nullptr};
-    std::uint32_t pageLengthRows = 0;  // head rows, 0 when the page has no fixed length
-    const char* options = nullptr;     // NUL-terminated option text, owned by the device
+    std::uint32_t pageLengthRows = 0; // head rows, 0 when the page has no fixed length
+    const char* options = nullptr;    // NUL-terminated option text, owned by the device
 };
 static_assert(sizeof(void*) != 8 || sizeof(JobParams) == 56);
 

@@ -6,11 +6,13 @@
 
 namespace tq::gfx {
 
-std::uint64_t PageImage::ByteSize() const {
+std::uint64_t PageImage::ByteSize() const
+{
     return std::uint64_t(height) * std::uint64_t(std::llabs(std::int64_t(pitch)));
 }
 
-bool AcceptPage(const char* who, const PageImage& page, const JobParams& params) {
+bool AcceptPage(const char* who, const PageImage& page, const JobParams& params)
+{
     log::Write("%s: size=%ux%u, unit=%ux%u, resolution=%ux%u, pins=%u, bpp=%u, pitch=%d\n", who, page.width,
                page.height, unsigned(params.deviceXRes), unsigned(params.deviceYRes), unsigned(page.xdpi),
                unsigned(page.ydpi), unsigned(params.pins), unsigned(page.bitsPerPixel), int(page.pitch));

@@ -135,8 +135,8 @@ int DcRasterEncoder::WriteGreyRow(const std::uint8_t* row, const std::uint8_t* o
     return WriteRow(planes, m_planeCount);
 }
 
-int DcRasterEncoder::WriteColorRows(const std::uint8_t* red, const std::uint8_t* green,
-                                    const std::uint8_t* blue, const std::uint8_t* objectRow)
+int DcRasterEncoder::WriteColorRows(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                                    const std::uint8_t* objectRow)
 {
     if (m_type != kTypeRGB || !red || !green || !blue)
         return 1;
@@ -144,8 +144,8 @@ int DcRasterEncoder::WriteColorRows(const std::uint8_t* red, const std::uint8_t*
     return WriteRow(planes, m_planeCount);
 }
 
-int DcRasterEncoder::WriteCmykRows(const std::uint8_t* cyan, const std::uint8_t* magenta,
-                                   const std::uint8_t* yellow, const std::uint8_t* black)
+int DcRasterEncoder::WriteCmykRows(const std::uint8_t* cyan, const std::uint8_t* magenta, const std::uint8_t* yellow,
+                                   const std::uint8_t* black)
 {
     if (m_type != kTypeCMYK || !cyan || !magenta || !yellow || !black)
         return 1;

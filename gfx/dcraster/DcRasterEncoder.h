@@ -27,9 +27,9 @@ public:
     // Null when width or height is not positive, width is no multiple of 4, type is above 2,
     // reserved is positive, withObjectPlane is above 1, output is missing, CMYK is asked with
     // an object plane, or the compressor cannot be set up. sinkFactory defaults to zlib.
-    static std::unique_ptr<DcRasterEncoder> Create(int width, int height, int type, int reserved,
-                                                   int withObjectPlane, std::uint8_t objectBackground,
-                                                   ByteOutput output, SinkFactory sinkFactory = {});
+    static std::unique_ptr<DcRasterEncoder> Create(int width, int height, int type, int reserved, int withObjectPlane,
+                                                   std::uint8_t objectBackground, ByteOutput output,
+                                                   SinkFactory sinkFactory = {});
     ~DcRasterEncoder();
     DcRasterEncoder(const DcRasterEncoder&) = delete;
     DcRasterEncoder& operator=(const DcRasterEncoder&) = delete;

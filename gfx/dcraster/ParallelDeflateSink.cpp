@@ -24,11 +24,11 @@ constexpr std::size_t kFlushRoom = 16;
 struct Block {
     std::vector<std::uint8_t> input;
     std::size_t dictionary = 0;
-    std::size_t length = 0;  // own bytes
+    std::size_t length = 0; // own bytes
     bool last = false;
     std::vector<std::uint8_t> output;
     uLong adler = 0;
-    bool done = false;  // under the sink's mutex
+    bool done = false; // under the sink's mutex
     bool ok = false;
 };
 
@@ -68,7 +68,7 @@ bool DeflateBlock(z_stream& z, Block& b)
         if (z.avail_out != 0) {
             if (b.last)
                 return false;
-            break;  // sync flush complete
+            break; // sync flush complete
         }
         const std::size_t used = b.output.size();
         b.output.resize(used * 2);
@@ -116,8 +116,8 @@ struct ParallelDeflateSink::State {
     std::vector<std::thread> threads;
 
     // The caller's thread only.
-    std::deque<std::shared_ptr<Block>> inFlight;  // in stream order
-    std::vector<std::uint8_t> current;            // dictionary, then the block being filled
+    std::deque<std::shared_ptr<Block>> inFlight; // in stream order
+    std::vector<std::uint8_t> current;           // dictionary, then the block being filled
     std::size_t currentDictionary = 0;
     uLong adler = adler32(0, Z_NULL, 0);
     bool started = false;
@@ -244,7 +244,7 @@ std::unique_ptr<CompressionSink> ParallelDeflateSink::Create(int level, ByteOutp
         for (auto& d : state->deflaters)
             state->threads.emplace_back([s = state.get(), dp = d.get()] { s->Run(*dp); });
     } catch (const std::system_error&) {
-        return nullptr;  // the state stops and joins the threads already started
+        return nullptr; // the state stops and joins the threads already started
     }
     return std::unique_ptr<CompressionSink>(new ParallelDeflateSink(std::move(state)));
 }
@@ -261,7 +261,10 @@ SinkFactory ParallelDeflateSink::Factory(unsigned threads, std::size_t blockSize
     };
 }
 
-ParallelDeflateSink::ParallelDeflateSink(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+ParallelDeflateSink::ParallelDeflateSink(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
 
 ParallelDeflateSink::~ParallelDeflateSink() = default;
 

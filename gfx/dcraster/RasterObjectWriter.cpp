@@ -11,21 +11,21 @@ namespace tq::gfx {
 namespace {
 
 // Printer reset and the universal exit that starts the first page of a job.
-constexpr std::uint8_t kReset[] = {0x1B, 0x45};                                   // ESC E
+constexpr std::uint8_t kReset[] = {0x1B, 0x45};                                           // ESC E
 constexpr std::uint8_t kUniversalExit[] = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'}; // ESC %-12345X
-constexpr std::uint8_t kEndPage[] = {0x1B, 0x0C};                                 // ESC FF
+constexpr std::uint8_t kEndPage[] = {0x1B, 0x0C};                                         // ESC FF
 
 // Page header commands; the values follow each prefix.
-constexpr std::uint8_t kLastPage[] = {0x1B, 0x26, 0x6C, 0x4C};      // ESC & l L n: 0 last page, 1 more follow
-constexpr std::uint8_t kDuplex[] = {0x1B, 0x26, 0x6C, 0x53};        // ESC & l S n: two-sided mode
-constexpr std::uint8_t kResolution[] = {0x1B, 0x2A, 0x74, 0x52};    // ESC * t R x16 y16: dpi
-constexpr std::uint8_t kWidth[] = {0x1B, 0x2A, 0x72, 0x53};         // ESC * r S w16: pixels
-constexpr std::uint8_t kHeight[] = {0x1B, 0x2A, 0x72, 0x54};        // ESC * r T h16: rows
-constexpr std::uint8_t kCompression[] = {0x1B, 0x2A, 0x62, 0x4D};   // ESC * b M m: method
-constexpr std::uint8_t kQuality[] = {0x1B, 0x2A, 0x74, 0x72};       // ESC * t r q: print quality
-constexpr std::uint8_t kGrey[] = {0x1B, 0x26, 0x62, 0x4D};          // ESC & b M g: 1 grey, 0 colour
-constexpr std::uint8_t kCopies[] = {0x1B, 0x26, 0x6C, 0x58};        // ESC & l X c k16: collate, copies
-constexpr std::uint8_t kDataLength[] = {0x1B, 0x2A, 0x62, 0x57};    // ESC * b W n32: inline data bytes
+constexpr std::uint8_t kLastPage[] = {0x1B, 0x26, 0x6C, 0x4C};    // ESC & l L n: 0 last page, 1 more follow
+constexpr std::uint8_t kDuplex[] = {0x1B, 0x26, 0x6C, 0x53};      // ESC & l S n: two-sided mode
+constexpr std::uint8_t kResolution[] = {0x1B, 0x2A, 0x74, 0x52};  // ESC * t R x16 y16: dpi
+constexpr std::uint8_t kWidth[] = {0x1B, 0x2A, 0x72, 0x53};       // ESC * r S w16: pixels
+constexpr std::uint8_t kHeight[] = {0x1B, 0x2A, 0x72, 0x54};      // ESC * r T h16: rows
+constexpr std::uint8_t kCompression[] = {0x1B, 0x2A, 0x62, 0x4D}; // ESC * b M m: method
+constexpr std::uint8_t kQuality[] = {0x1B, 0x2A, 0x74, 0x72};     // ESC * t r q: print quality
+constexpr std::uint8_t kGrey[] = {0x1B, 0x26, 0x62, 0x4D};        // ESC & b M g: 1 grey, 0 colour
+constexpr std::uint8_t kCopies[] = {0x1B, 0x26, 0x6C, 0x58};      // ESC & l X c k16: collate, copies
+constexpr std::uint8_t kDataLength[] = {0x1B, 0x2A, 0x62, 0x57};  // ESC * b W n32: inline data bytes
 constexpr std::uint8_t kCompressionDcRaster = 2;
 
 // A record: "RasterObject.Data#" decimal length "=" data ";".
@@ -38,8 +38,7 @@ void Append(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::size
     out.insert(out.end(), bytes, bytes + count);
 }
 
-template <std::size_t N>
-void Append(std::vector<std::uint8_t>& out, const std::uint8_t (&bytes)[N])
+template <std::size_t N> void Append(std::vector<std::uint8_t>& out, const std::uint8_t (&bytes)[N])
 {
     Append(out, bytes, N);
 }
@@ -72,14 +71,17 @@ std::uint8_t DuplexMode(std::uint8_t duplex)
 } // namespace
 
 RasterObjectWriter::RasterObjectWriter(const JobParams& params, const PageImage& page)
-    : CommandWriter(params.deviceXRes, params.deviceYRes, page.xdpi, page.ydpi, params.write, params.writeContext),
-      width(page.width), height(page.height)
+    : CommandWriter(params.deviceXRes, params.deviceYRes, page.xdpi, page.ydpi, params.write, params.writeContext)
+    , width(page.width)
+    , height(page.height)
 {
 }
 
 RasterObjectWriter::~RasterObjectWriter() = default;
 
-void RasterObjectWriter::StartPage() {}
+void RasterObjectWriter::StartPage()
+{
+}
 
 void RasterObjectWriter::EndPage()
 {
@@ -121,8 +123,8 @@ bool RasterObjectWriter::EncodeImage(const PageImage& page)
     const std::uint32_t imageWidth = (page.width + 3) & ~3u;
     auto output = [this](std::size_t count, const std::uint8_t* bytes) { AppendPending(bytes, count); };
     auto encoder = DcRasterEncoder::Create(static_cast<int>(imageWidth), static_cast<int>(page.height),
-                                           grey ? DcRasterEncoder::kTypeK : DcRasterEncoder::kTypeRGB, 0, 0, 0,
-                                           output, m_sinkFactory);
+                                           grey ? DcRasterEncoder::kTypeK : DcRasterEncoder::kTypeRGB, 0, 0, 0, output,
+                                           m_sinkFactory);
     if (!encoder) {
         log::Write("failed to create dcraster\n");
         return false;

@@ -32,7 +32,10 @@ std::unique_ptr<CompressionSink> ZlibDeflateSink::Create(int level, ByteOutput o
     return std::unique_ptr<CompressionSink>(new ZlibDeflateSink(std::move(state)));
 }
 
-ZlibDeflateSink::ZlibDeflateSink(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+ZlibDeflateSink::ZlibDeflateSink(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
 
 ZlibDeflateSink::~ZlibDeflateSink() = default;
 

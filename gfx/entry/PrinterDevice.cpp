@@ -28,60 +28,82 @@ constexpr std::size_t kPublicSize = sizeof(DEVMODEW);
 // A DEVMODE must at least reach past dmFields to say what it holds.
 constexpr std::size_t kMinimumDevmodeSize = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 constexpr DWORD kPrinterAllAccess = 0xF000C;
-constexpr DWORD kConvertDevmode = 1;  // DrvConvertDevMode mode: convert in place
+constexpr DWORD kConvertDevmode = 1; // DrvConvertDevMode mode: convert in place
 
-using PFN_DrvConvertDevMode = BOOL (*)(const WCHAR* printerName, DEVMODEW* in, DEVMODEW* out, LONG* size,
-                                       DWORD mode);
+using PFN_DrvConvertDevMode = BOOL (*)(const WCHAR* printerName, DEVMODEW* in, DEVMODEW* out, LONG* size, DWORD mode);
 
-LONG mulDiv(LONG a, LONG b, LONG c) {
-    if (c == 0) return -1;
+LONG mulDiv(LONG a, LONG b, LONG c)
+{
+    if (c == 0)
+        return -1;
     const std::int64_t product = std::int64_t(a) * b;
     const std::int64_t half = (c < 0 ? -c : c) / 2;
     const std::int64_t result = ((product < 0) != (c < 0)) ? (product - half) / c : (product + half) / c;
     return LONG(result);
 }
 
-std::string toText(const WCHAR* text, std::size_t maxChars) { return narrow(text, maxChars); }
+std::string toText(const WCHAR* text, std::size_t maxChars)
+{
+    return narrow(text, maxChars);
+}
 
-std::size_t wideLength(const WCHAR* text) {
+std::size_t wideLength(const WCHAR* text)
+{
     std::size_t n = 0;
     if (text)
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
     return n;
 }
 
-ULONG formatOfBits(unsigned bits) {
+ULONG formatOfBits(unsigned bits)
+{
     switch (bits) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 32: return BMF_32BPP;
-    default: return BMF_24BPP;
+    case 1:
+        return BMF_1BPP;
+    case 4:
+        return BMF_4BPP;
+    case 8:
+        return BMF_8BPP;
+    case 16:
+        return BMF_16BPP;
+    case 32:
+        return BMF_32BPP;
+    default:
+        return BMF_24BPP;
     }
 }
 
-ULONG halftoneFormatOfBits(unsigned bits) {
+ULONG halftoneFormatOfBits(unsigned bits)
+{
     switch (bits) {
-    case 1: return HT_FORMAT_1BPP;
-    case 4: return HT_FORMAT_4BPP;
-    case 8: return HT_FORMAT_8BPP;
-    case 16: return HT_FORMAT_16BPP;
-    case 32: return HT_FORMAT_32BPP;
-    default: return HT_FORMAT_24BPP;
+    case 1:
+        return HT_FORMAT_1BPP;
+    case 4:
+        return HT_FORMAT_4BPP;
+    case 8:
+        return HT_FORMAT_8BPP;
+    case 16:
+        return HT_FORMAT_16BPP;
+    case 32:
+        return HT_FORMAT_32BPP;
+    default:
+        return HT_FORMAT_24BPP;
     }
 }
 
 } // namespace
 
 std::unique_ptr<PrinterDevice> PrinterDevice::Create(const DEVMODEW* pdm, const WCHAR* logAddress, HDEV hdev,
-                                                     const WCHAR* deviceName, HANDLE hPrinter) {
+                                                     const WCHAR* deviceName, HANDLE hPrinter)
+{
     if (!pdm || pdm->dmSize < kMinimumDevmodeSize) {
         TQ_TRACE_ERROR("DrvEnablePDEV: DEVMODE missing or of size %u", pdm ? unsigned(pdm->dmSize) : 0u);
         return nullptr;
     }
     std::unique_ptr<PrinterDevice> device(new (std::nothrow) PrinterDevice);
-    if (!device) return nullptr;
+    if (!device)
+        return nullptr;
     // Public part: as much of it as the caller has, the rest zero; the private part follows
     // the caller's public part wherever that ends.
     const std::size_t callerPublic = pdm->dmSize;
@@ -92,8 +114,7 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(const DEVMODEW* pdm, const 
         return nullptr;
     }
     std::memcpy(device->devmode.data(), pdm, std::min(callerPublic, kPublicSize));
-    std::memcpy(device->devmode.data() + kPublicSize, reinterpret_cast<const std::uint8_t*>(pdm) + callerPublic,
-                extra);
+    std::memcpy(device->devmode.data() + kPublicSize, reinterpret_cast<const std::uint8_t*>(pdm) + callerPublic, extra);
     device->PublicPart().dmSize = WORD(kPublicSize);
     device->logAddress = toText(logAddress, wideLength(logAddress));
     device->hdev = hdev;
@@ -110,26 +131,34 @@ std::unique_ptr<PrinterDevice> PrinterDevice::Create(const DEVMODEW* pdm, const 
     device->options += kTimeStampOption;
     device->CreatePalette();
     TQ_TRACE_VERBOSE("device: %ux%u pixels at %ux%u dpi, head %ux%u, pins %u, pass mode %u, kind %u, options %s",
-                     device->width, device->height, device->xdpi, device->ydpi, device->deviceXRes,
-                     device->deviceYRes, device->pins, device->passMode, device->kind, device->options.c_str());
+                     device->width, device->height, device->xdpi, device->ydpi, device->deviceXRes, device->deviceYRes,
+                     device->pins, device->passMode, device->kind, device->options.c_str());
     return device;
 }
 
-PrinterDevice::~PrinterDevice() {
+PrinterDevice::~PrinterDevice()
+{
     // A processor still attached here never saw DrvDisableSurface; it goes with the device.
     processor.reset();
-    if (hsurf) EngDeleteSurface(hsurf);
-    if (palette) EngDeletePalette(palette);
+    if (hsurf)
+        EngDeleteSurface(hsurf);
+    if (palette)
+        EngDeletePalette(palette);
 }
 
-bool PrinterDevice::Portrait() const { return Devmode().dmOrientation == DMORIENT_PORTRAIT; }
+bool PrinterDevice::Portrait() const
+{
+    return Devmode().dmOrientation == DMORIENT_PORTRAIT;
+}
 
-int PrinterDevice::Scale() const {
+int PrinterDevice::Scale() const
+{
     // A zero or negative scale would divide by zero; it counts as 100 %.
     return Devmode().dmScale > 0 ? Devmode().dmScale : 100;
 }
 
-void PrinterDevice::Normalise() {
+void PrinterDevice::Normalise()
+{
     std::string configFile;
     if (!EngGetPrinterDriverConfigFile(hPrinter, configFile)) {
         TQ_TRACE_ERROR("DEVMODE normalisation: no driver information (error %u)", EngGetLastError());
@@ -141,7 +170,7 @@ void PrinterDevice::Normalise() {
         TQ_TRACE_ERROR("DEVMODE normalisation: the driver names no configuration module");
         return;
     }
-    void* module = dlopen(configFile.c_str(), RTLD_NOW | RTLD_LOCAL);  // stays loaded
+    void* module = dlopen(configFile.c_str(), RTLD_NOW | RTLD_LOCAL); // stays loaded
     if (!module) {
         TQ_TRACE_ERROR("DEVMODE normalisation: cannot load %s: %s", configFile.c_str(), dlerror());
         return;
@@ -163,8 +192,10 @@ void PrinterDevice::Normalise() {
     dm->dmDriverExtra = WORD(devmode.size() - kPublicSize);
 }
 
-void PrinterDevice::TraceDevmode() const {
-    if (!trace::enabled(trace::Level::Verbose)) return;
+void PrinterDevice::TraceDevmode() const
+{
+    if (!trace::enabled(trace::Level::Verbose))
+        return;
     const DEVMODEW& dm = Devmode();
     TQ_TRACE_VERBOSE("dmDeviceName=%s", toText(dm.dmDeviceName, CCHDEVICENAME).c_str());
     TQ_TRACE_VERBOSE("dmSpecVersion=0x%X", dm.dmSpecVersion);
@@ -202,14 +233,16 @@ void PrinterDevice::TraceDevmode() const {
     TQ_TRACE_VERBOSE("dmPanningHeight=%u", dm.dmPanningHeight);
 }
 
-void PrinterDevice::ReadResolution() {
+void PrinterDevice::ReadResolution()
+{
     const PageResolution r = ResolvePageResolution(Devmode().dmPrintQuality, Devmode().dmYResolution);
     xdpi = r.xdpi;
     ydpi = r.ydpi;
     passMode = r.passMode;
 }
 
-void PrinterDevice::ReadPrivatePart() {
+void PrinterDevice::ReadPrivatePart()
+{
     const std::size_t extra = devmode.size() - kPublicSize;
     const auto part = ReadPrivateDevmode(devmode.data() + kPublicSize, extra);
     if (extra == 0) {
@@ -232,17 +265,21 @@ void PrinterDevice::ReadPrivatePart() {
     if (kind == kinds::kHeadPass) {
         bool changed = false;
         xdpi = FitToHead(xdpi, deviceXRes, changed);
-        if (changed) TQ_TRACE_WARNING("x resolution forced to %u", xdpi);
+        if (changed)
+            TQ_TRACE_WARNING("x resolution forced to %u", xdpi);
         ydpi = FitToHead(ydpi, deviceYRes, changed);
-        if (changed) TQ_TRACE_WARNING("y resolution forced to %u", ydpi);
+        if (changed)
+            TQ_TRACE_WARNING("y resolution forced to %u", ydpi);
     }
 }
 
-void PrinterDevice::ReadPaperSize() {
+void PrinterDevice::ReadPaperSize()
+{
     DEVMODEW& dm = PublicPart();
     const bool sized = (dm.dmFields & DM_PAPERWIDTH) && (dm.dmFields & DM_PAPERLENGTH) && dm.dmPaperWidth != 0 &&
                        dm.dmPaperLength != 0;
-    if (sized) return;
+    if (sized)
+        return;
     const std::string form = toText(dm.dmFormName, CCHFORMNAME);
     DWORD needed = 0;
     if (!EngGetForm(hPrinter, form, 1, nullptr, 0, &needed) && EngGetLastError() != ERROR_INSUFFICIENT_BUFFER) {
@@ -259,7 +296,8 @@ void PrinterDevice::ReadPaperSize() {
     TQ_TRACE_VERBOSE("paper %s: %d x %d", form.c_str(), dm.dmPaperWidth, dm.dmPaperLength);
 }
 
-void PrinterDevice::ComputePixelSize() {
+void PrinterDevice::ComputePixelSize()
+{
     const DEVMODEW& dm = Devmode();
     const LONG across = Portrait() ? mulDiv(xdpi, dm.dmPaperWidth, 254) : mulDiv(ydpi, dm.dmPaperLength, 254);
     const LONG down = Portrait() ? mulDiv(ydpi, dm.dmPaperLength, 254) : mulDiv(xdpi, dm.dmPaperWidth, 254);
@@ -269,7 +307,8 @@ void PrinterDevice::ComputePixelSize() {
     bitsPerPixel = 24;
 }
 
-void PrinterDevice::CreatePalette() {
+void PrinterDevice::CreatePalette()
+{
     if (bitsPerPixel > 8) {
         palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
         return;
@@ -283,7 +322,8 @@ void PrinterDevice::CreatePalette() {
     palette = EngCreatePalette(PAL_INDEXED, n, ramp.data(), 0, 0, 0);
 }
 
-GDIINFO PrinterDevice::MakeGdiInfo() const {
+GDIINFO PrinterDevice::MakeGdiInfo() const
+{
     const DEVMODEW& dm = Devmode();
     GDIINFO info{};
     const int scale = Scale();
@@ -317,7 +357,8 @@ GDIINFO PrinterDevice::MakeGdiInfo() const {
     return info;
 }
 
-DEVINFO PrinterDevice::MakeDevInfo() const {
+DEVINFO PrinterDevice::MakeDevInfo() const
+{
     DEVINFO info{};
     info.flGraphicsCaps = GCAPS_HALFTONE;
     info.iDitherFormat = formatOfBits(bitsPerPixel);
@@ -325,7 +366,8 @@ DEVINFO PrinterDevice::MakeDevInfo() const {
     return info;
 }
 
-void PrinterDevice::FillCaps(ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi) const {
+void PrinterDevice::FillCaps(ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi) const
+{
     if (pdevcaps && cjCaps > 0) {
         const GDIINFO gdi = MakeGdiInfo();
         std::memcpy(pdevcaps, &gdi, std::min<std::size_t>(cjCaps, sizeof gdi));
@@ -336,15 +378,20 @@ void PrinterDevice::FillCaps(ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEV
     }
 }
 
-ULONG PrinterDevice::Stride() const {
+ULONG PrinterDevice::Stride() const
+{
     switch (bitsPerPixel) {
-    case 1: return (width + 7) / 8;
-    case 32: return width * 4;
-    default: return (width * 3 + 3) & ~3u;
+    case 1:
+        return (width + 7) / 8;
+    case 32:
+        return width * 4;
+    default:
+        return (width * 3 + 3) & ~3u;
     }
 }
 
-JobParams PrinterDevice::MakeJobParams() const {
+JobParams PrinterDevice::MakeJobParams() const
+{
     JobParams params;
     params.passMode = passMode;
     params.deviceXRes = deviceXRes;
@@ -358,17 +405,22 @@ JobParams PrinterDevice::MakeJobParams() const {
     return params;
 }
 
-std::unique_ptr<DocumentProcess> PrinterDevice::CreateProcessor(std::uint16_t kind, const JobParams& params) {
+std::unique_ptr<DocumentProcess> PrinterDevice::CreateProcessor(std::uint16_t kind, const JobParams& params)
+{
     switch (kind) {
-    case kinds::kPageImage: return std::make_unique<DocumentProcessInk2>(params);
+    case kinds::kPageImage:
+        return std::make_unique<DocumentProcessInk2>(params);
     case kinds::kBlackRed:
-        if (OptionMap::Parse(params.options).Flag("mono")) return std::make_unique<DocumentProcessInk1>(params);
+        if (OptionMap::Parse(params.options).Flag("mono"))
+            return std::make_unique<DocumentProcessInk1>(params);
         return std::make_unique<DocumentProcessInk3>(params);
-    default: return std::make_unique<DocumentProcessInk1>(params);
+    default:
+        return std::make_unique<DocumentProcessInk1>(params);
     }
 }
 
-HSURF PrinterDevice::EnableSurface() {
+HSURF PrinterDevice::EnableSurface()
+{
     if (hsurf) {
         TQ_TRACE_VERBOSE("DrvEnableSurface: surface exists");
         return hsurf;
@@ -379,8 +431,8 @@ HSURF PrinterDevice::EnableSurface() {
                        ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    HSURF surface = EngCreateBitmap({LONG(width), LONG(height)}, LONG(stride), formatOfBits(bitsPerPixel),
-                                    BMF_TOPDOWN, nullptr);
+    HSURF surface =
+        EngCreateBitmap({LONG(width), LONG(height)}, LONG(stride), formatOfBits(bitsPerPixel), BMF_TOPDOWN, nullptr);
     if (!surface) {
         TQ_TRACE_ERROR("DrvEnableSurface: surface of %ux%u not created (error %u)", width, height, EngGetLastError());
         return nullptr;
@@ -409,8 +461,10 @@ HSURF PrinterDevice::EnableSurface() {
     return hsurf;
 }
 
-void PrinterDevice::DisableSurface() {
-    if (processor) processor->ReturnSurface(false);
+void PrinterDevice::DisableSurface()
+{
+    if (processor)
+        processor->ReturnSurface(false);
     if (processor && processor->IsDocumentOpen()) {
         TQ_TRACE_VERBOSE("DrvDisableSurface: document open, processor parked");
         ThreadProcessorTable::Park(std::move(processor));
@@ -418,25 +472,33 @@ void PrinterDevice::DisableSurface() {
         processor.reset();
         ThreadProcessorTable::Clear();
     }
-    if (hsurf) EngDeleteSurface(hsurf);
+    if (hsurf)
+        EngDeleteSurface(hsurf);
     hsurf = nullptr;
 }
 
-BOOL PrinterDevice::StartDoc(const WCHAR* docName, DWORD jobId) {
-    if (docName && jobId != 0 && processor) processor->StartDoc();
+BOOL PrinterDevice::StartDoc(const WCHAR* docName, DWORD jobId)
+{
+    if (docName && jobId != 0 && processor)
+        processor->StartDoc();
     return TRUE;
 }
 
-BOOL PrinterDevice::StartPage(SURFOBJ* pso) {
-    if (!pso) return TRUE;
-    if (processor) processor->ReturnSurface(true);
+BOOL PrinterDevice::StartPage(SURFOBJ* pso)
+{
+    if (!pso)
+        return TRUE;
+    if (processor)
+        processor->ReturnSurface(true);
     const RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
     EngEraseSurface(pso, &all, 0xFFFFFF);
     return TRUE;
 }
 
-BOOL PrinterDevice::SendPage(SURFOBJ* pso) {
-    if (!pso || !processor || !pso->pvScan0) return TRUE;
+BOOL PrinterDevice::SendPage(SURFOBJ* pso)
+{
+    if (!pso || !processor || !pso->pvScan0)
+        return TRUE;
     if (Portrait()) {
         PageImage page;
         page.bits = static_cast<std::uint8_t*>(pso->pvScan0);
@@ -451,9 +513,8 @@ BOOL PrinterDevice::SendPage(SURFOBJ* pso) {
         processor->ProcessPage(page);
         return TRUE;
     }
-    FIBITMAP* wrapper = FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(pso->pvScan0), FIT_BITMAP,
-                                                       int(width), int(height), pso->lDelta, bitsPerPixel, 0, 0, 0,
-                                                       FALSE);
+    FIBITMAP* wrapper = FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(pso->pvScan0), FIT_BITMAP, int(width),
+                                                       int(height), pso->lDelta, bitsPerPixel, 0, 0, 0, FALSE);
     if (!wrapper) {
         TQ_TRACE_WARNING("DrvSendPage: landscape page not wrapped, page dropped");
         return TRUE;
@@ -477,8 +538,10 @@ BOOL PrinterDevice::SendPage(SURFOBJ* pso) {
     return TRUE;
 }
 
-BOOL PrinterDevice::EndDoc() {
-    if (processor) processor->EndDoc();
+BOOL PrinterDevice::EndDoc()
+{
+    if (processor)
+        processor->EndDoc();
     return TRUE;
 }
 

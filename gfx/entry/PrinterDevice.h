@@ -22,8 +22,7 @@ public:
     virtual ~PrinterDevice();
 
     // Capabilities, copied into the caller's buffers up to their sizes.
-    void FillCaps(engine::ULONG cjCaps, engine::ULONG* pdevcaps, engine::ULONG cjDevInfo,
-                  engine::DEVINFO* pdi) const;
+    void FillCaps(engine::ULONG cjCaps, engine::ULONG* pdevcaps, engine::ULONG cjDevInfo, engine::DEVINFO* pdi) const;
     engine::GDIINFO MakeGdiInfo() const;
     engine::DEVINFO MakeDevInfo() const;
 
@@ -42,7 +41,7 @@ public:
     const engine::DEVMODEW& Devmode() const { return *reinterpret_cast<const engine::DEVMODEW*>(devmode.data()); }
     bool Portrait() const;
 
-    std::vector<std::uint8_t> devmode;  // public part (220 bytes) then the private part
+    std::vector<std::uint8_t> devmode; // public part (220 bytes) then the private part
     std::string logAddress;
     engine::HDEV hdev = nullptr;
     std::string deviceName;

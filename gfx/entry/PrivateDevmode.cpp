@@ -14,15 +14,21 @@ constexpr std::size_t kPassModeOffset = 40;
 constexpr std::size_t kNoPageLengthOffset = 44;
 constexpr std::size_t kOptionTextOffset = 48;
 
-std::uint16_t read16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t read32(const std::uint8_t* p) {
+std::uint16_t read16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+std::uint32_t read32(const std::uint8_t* p)
+{
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 } // namespace
 
-std::optional<PrivateDevmode> ReadPrivateDevmode(const std::uint8_t* data, std::size_t size) {
-    if (!data || size != kPrivateDevmodeSize) return std::nullopt;
+std::optional<PrivateDevmode> ReadPrivateDevmode(const std::uint8_t* data, std::size_t size)
+{
+    if (!data || size != kPrivateDevmodeSize)
+        return std::nullopt;
     PrivateDevmode part;
     part.kind = read16(data + kKindOffset);
     part.deviceXRes = read16(data + kDeviceXResOffset);

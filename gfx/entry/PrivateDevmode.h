@@ -19,7 +19,7 @@ struct PrivateDevmode {
     std::uint16_t pins = 416;
     std::uint8_t passMode = 0;
     bool noPageLength = false;
-    std::string optionText;  // cut at its NUL, or at 1024 bytes when it has none
+    std::string optionText; // cut at its NUL, or at 1024 bytes when it has none
 };
 
 // Nothing unless size is exactly kPrivateDevmodeSize.

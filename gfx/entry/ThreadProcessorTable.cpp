@@ -12,16 +12,19 @@ struct Table {
     std::map<std::thread::id, std::unique_ptr<DocumentProcess>> entries;
 };
 
-Table& table() {
-    static Table* instance = new Table;  // outlives the threads that end after static teardown
+Table& table()
+{
+    static Table* instance = new Table; // outlives the threads that end after static teardown
     return *instance;
 }
 
-std::unique_ptr<DocumentProcess> remove(std::thread::id id) {
+std::unique_ptr<DocumentProcess> remove(std::thread::id id)
+{
     Table& t = table();
     std::lock_guard lock(t.mutex);
     const auto it = t.entries.find(id);
-    if (it == t.entries.end()) return nullptr;
+    if (it == t.entries.end())
+        return nullptr;
     auto processor = std::move(it->second);
     t.entries.erase(it);
     return processor;
@@ -34,7 +37,8 @@ struct ThreadExit {
 
 } // namespace
 
-void Park(std::unique_ptr<DocumentProcess> processor) {
+void Park(std::unique_ptr<DocumentProcess> processor)
+{
     thread_local ThreadExit onExit;
     (void)onExit;
     std::unique_ptr<DocumentProcess> previous;
@@ -48,11 +52,18 @@ void Park(std::unique_ptr<DocumentProcess> processor) {
     // previous is destroyed outside the lock: its destructor writes to the log.
 }
 
-std::unique_ptr<DocumentProcess> Take() { return remove(std::this_thread::get_id()); }
+std::unique_ptr<DocumentProcess> Take()
+{
+    return remove(std::this_thread::get_id());
+}
 
-void Clear() { remove(std::this_thread::get_id()); }
+void Clear()
+{
+    remove(std::this_thread::get_id());
+}
 
-std::size_t Size() {
+std::size_t Size()
+{
     Table& t = table();
     std::lock_guard lock(t.mutex);
     return t.entries.size();

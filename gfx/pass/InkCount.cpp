@@ -4,7 +4,8 @@ namespace tq::gfx {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 256> MakeBitCount() {
+constexpr std::array<std::uint8_t, 256> MakeBitCount()
+{
     std::array<std::uint8_t, 256> t{};
     for (int i = 0; i < 256; ++i)
         t[i] = std::uint8_t((i & 1) + t[i / 2]);
@@ -15,7 +16,8 @@ constexpr std::array<std::uint8_t, 256> MakeBitCount() {
 
 const std::array<std::uint8_t, 256> kBitCount = MakeBitCount();
 
-std::uint32_t CountInk(const std::uint8_t* row, std::uint32_t from, std::uint32_t to) {
+std::uint32_t CountInk(const std::uint8_t* row, std::uint32_t from, std::uint32_t to)
+{
     if (from >= to)
         return 0;
     const std::uint32_t firstByte = from / 8, lastByte = (to - 1) / 8;
@@ -29,7 +31,8 @@ std::uint32_t CountInk(const std::uint8_t* row, std::uint32_t from, std::uint32_
     return n;
 }
 
-InkCounts CountRows(const PageImage& mono) {
+InkCounts CountRows(const PageImage& mono)
+{
     InkCounts c;
     c.rows.resize(mono.height);
     for (std::uint32_t y = 0; y < mono.height; ++y) {
@@ -39,7 +42,8 @@ InkCounts CountRows(const PageImage& mono) {
     return c;
 }
 
-InkCounts CountRowHalves(const PageImage& mono) {
+InkCounts CountRowHalves(const PageImage& mono)
+{
     InkCounts c;
     c.rows.resize(mono.height);
     const std::uint32_t half = mono.width / 2;
@@ -53,7 +57,8 @@ InkCounts CountRowHalves(const PageImage& mono) {
     return c;
 }
 
-ContentRange FindContentRange(const std::vector<std::uint32_t>& rows) {
+ContentRange FindContentRange(const std::vector<std::uint32_t>& rows)
+{
     ContentRange r;
     r.last = std::uint32_t(rows.size());
     while (r.last > 1 && rows[r.last - 1] == 0)

@@ -15,9 +15,9 @@ extern const std::array<std::uint8_t, 256> kBitCount;
 std::uint32_t CountInk(const std::uint8_t* row, std::uint32_t from, std::uint32_t to);
 
 struct InkCounts {
-    std::vector<std::uint32_t> rows;  // ink pixels of every row
-    std::uint64_t left = 0;           // total over the left half (the whole row for one colour)
-    std::uint64_t right = 0;          // total over the right half of a split page
+    std::vector<std::uint32_t> rows; // ink pixels of every row
+    std::uint64_t left = 0;          // total over the left half (the whole row for one colour)
+    std::uint64_t right = 0;         // total over the right half of a split page
 };
 
 // One colour: every row over its width.

@@ -21,13 +21,15 @@ struct BitmapDeleter {
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
-int DumpMonoLevel() {
+int DumpMonoLevel()
+{
     const char* v = std::getenv("DUMP_MONO");
     return v ? std::atoi(v) : 0;
 }
 
 // Saves an upright copy of a mono page (bit 1 = ink) for diagnosis.
-void SaveTempImage(const PageImage& mono) {
+void SaveTempImage(const PageImage& mono)
+{
     const std::string path = log::TempFolder() + "/" + "ConvertColorToMono-2" + ".png";
     log::Write("%s: %s\n", "save_temp_image", path.c_str());
     Bitmap copy(FreeImage_Allocate(int(mono.width), int(mono.height), 1));
@@ -43,7 +45,8 @@ void SaveTempImage(const PageImage& mono) {
 }
 
 // The image library's gamma table: 255 x (i / 255) ^ (1 / gamma), rounded.
-void GammaTable(double gamma, std::uint8_t table[256]) {
+void GammaTable(double gamma, std::uint8_t table[256])
+{
     const double exponent = 1 / gamma;
     const double v = 255.0 * std::pow(255.0, -exponent);
     for (int i = 0; i < 256; ++i) {
@@ -59,7 +62,9 @@ void GammaTable(double gamma, std::uint8_t table[256]) {
 // bits read through a grey ramp rather than the page's palette.
 class PageGrey {
 public:
-    PageGrey(const PageImage& page, double gamma) : m_page(page) {
+    PageGrey(const PageImage& page, double gamma)
+        : m_page(page)
+    {
         for (int i = 0; i < 256; ++i)
             m_gamma[i] = std::uint8_t(i);
         const unsigned bpp = page.bitsPerPixel;
@@ -73,7 +78,8 @@ public:
     }
 
     // Blue, green and red of pixel x in row r, before gamma; for the black/red split.
-    void Colour(const std::uint8_t* r, std::uint32_t x, std::uint8_t bgr[3]) const {
+    void Colour(const std::uint8_t* r, std::uint32_t x, std::uint8_t bgr[3]) const
+    {
         const unsigned bpp = m_page.bitsPerPixel;
         if (bpp == 24 || bpp == 32) {
             std::memcpy(bgr, r + std::size_t(x) * (bpp / 8), 3);
@@ -89,16 +95,20 @@ public:
         }
     }
     // The grey value of colour bytes after gamma.
-    std::uint8_t GreyOfColour(const std::uint8_t bgr[3]) const {
+    std::uint8_t GreyOfColour(const std::uint8_t bgr[3]) const
+    {
         return GreyOf(m_gamma[bgr[0]], m_gamma[bgr[1]], m_gamma[bgr[2]]);
     }
     std::uint8_t White() const { return m_white; }
 
-    std::uint8_t Pixel(std::uint32_t x, std::uint32_t y) const {
+    std::uint8_t Pixel(std::uint32_t x, std::uint32_t y) const
+    {
         const std::uint8_t* r = m_page.Row(y);
         switch (m_page.bitsPerPixel) {
-        case 8: return m_index[r[x]];
-        case 4: return m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+        case 8:
+            return m_index[r[x]];
+        case 4:
+            return m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
         default: {
             const std::uint8_t* p = r + std::size_t(x) * (m_page.bitsPerPixel / 8);
             return GreyOf(m_gamma[p[0]], m_gamma[p[1]], m_gamma[p[2]]);
@@ -106,7 +116,8 @@ public:
         }
     }
 
-    bool Row(std::uint32_t y, std::uint8_t* grey) const {
+    bool Row(std::uint32_t y, std::uint8_t* grey) const
+    {
         const std::uint8_t* r = m_page.Row(y);
         const std::uint32_t w = m_page.width;
         const unsigned bpp = m_page.bitsPerPixel;
@@ -116,8 +127,8 @@ public:
         if (bpp == 24 || bpp == 32) {
             const unsigned step = bpp / 8;
             for (std::uint32_t x = 0; x < w; ++x, r += step) {
-                const std::uint8_t g = (r[0] & r[1] & r[2]) == 255 ? m_white
-                                                                  : GreyOf(m_gamma[r[0]], m_gamma[r[1]], m_gamma[r[2]]);
+                const std::uint8_t g =
+                    (r[0] & r[1] & r[2]) == 255 ? m_white : GreyOf(m_gamma[r[0]], m_gamma[r[1]], m_gamma[r[2]]);
                 grey[x] = g;
                 white = white && g == 255;
             }
@@ -131,7 +142,8 @@ public:
         return white;
     }
 
-    static bool AllOnes(const std::uint8_t* p, std::size_t n) {
+    static bool AllOnes(const std::uint8_t* p, std::size_t n)
+    {
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             std::uint64_t v;
@@ -152,7 +164,8 @@ private:
     std::uint8_t m_white = 255;
 };
 
-bool Convertible(const PageImage& page, const MonoSettings& settings) {
+bool Convertible(const PageImage& page, const MonoSettings& settings)
+{
     const unsigned bpp = page.bitsPerPixel;
     if (bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)
         return page.bits && page.width > 0 && page.height > 0;
@@ -162,7 +175,8 @@ bool Convertible(const PageImage& page, const MonoSettings& settings) {
 }
 
 // A zeroed one-bit page of width x height in the library's row length.
-bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out) {
+bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out)
+{
     out.page = page;
     out.page.width = width;
     out.page.bitsPerPixel = 1;
@@ -172,7 +186,8 @@ bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out) {
     return out.bits != nullptr;
 }
 
-bool Reduce(const GreySource& source, const PageImage& page, const MonoSettings& settings, OwnedPage& out) {
+bool Reduce(const GreySource& source, const PageImage& page, const MonoSettings& settings, OwnedPage& out)
+{
     if (settings.gamma > 0 && settings.gamma != 1.0)
         log::Write("adjust gamma %f\n", settings.gamma);
     GFX_CHECKPOINT();
@@ -192,7 +207,8 @@ bool Reduce(const GreySource& source, const PageImage& page, const MonoSettings&
 
 } // namespace
 
-bool ConvertToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out) {
+bool ConvertToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out)
+{
     if (!Convertible(page, settings))
         return false;
     const PageGrey grey(page, settings.gamma);
@@ -204,7 +220,8 @@ bool ConvertToMono(const PageImage& page, const MonoSettings& settings, OwnedPag
     return Reduce(source, page, settings, out);
 }
 
-bool ConvertSplitToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out) {
+bool ConvertSplitToMono(const PageImage& page, const MonoSettings& settings, OwnedPage& out)
+{
     if (page.bitsPerPixel != 1 && !Convertible(page, settings))
         return false;
     if (!page.bits || page.width == 0 || page.height == 0 || page.width > 0x7FFFFFFFu)
@@ -244,7 +261,8 @@ bool ConvertSplitToMono(const PageImage& page, const MonoSettings& settings, Own
     return Reduce(source, page, settings, out);
 }
 
-OwnedPage BlankMono(const PageImage& page) {
+OwnedPage BlankMono(const PageImage& page)
+{
     OwnedPage o;
     o.page = page;
     o.page.bitsPerPixel = 1;
@@ -254,7 +272,8 @@ OwnedPage BlankMono(const PageImage& page) {
     return o;
 }
 
-OwnedPage CopyPage(const PageImage& page) {
+OwnedPage CopyPage(const PageImage& page)
+{
     OwnedPage o;
     o.page = page;
     const std::size_t rowBytes = std::size_t(page.pitch < 0 ? -page.pitch : page.pitch);
@@ -266,7 +285,8 @@ OwnedPage CopyPage(const PageImage& page) {
     return o;
 }
 
-void TurnHalf(PageImage& mono) {
+void TurnHalf(PageImage& mono)
+{
     const std::uint32_t w = mono.width;
     const std::size_t rowBytes = (w + 7) / 8;
     std::unique_ptr<std::uint8_t[]> a(new std::uint8_t[rowBytes]), b(new std::uint8_t[rowBytes]);
@@ -297,12 +317,14 @@ void TurnHalf(PageImage& mono) {
     }
 }
 
-bool IsRed(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+bool IsRed(std::uint8_t blue, std::uint8_t green, std::uint8_t red)
+{
     const int b = blue, g = green, r = red;
     return std::abs(b - g) < 40 && r - b > 30 && r - g > 30 && r > 160;
 }
 
-OwnedPage SplitBlackRed(const PageImage& page) {
+OwnedPage SplitBlackRed(const PageImage& page)
+{
     OwnedPage o;
     o.page = page;
     o.page.width = page.width * 2;

@@ -4,12 +4,13 @@ namespace tq::gfx {
 
 namespace {
 
-constexpr std::uint8_t kFrameOpen[] = {0x1B, 0x1D, 0x1E};   // ESC GS RS
-constexpr std::uint8_t kFrameClose[] = {0x1B, 0x1D, 0x1F};  // ESC GS US
-constexpr std::uint8_t kTimeStamp[] = {0x10, 0x1D};         // set the printer clock
-constexpr std::uint8_t kBandHint[] = {0x13, 0x01};          // height of the next band
+constexpr std::uint8_t kFrameOpen[] = {0x1B, 0x1D, 0x1E};  // ESC GS RS
+constexpr std::uint8_t kFrameClose[] = {0x1B, 0x1D, 0x1F}; // ESC GS US
+constexpr std::uint8_t kTimeStamp[] = {0x10, 0x1D};        // set the printer clock
+constexpr std::uint8_t kBandHint[] = {0x13, 0x01};         // height of the next band
 
-std::vector<std::uint8_t> Frame(const std::uint8_t (&command)[2], std::uint32_t value, int bytes) {
+std::vector<std::uint8_t> Frame(const std::uint8_t (&command)[2], std::uint32_t value, int bytes)
+{
     std::vector<std::uint8_t> f;
     f.reserve(sizeof kFrameOpen + sizeof command + std::size_t(bytes) + sizeof kFrameClose);
     for (const std::uint8_t b : kFrameOpen)
@@ -25,11 +26,18 @@ std::vector<std::uint8_t> Frame(const std::uint8_t (&command)[2], std::uint32_t 
 
 } // namespace
 
-std::vector<std::uint8_t> TimeStampCommand(std::uint32_t seconds) { return Frame(kTimeStamp, seconds, 4); }
+std::vector<std::uint8_t> TimeStampCommand(std::uint32_t seconds)
+{
+    return Frame(kTimeStamp, seconds, 4);
+}
 
-std::vector<std::uint8_t> BandHintCommand(std::uint16_t headRows) { return Frame(kBandHint, headRows, 2); }
+std::vector<std::uint8_t> BandHintCommand(std::uint16_t headRows)
+{
+    return Frame(kBandHint, headRows, 2);
+}
 
-std::uint32_t TimeStampValue(std::uint32_t option, std::time_t now) {
+std::uint32_t TimeStampValue(std::uint32_t option, std::time_t now)
+{
     if (option >= kFixedTimeStampFrom)
         return option;
     // The zone is read once per process: calling tzset() for every page races with the

@@ -16,28 +16,30 @@ namespace tq::gfx {
 
 namespace {
 
-void Send(const JobParams& params, const std::vector<std::uint8_t>& bytes) {
+void Send(const JobParams& params, const std::vector<std::uint8_t>& bytes)
+{
     if (!bytes.empty())
         WriteJob(params, bytes.data(), bytes.size());
 }
 
-double Percent(std::uint64_t ink, const PageImage& page) {
+double Percent(std::uint64_t ink, const PageImage& page)
+{
     return double(ink) * 100.0 / page.width / page.height;
 }
 
-std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob& job) {
+std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob& job)
+{
     const JobParams& p = job.params;
     std::unique_ptr<PassWriter> writer;
     if (job.twoColour) {
-        auto two = std::make_unique<TwoColorPassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi,
-                                                        p.write, p.writeContext, mono.width,
-                                                        p.pageLengthRows, p.pins);
+        auto two = std::make_unique<TwoColorPassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, p.write,
+                                                        p.writeContext, mono.width, p.pageLengthRows, p.pins);
         two->printRedTwice = job.dupRed;
         two->swapHalves = job.swapHalves;
         writer = std::move(two);
     } else {
-        writer = std::make_unique<PassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, p.write,
-                                              p.writeContext, mono.width, p.pageLengthRows, p.pins);
+        writer = std::make_unique<PassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, p.write, p.writeContext,
+                                              mono.width, p.pageLengthRows, p.pins);
     }
     writer->lastPage = job.last;
     writer->noEject = job.noEject;
@@ -47,11 +49,11 @@ std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob&
 
 } // namespace
 
-int RenderPassPage(const PageImage& mono, const PassPageJob& job) {
+int RenderPassPage(const PageImage& mono, const PassPageJob& job)
+{
     InkCounts ink = job.twoColour ? CountRowHalves(mono) : CountRows(mono);
     if (job.twoColour)
-        log::Write("ink covering ratio: %.2f%%[B],%.2f%%[R]\n", Percent(ink.left, mono),
-                   Percent(ink.right, mono));
+        log::Write("ink covering ratio: %.2f%%[B],%.2f%%[R]\n", Percent(ink.left, mono), Percent(ink.right, mono));
     else
         log::Write("ink covering ratio: %.2f%%\n", Percent(ink.left, mono));
 
@@ -78,8 +80,7 @@ int RenderPassPage(const PageImage& mono, const PassPageJob& job) {
         plan.bandHint = job.bandHint;
         PrintPasses(*writer, mono, range, sections, plan);
     }
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     log::Write("conversion takes %lldms\n", static_cast<long long>(ms.count()));
     Send(job.params, job.endPage);
     GFX_CHECKPOINT();
@@ -87,8 +88,8 @@ int RenderPassPage(const PageImage& mono, const PassPageJob& job) {
     return 0;
 }
 
-int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert,
-                    const PassPageJob& job) {
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job)
+{
     if (!AcceptPage("DocumentProcessInk1::ProcessPageInternal", page, job.params))
         return -1;
     GFX_CHECKPOINT();

@@ -11,12 +11,12 @@
 namespace tq::gfx {
 
 struct PassPageJob {
-    JobParams params;            // pass mode, head, pins, page length, write function
-    bool twoColour = false;      // the page is split: black half left, red half right
-    bool last = false;           // final page of a set or of the job
-    bool swapHalves = false;     // two colours: black from the right half
-    bool noEject = false;        // feed to the page length instead of a form feed
-    bool useLocPos = false;      // skip blank columns with absolute positions
+    JobParams params;        // pass mode, head, pins, page length, write function
+    bool twoColour = false;  // the page is split: black half left, red half right
+    bool last = false;       // final page of a set or of the job
+    bool swapHalves = false; // two colours: black from the right half
+    bool noEject = false;    // feed to the page length instead of a form feed
+    bool useLocPos = false;  // skip blank columns with absolute positions
     bool preferUnidir = false;
     bool bandHint = false;
     bool dupRed = false;         // two colours: red half printed twice
@@ -34,7 +34,6 @@ using MonoConverter = std::function<bool(const PageImage& page, PageImage& out)>
 // vertical two-sided jobs by half a turn, and prints it. -1 for a page of no resolution or
 // size (nothing is sent) and for a page that could not be reduced (printed as a blank sheet so
 // the paper still moves by one page).
-int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert,
-                    const PassPageJob& job);
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job);
 
 } // namespace tq::gfx

@@ -11,21 +11,41 @@ namespace {
 
 class Planner {
 public:
-    Planner(PassWriter& writer, const PageImage& mono, ContentRange range,
-            const std::vector<Section>& sections, const PassPlan& plan)
-        : m_w(writer), m_page(mono), m_range(range), m_sections(sections), m_plan(plan),
-          m_band(writer.BandHeight()), m_masked((mono.width + 7) / 8) {}
+    Planner(PassWriter& writer, const PageImage& mono, ContentRange range, const std::vector<Section>& sections,
+            const PassPlan& plan)
+        : m_w(writer)
+        , m_page(mono)
+        , m_range(range)
+        , m_sections(sections)
+        , m_plan(plan)
+        , m_band(writer.BandHeight())
+        , m_masked((mono.width + 7) / 8)
+    {
+    }
 
-    void Run() {
+    void Run()
+    {
         m_w.StartPage();
         m_w.FeedRows(m_range.first);
         switch (m_plan.passMode) {
-        case 1: TwoPhaseOverPage(); break;
-        case 2: TwoPhaseOverContent(); break;
-        case 3: EachSection([&](std::size_t i) { TwoPhaseSection(i); }); break;
-        case 4: FourPhaseOverContent(); break;
-        case 5: EachSection([&](std::size_t i) { FourPhaseSection(i); }); break;
-        default: EachSection([&](std::size_t i) { SinglePassSection(i, true); }); break;
+        case 1:
+            TwoPhaseOverPage();
+            break;
+        case 2:
+            TwoPhaseOverContent();
+            break;
+        case 3:
+            EachSection([&](std::size_t i) { TwoPhaseSection(i); });
+            break;
+        case 4:
+            FourPhaseOverContent();
+            break;
+        case 5:
+            EachSection([&](std::size_t i) { FourPhaseSection(i); });
+            break;
+        default:
+            EachSection([&](std::size_t i) { SinglePassSection(i, true); });
+            break;
         }
         m_w.EndPage();
     }
@@ -35,25 +55,29 @@ private:
     std::uint32_t Step(std::uint32_t rows) const { return std::max<std::uint32_t>(rows, 1); }
     bool HasNext(std::size_t i) const { return i + 1 < m_sections.size(); }
 
-    void Unidir(bool on) {
+    void Unidir(bool on)
+    {
         if (m_plan.preferUnidir)
             m_w.SetUnidirectional(on);
     }
-    void Hint(std::uint32_t rows) {
+    void Hint(std::uint32_t rows)
+    {
         if (!m_plan.bandHint)
             return;
         const auto bytes = BandHintCommand(std::uint16_t(m_w.HeadRows(rows)));
         m_w.Send(bytes.data(), bytes.size());
     }
-    void GapFeed(std::size_t i) {
+    void GapFeed(std::size_t i)
+    {
         if (HasNext(i))
             m_w.FeedRows(m_sections[i + 1].start - m_sections[i].end);
     }
 
     // Rows [y, y + rows) of the page ANDed with the mask of their row entry, then the band out.
     template <std::size_t Phases, std::size_t Entries>
-    void MaskedPass(std::uint32_t y, std::uint32_t rows, const std::uint8_t (&masks)[Phases][Entries],
-                    unsigned phase, unsigned entries) {
+    void MaskedPass(std::uint32_t y, std::uint32_t rows, const std::uint8_t (&masks)[Phases][Entries], unsigned phase,
+                    unsigned entries)
+    {
         rows = std::min(rows, m_page.height - y);
         for (std::uint32_t r = y; r < y + rows; ++r) {
             const std::uint8_t m = masks[phase][r % entries];
@@ -65,7 +89,8 @@ private:
         m_w.Flush(false);
     }
 
-    void SinglePassSection(std::size_t i, bool hints) {
+    void SinglePassSection(std::size_t i, bool hints)
+    {
         const Section& s = m_sections[i];
         log::Write("<0>%u-%u[%u]\n", s.start, s.end, s.Height());
         if (hints)
@@ -75,15 +100,16 @@ private:
         m_w.Flush(HasNext(i));
     }
 
-    template <typename Print>
-    void EachSection(Print print) {
+    template <typename Print> void EachSection(Print print)
+    {
         for (std::size_t i = 0; i < m_sections.size(); ++i) {
             print(i);
             GapFeed(i);
         }
     }
 
-    void TwoPhaseOverPage() {
+    void TwoPhaseOverPage()
+    {
         Unidir(true);
         std::uint32_t y = m_range.first;
         unsigned phase = 0;
@@ -117,13 +143,14 @@ private:
         unsigned maskEntries;    // rows of the mask cycle
         std::uint32_t feedAbove; // full bands step on while more rows than this remain to bottom
         bool hints;
-        bool feedRest;           // feed to bottom after the last pass: a section follows
+        bool feedRest; // feed to bottom after the last pass: a section follows
     };
 
     // Phases - 1 opening passes at the first row, each a step taller, then full bands a step
     // apart, the step being band / Phases; each pass takes the next phase's mask.
     template <std::size_t Phases, std::size_t Entries>
-    void Interlace(const std::uint8_t (&masks)[Phases][Entries], const Sweep& s) {
+    void Interlace(const std::uint8_t (&masks)[Phases][Entries], const Sweep& s)
+    {
         Unidir(true);
         const std::uint32_t step = Step(m_band / Phases);
         std::uint32_t y = s.from;
@@ -151,7 +178,8 @@ private:
     }
 
     // A section no taller than a band needs no interlace: one pass, in both directions.
-    bool PrintedWhole(std::size_t i, bool hints) {
+    bool PrintedWhole(std::size_t i, bool hints)
+    {
         if (m_sections[i].Height() > m_band)
             return false;
         Unidir(false);
@@ -159,30 +187,54 @@ private:
         return true;
     }
 
-    void TwoPhaseOverContent() {
-        Interlace(kTwoPhaseMasks, {.from = m_range.first, .to = m_range.last, .bottom = m_page.height,
-                                   .maskEntries = 2, .feedAbove = m_band / 2, .hints = false, .feedRest = false});
+    void TwoPhaseOverContent()
+    {
+        Interlace(kTwoPhaseMasks, {.from = m_range.first,
+                                   .to = m_range.last,
+                                   .bottom = m_page.height,
+                                   .maskEntries = 2,
+                                   .feedAbove = m_band / 2,
+                                   .hints = false,
+                                   .feedRest = false});
     }
 
-    void TwoPhaseSection(std::size_t i) {
+    void TwoPhaseSection(std::size_t i)
+    {
         const Section& s = m_sections[i];
         if (!PrintedWhole(i, true))
-            Interlace(kTwoPhaseMasks, {.from = s.start, .to = s.end, .bottom = s.end, .maskEntries = 2,
-                                       .feedAbove = m_band / 2, .hints = true, .feedRest = HasNext(i)});
+            Interlace(kTwoPhaseMasks, {.from = s.start,
+                                       .to = s.end,
+                                       .bottom = s.end,
+                                       .maskEntries = 2,
+                                       .feedAbove = m_band / 2,
+                                       .hints = true,
+                                       .feedRest = HasNext(i)});
     }
 
     // Over the content the four-phase masks cycle every two rows, and a band steps on while a
     // quarter band remains; over a section they cycle every four rows and half a band must remain.
-    void FourPhaseOverContent() {
-        Interlace(kFourPhaseMasks, {.from = m_range.first, .to = m_range.last, .bottom = m_page.height,
-                                    .maskEntries = 2, .feedAbove = m_band / 4, .hints = false, .feedRest = false});
+    void FourPhaseOverContent()
+    {
+        Interlace(kFourPhaseMasks, {.from = m_range.first,
+                                    .to = m_range.last,
+                                    .bottom = m_page.height,
+                                    .maskEntries = 2,
+                                    .feedAbove = m_band / 4,
+                                    .hints = false,
+                                    .feedRest = false});
     }
 
-    void FourPhaseSection(std::size_t i) {
+    void FourPhaseSection(std::size_t i)
+    {
         const Section& s = m_sections[i];
         if (!PrintedWhole(i, false))
-            Interlace(kFourPhaseMasks, {.from = s.start, .to = s.end, .bottom = s.end, .maskEntries = 4,
-                                        .feedAbove = m_band / 2, .hints = false, .feedRest = HasNext(i)});
+            Interlace(kFourPhaseMasks, {.from = s.start,
+                                        .to = s.end,
+                                        .bottom = s.end,
+                                        .maskEntries = 4,
+                                        .feedAbove = m_band / 2,
+                                        .hints = false,
+                                        .feedRest = HasNext(i)});
     }
 
     PassWriter& m_w;
@@ -196,8 +248,9 @@ private:
 
 } // namespace
 
-void PrintPasses(PassWriter& writer, const PageImage& mono, ContentRange range,
-                 const std::vector<Section>& sections, const PassPlan& plan) {
+void PrintPasses(PassWriter& writer, const PageImage& mono, ContentRange range, const std::vector<Section>& sections,
+                 const PassPlan& plan)
+{
     Planner(writer, mono, range, sections, plan).Run();
 }
 

@@ -19,12 +19,12 @@ constexpr std::uint8_t kFourPhaseMasks[4][4] = {
 
 struct PassPlan {
     std::uint16_t passMode = 0;
-    bool preferUnidir = false;  // one-direction printing for interlaced passes
-    bool bandHint = false;      // announce every band's height
+    bool preferUnidir = false; // one-direction printing for interlaced passes
+    bool bandHint = false;     // announce every band's height
 };
 
 // Prints the mono page through the writer, from StartPage to EndPage.
-void PrintPasses(PassWriter& writer, const PageImage& mono, ContentRange range,
-                 const std::vector<Section>& sections, const PassPlan& plan);
+void PrintPasses(PassWriter& writer, const PageImage& mono, ContentRange range, const std::vector<Section>& sections,
+                 const PassPlan& plan);
 
 } // namespace tq::gfx

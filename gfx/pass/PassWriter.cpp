@@ -10,13 +10,13 @@ namespace tq::gfx {
 namespace {
 
 // Commands of the head-pass language (ESC = 0x1B, numbers little-endian).
-constexpr std::uint8_t kPageLength[] = {0x1B, 0x28, 0x43, 0x02, 0x00};  // ESC ( C 2 0, rows16
-constexpr std::uint8_t kPageMark[] = {0x1B, 0x26, 0x6C, 0x4C};          // ESC & l L n: 0 last page
-constexpr std::uint8_t kLeftMargin[] = {0x1B, 0x26, 0x61, 0x4C};        // ESC & a L, head columns16
-constexpr std::uint8_t kBitImage[] = {0x1B, 0x2A};                      // ESC * m, columns16, data
-constexpr std::uint8_t kPosition[] = {0x1B, 0x24};                      // ESC $, head columns16
-constexpr std::uint8_t kFeed[] = {0x1B, 0x4A};                          // ESC J n, head rows
-constexpr std::uint8_t kDirection[] = {0x1B, 0x55};                     // ESC U n: 1 one direction
+constexpr std::uint8_t kPageLength[] = {0x1B, 0x28, 0x43, 0x02, 0x00}; // ESC ( C 2 0, rows16
+constexpr std::uint8_t kPageMark[] = {0x1B, 0x26, 0x6C, 0x4C};         // ESC & l L n: 0 last page
+constexpr std::uint8_t kLeftMargin[] = {0x1B, 0x26, 0x61, 0x4C};       // ESC & a L, head columns16
+constexpr std::uint8_t kBitImage[] = {0x1B, 0x2A};                     // ESC * m, columns16, data
+constexpr std::uint8_t kPosition[] = {0x1B, 0x24};                     // ESC $, head columns16
+constexpr std::uint8_t kFeed[] = {0x1B, 0x4A};                         // ESC J n, head rows
+constexpr std::uint8_t kDirection[] = {0x1B, 0x55};                    // ESC U n: 1 one direction
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kFormFeed = 0x0C;
 // Sheet the image is centred on: 8.5 inches.
@@ -26,18 +26,23 @@ constexpr std::uint32_t kBridgeColumns = 10;
 
 } // namespace
 
-PassWriter::PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
-                       std::uint16_t ydpi, WriteFunction write, void* context, std::uint32_t width,
-                       std::uint32_t pageLengthRows, std::uint16_t pins)
-    : CommandWriter(deviceXRes, deviceYRes, xdpi, ydpi, write, context), m_width(width),
-      m_pageLengthRows(pageLengthRows), m_pins(pins),
-      m_bandHeight(deviceYRes ? std::uint16_t(std::uint32_t(pins) * ydpi / deviceYRes) : 0),
-      m_bytesPerColumn(std::uint16_t((m_bandHeight + 7) / 8)),
-      m_band(std::size_t(m_bytesPerColumn) * width, 0) {}
+PassWriter::PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi, std::uint16_t ydpi,
+                       WriteFunction write, void* context, std::uint32_t width, std::uint32_t pageLengthRows,
+                       std::uint16_t pins)
+    : CommandWriter(deviceXRes, deviceYRes, xdpi, ydpi, write, context)
+    , m_width(width)
+    , m_pageLengthRows(pageLengthRows)
+    , m_pins(pins)
+    , m_bandHeight(deviceYRes ? std::uint16_t(std::uint32_t(pins) * ydpi / deviceYRes) : 0)
+    , m_bytesPerColumn(std::uint16_t((m_bandHeight + 7) / 8))
+    , m_band(std::size_t(m_bytesPerColumn) * width, 0)
+{
+}
 
 PassWriter::~PassWriter() = default;
 
-std::int32_t PassWriter::LeftMargin(std::uint32_t pixels) const {
+std::int32_t PassWriter::LeftMargin(std::uint32_t pixels) const
+{
     if (m_xdpi == 0)
         return 0;
     const std::int64_t full = std::int64_t(m_deviceXRes) * kSheetTenthsOfInch / 10;
@@ -45,7 +50,8 @@ std::int32_t PassWriter::LeftMargin(std::uint32_t pixels) const {
     return std::int32_t(std::clamp<std::int64_t>((full - image) / 2, 0, 0xFFFF));
 }
 
-void PassWriter::StartPage() {
+void PassWriter::StartPage()
+{
     if (m_pageLengthRows > 0 && m_pageLengthRows < 65536) {
         Send(kPageLength, sizeof kPageLength);
         Send16(std::uint16_t(m_pageLengthRows));
@@ -60,7 +66,8 @@ void PassWriter::StartPage() {
     Send16(std::uint16_t(margin));
 }
 
-void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter) {
+void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter)
+{
     if (m_bytesPerColumn > 0) {
         const std::uint32_t rowBytes = (m_width + 7) / 8;
         for (std::uint32_t b = 0; b < rowBytes; ++b) {
@@ -89,26 +96,30 @@ void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter) {
     }
 }
 
-void PassWriter::Flush(bool feedAfter) {
+void PassWriter::Flush(bool feedAfter)
+{
     if (m_byteIndex > 0 || m_bitMask < 128)
         OutputBand(feedAfter);
     Clear();
 }
 
-void PassWriter::Clear() {
+void PassWriter::Clear()
+{
     std::fill(m_band.begin(), m_band.end(), 0);
     m_byteIndex = 0;
     m_bitMask = 128;
 }
 
-std::uint32_t PassWriter::RowsInBand() const {
+std::uint32_t PassWriter::RowsInBand() const
+{
     std::uint32_t partial = 0;
     for (std::uint8_t m = 128; m > m_bitMask; m >>= 1)
         ++partial;
     return std::uint32_t(m_byteIndex) * 8 + partial;
 }
 
-std::uint8_t PassWriter::ModeByte() const {
+std::uint8_t PassWriter::ModeByte() const
+{
     const unsigned c = m_ydpi ? m_deviceYRes / m_ydpi : 0;
     const unsigned e = m_xdpi ? m_deviceXRes / m_xdpi : 0;
     switch (c) {
@@ -123,8 +134,9 @@ std::uint8_t PassWriter::ModeByte() const {
     }
 }
 
-void PassWriter::SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t count,
-                         bool positioned, std::uint32_t position) {
+void PassWriter::SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t count, bool positioned,
+                         std::uint32_t position)
+{
     if (positioned) {
         Send(kPosition, sizeof kPosition);
         Send16(std::uint16_t(position));
@@ -135,9 +147,13 @@ void PassWriter::SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t co
     Send(m_band.data() + std::size_t(from) * m_bytesPerColumn, std::size_t(count) * m_bytesPerColumn);
 }
 
-void PassWriter::OutputBand(bool feedAfter) { OutputColumns(0, m_width, feedAfter); }
+void PassWriter::OutputBand(bool feedAfter)
+{
+    OutputColumns(0, m_width, feedAfter);
+}
 
-void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool feedAfter) {
+void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool feedAfter)
+{
     auto column = [&](std::uint32_t x) { return m_band.data() + std::size_t(from + x) * m_bytesPerColumn; };
     auto inked = [&](std::uint32_t x) {
         const std::uint8_t* c = column(x);
@@ -190,11 +206,13 @@ void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool fee
         FeedRows(RowsInBand());
 }
 
-void PassWriter::FeedRows(std::uint32_t pageRows) {
+void PassWriter::FeedRows(std::uint32_t pageRows)
+{
     FeedDevice(HeadRows(pageRows));
 }
 
-void PassWriter::FeedDevice(std::uint32_t headRows) {
+void PassWriter::FeedDevice(std::uint32_t headRows)
+{
     log::Write("feed %u\n", headRows);
     m_fedRows += headRows;
     for (std::uint32_t left = headRows; left > 0;) {
@@ -205,12 +223,14 @@ void PassWriter::FeedDevice(std::uint32_t headRows) {
     }
 }
 
-void PassWriter::SetUnidirectional(bool on) {
+void PassWriter::SetUnidirectional(bool on)
+{
     Send(kDirection, sizeof kDirection);
     Send({std::uint8_t(on ? 1 : 0)});
 }
 
-void PassWriter::EndPage() {
+void PassWriter::EndPage()
+{
     Flush(true);
     log::Write("page content height=%u/%u[%u|%u]\n", m_fedRows, m_pageLengthRows, unsigned(m_ydpi),
                unsigned(m_deviceYRes));

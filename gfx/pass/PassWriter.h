@@ -11,9 +11,9 @@ namespace tq::gfx {
 class PassWriter : public CommandWriter {
 public:
     // width: page pixels across; pageLengthRows: head rows, 0 when the page has no fixed length.
-    PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi,
-               std::uint16_t ydpi, WriteFunction write, void* context, std::uint32_t width,
-               std::uint32_t pageLengthRows, std::uint16_t pins);
+    PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi, std::uint16_t ydpi,
+               WriteFunction write, void* context, std::uint32_t width, std::uint32_t pageLengthRows,
+               std::uint16_t pins);
 
     void StartPage() override;
     void EndPage() override;
@@ -32,7 +32,8 @@ public:
     std::uint16_t BytesPerColumn() const { return m_bytesPerColumn; }
     std::uint32_t FedRows() const { return m_fedRows; }
     // Page rows to head rows.
-    std::uint32_t HeadRows(std::uint32_t pageRows) const {
+    std::uint32_t HeadRows(std::uint32_t pageRows) const
+    {
         return m_ydpi ? std::uint32_t(std::uint64_t(pageRows) * m_deviceYRes / m_ydpi) : 0;
     }
 
@@ -50,8 +51,7 @@ protected:
     // Rows added to the band since it was last cleared.
     std::uint32_t RowsInBand() const;
     std::uint8_t ModeByte() const;
-    void SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t count, bool positioned,
-                 std::uint32_t position);
+    void SendRun(std::uint8_t mode, std::uint32_t from, std::uint32_t count, bool positioned, std::uint32_t position);
 
     std::uint32_t m_width;
     std::uint32_t m_pageLengthRows;
@@ -60,7 +60,7 @@ protected:
     std::uint16_t m_bytesPerColumn;
     std::uint8_t m_bitMask = 128;
     std::uint8_t m_byteIndex = 0;
-    std::vector<std::uint8_t> m_band;  // column c at c x bytesPerColumn
+    std::vector<std::uint8_t> m_band; // column c at c x bytesPerColumn
     std::uint32_t m_fedRows = 0;
 };
 

@@ -6,13 +6,15 @@ namespace tq::gfx {
 
 namespace {
 
-void LogSection(const Section& s) {
+void LogSection(const Section& s)
+{
     log::Write("vertical section: %u-%u[%u]\n", s.start, s.end, s.Height());
 }
 
 } // namespace
 
-std::vector<Section> FindSections(const std::vector<std::uint32_t>& rows, ContentRange range) {
+std::vector<Section> FindSections(const std::vector<std::uint32_t>& rows, ContentRange range)
+{
     std::vector<Section> sections;
     bool inside = true;
     std::uint32_t start = range.first;
@@ -34,7 +36,8 @@ std::vector<Section> FindSections(const std::vector<std::uint32_t>& rows, Conten
     return sections;
 }
 
-void MergeSections(std::vector<Section>& sections, std::uint32_t bandHeight) {
+void MergeSections(std::vector<Section>& sections, std::uint32_t bandHeight)
+{
     log::Write("recalculate sections\n");
     for (bool merged = true; merged;) {
         merged = false;

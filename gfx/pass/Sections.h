@@ -9,7 +9,7 @@ namespace tq::gfx {
 
 struct Section {
     std::uint32_t start = 0;
-    std::uint32_t end = 0;  // one past the last row
+    std::uint32_t end = 0; // one past the last row
     std::uint32_t Height() const { return end - start; }
     bool operator==(const Section&) const = default;
 };

@@ -12,8 +12,8 @@ public:
 
     void OutputBand(bool feedAfter) override;
 
-    bool swapHalves = false;     // black from the right half (back sides turned by half a turn)
-    bool printRedTwice = false;  // red half printed a second time in every band
+    bool swapHalves = false;    // black from the right half (back sides turned by half a turn)
+    bool printRedTwice = false; // red half printed a second time in every band
 
 protected:
     // One half lands on the paper; the margin centres it.

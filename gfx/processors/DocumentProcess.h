@@ -65,7 +65,7 @@ protected:
 
     JobParams m_params;
     JobOptions m_options;
-    std::string m_optionText;  // copy of params.options, so params.options stays valid
+    std::string m_optionText; // copy of params.options, so params.options stays valid
     std::vector<std::uint8_t> m_startDocBytes, m_startPageBytes, m_endPageBytes, m_endDocBytes;
     std::uint32_t m_pageNumber = 0;
     std::string m_dumpName;

@@ -57,7 +57,7 @@ protected:
     // True when a copy of stored sends what an earlier copy kept, without its rows.
     virtual bool Replays(const StoredPage& stored) const;
 
-    StoredPage* m_printing = nullptr;  // the stored page being rendered, if any
+    StoredPage* m_printing = nullptr; // the stored page being rendered, if any
 
     // The one-colour pass job of a page from the parameters and the pass keys.
     PassPageJob MakePassPageJob(bool last) const;

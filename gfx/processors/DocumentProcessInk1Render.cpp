@@ -6,7 +6,8 @@
 
 namespace tq::gfx {
 
-PassPageJob DocumentProcessInk1::MakePassPageJob(bool last) const {
+PassPageJob DocumentProcessInk1::MakePassPageJob(bool last) const
+{
     PassPageJob job;
     job.params = m_params;
     job.last = last;
@@ -20,15 +21,16 @@ PassPageJob DocumentProcessInk1::MakePassPageJob(bool last) const {
     return job;
 }
 
-int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, bool back) {
+int DocumentProcessInk1::ProcessPageInternal(const PageImage& page, bool last, bool back)
+{
     const PassPageJob job = MakePassPageJob(last);
     const bool turnBack = m_options.duplex == 2 && back;
-    return ProcessPassPage(page, turnBack,
-                           [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
-                           job);
+    return ProcessPassPage(
+        page, turnBack, [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); }, job);
 }
 
-bool DocumentProcessInk1::ConvertColorToMono(const PageImage& page, PageImage& out) {
+bool DocumentProcessInk1::ConvertColorToMono(const PageImage& page, PageImage& out)
+{
     MonoSettings settings;
     settings.gamma = m_options.gamma;
     settings.threshold = m_ink1.threshold;

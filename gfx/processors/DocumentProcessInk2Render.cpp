@@ -6,7 +6,8 @@
 
 namespace tq::gfx {
 
-int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, bool /*back: not used here*/) {
+int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, bool /*back: not used here*/)
+{
     if (!AcceptPage("DocumentProcessInk2::ProcessPageInternal", page, m_params))
         return -1;
     GFX_CHECKPOINT();
@@ -38,14 +39,15 @@ int DocumentProcessInk2::ProcessPageInternal(const PageImage& page, bool last, b
         }
         m_printing->output.shrink_to_fit();
     } else {
-        writer.RenderPage(page);  // without an encoder only the reset and the page end go out
+        writer.RenderPage(page); // without an encoder only the reset and the page end go out
     }
     writer.EndPage();
     GFX_CHECKPOINT();
     return 0;
 }
 
-bool DocumentProcessInk2::Replays(const StoredPage& stored) const {
+bool DocumentProcessInk2::Replays(const StoredPage& stored) const
+{
     return !stored.output.empty() && stored.outputGrey == m_grey;
 }
 

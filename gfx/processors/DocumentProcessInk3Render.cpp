@@ -8,7 +8,8 @@
 
 namespace tq::gfx {
 
-bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
+bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep)
+{
     log::Write("saving page %u\n", m_pageNumber);
     MonoSettings settings;
     settings.gamma = m_options.gamma;
@@ -16,7 +17,8 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
     OwnedPage mono;
     if (m_dumpName.empty()) {
         // The split is reduced to one bit as it is made, never held in colour.
-        if (ConvertSplitToMono(page, settings, mono)) return StorePage(mono.page, keep);
+        if (ConvertSplitToMono(page, settings, mono))
+            return StorePage(mono.page, keep);
     }
     OwnedPage split;
     try {
@@ -25,21 +27,23 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep) {
         log::Write("failed to split page %u into black and red\n", m_pageNumber);
         return false;
     }
-    if (!m_dumpName.empty()) DumpPage(split.page);
-    if (ConvertToMono(split.page, settings, mono)) return StorePage(mono.page, keep);
+    if (!m_dumpName.empty())
+        DumpPage(split.page);
+    if (ConvertToMono(split.page, settings, mono))
+        return StorePage(mono.page, keep);
     return StorePage(split.page, keep);
 }
 
-int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back) {
+int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back)
+{
     PassPageJob job = MakePassPageJob(last);
     job.twoColour = true;
     job.dupRed = m_dupRed;
     // A back side turned by half a turn carries its black half on the right.
     const bool turnBack = m_options.duplex == 2 && back;
     job.swapHalves = turnBack;
-    return ProcessPassPage(page, turnBack,
-                           [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); },
-                           job);
+    return ProcessPassPage(
+        page, turnBack, [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); }, job);
 }
 
 } // namespace tq::gfx

@@ -9,15 +9,20 @@ namespace tq::gfx {
 namespace {
 
 // First byte of the rows as they lie in memory (pitch may be negative).
-const std::uint8_t* rowsStart(const PageImage& page) {
-    if (page.pitch >= 0 || page.height == 0) return page.bits;
+const std::uint8_t* rowsStart(const PageImage& page)
+{
+    if (page.pitch >= 0 || page.height == 0)
+        return page.bits;
     return page.bits + std::int64_t(page.height - 1) * page.pitch;
 }
 
-bool compress(const std::uint8_t* source, std::uint64_t size, std::vector<std::uint8_t>& out) {
-    if (size > 0xFFFFFFFFull) return false;
+bool compress(const std::uint8_t* source, std::uint64_t size, std::vector<std::uint8_t>& out)
+{
+    if (size > 0xFFFFFFFFull)
+        return false;
     z_stream stream{};
-    if (deflateInit(&stream, 1) != Z_OK) return false;
+    if (deflateInit(&stream, 1) != Z_OK)
+        return false;
     try {
         out.resize(deflateBound(&stream, uLong(size)));
     } catch (const std::bad_alloc&) {
@@ -31,7 +36,8 @@ bool compress(const std::uint8_t* source, std::uint64_t size, std::vector<std::u
     const int result = deflate(&stream, Z_FINISH);
     const uLong produced = stream.total_out;
     deflateEnd(&stream);
-    if (result != Z_STREAM_END) return false;
+    if (result != Z_STREAM_END)
+        return false;
     out.resize(produced);
     out.shrink_to_fit();
     return true;
@@ -39,14 +45,17 @@ bool compress(const std::uint8_t* source, std::uint64_t size, std::vector<std::u
 
 } // namespace
 
-std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compressRows) {
+std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compressRows)
+{
     std::unique_ptr<StoredPage> stored(new (std::nothrow) StoredPage);
-    if (!stored) return nullptr;
+    if (!stored)
+        return nullptr;
     stored->header = page;
     stored->header.bits = nullptr;
     const std::uint64_t size = page.ByteSize();
     const std::uint8_t* source = rowsStart(page);
-    if (size > 0 && !source) return nullptr;
+    if (size > 0 && !source)
+        return nullptr;
     if (compressRows && size > 0 && compress(source, size, stored->data)) {
         stored->compressedSize = stored->data.size();
         return stored;
@@ -60,19 +69,24 @@ std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compres
     return stored;
 }
 
-std::unique_ptr<StoredPage> StoredPage::Borrow(const PageImage& page, bool keep) {
+std::unique_ptr<StoredPage> StoredPage::Borrow(const PageImage& page, bool keep)
+{
     std::unique_ptr<StoredPage> stored(new (std::nothrow) StoredPage);
-    if (!stored) return nullptr;
+    if (!stored)
+        return nullptr;
     stored->header = page;
     stored->header.bits = nullptr;
     stored->borrowed = rowsStart(page);
     stored->keep = keep;
-    if (page.ByteSize() > 0 && !stored->borrowed) return nullptr;
+    if (page.ByteSize() > 0 && !stored->borrowed)
+        return nullptr;
     return stored;
 }
 
-bool StoredPage::Own(std::vector<std::uint8_t>& spare) {
-    if (!borrowed) return true;
+bool StoredPage::Own(std::vector<std::uint8_t>& spare)
+{
+    if (!borrowed)
+        return true;
     const std::uint8_t* source = borrowed;
     borrowed = nullptr;
     const std::uint64_t size = header.ByteSize();
@@ -85,22 +99,26 @@ bool StoredPage::Own(std::vector<std::uint8_t>& spare) {
         data.swap(spare);
         data.assign(source, source + size);
     } catch (const std::bad_alloc&) {
-        data = {};  // the view of the page fails: nothing is printed from lost rows
+        data = {}; // the view of the page fails: nothing is printed from lost rows
         return false;
     }
     return true;
 }
 
-StoredPageView::StoredPageView(const StoredPage& stored) : m_page(stored.header) {
+StoredPageView::StoredPageView(const StoredPage& stored)
+    : m_page(stored.header)
+{
     const std::uint64_t size = stored.header.ByteSize();
     const std::uint8_t* rows = nullptr;
     if (stored.borrowed) {
         rows = stored.borrowed;
     } else if (stored.compressedSize == 0) {
-        if (stored.data.size() != size) return;
+        if (stored.data.size() != size)
+            return;
         rows = stored.data.data();
     } else {
-        if (size > 0xFFFFFFFFull) return;
+        if (size > 0xFFFFFFFFull)
+            return;
         try {
             m_inflated.resize(size);
         } catch (const std::bad_alloc&) {
@@ -115,8 +133,8 @@ StoredPageView::StoredPageView(const StoredPage& stored) : m_page(stored.header)
     // Rows were copied as they lie in memory; a negative pitch starts at the last block row.
     auto* start = const_cast<std::uint8_t*>(rows);
     m_page.bits = (m_page.pitch >= 0 || m_page.height == 0)
-                     ? start
-                     : start + std::int64_t(m_page.height - 1) * -std::int64_t(m_page.pitch);
+                      ? start
+                      : start + std::int64_t(m_page.height - 1) * -std::int64_t(m_page.pitch);
     m_valid = true;
 }
 

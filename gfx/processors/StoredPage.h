@@ -11,13 +11,13 @@
 namespace tq::gfx {
 
 struct StoredPage {
-    PageImage header;  // bits unused; see View
+    PageImage header; // bits unused; see View
     std::vector<std::uint8_t> data;
     std::uint64_t compressedSize = 0;
-    std::uint32_t number = 0;  // page number in the document
+    std::uint32_t number = 0; // page number in the document
     // The rows' first byte in memory while they lie in the surface; data is empty meanwhile.
     const std::uint8_t* borrowed = nullptr;
-    bool keep = false;  // compressed once it owns its rows
+    bool keep = false; // compressed once it owns its rows
     // What the page's printing sent after its header, kept for copies that send the same.
     std::vector<std::uint8_t> output;
     bool outputGrey = false;

@@ -25,7 +25,10 @@ int Deadline::remainingMs() const
     return static_cast<int>(std::min<long long>(left, INT_MAX));
 }
 
-Canceller::Canceller() : m_eventFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+Canceller::Canceller()
+    : m_eventFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
 
 Canceller::~Canceller()
 {

@@ -139,8 +139,7 @@ std::optional<std::string> deviceId(Handle handle, int timeoutMs)
 namespace {
 
 // Opens the device for one query, runs it and closes the device again.
-template <typename Query>
-auto queryOnce(std::string_view pathOrNode, Query query) -> decltype(query(Handle{}))
+template <typename Query> auto queryOnce(std::string_view pathOrNode, Query query) -> decltype(query(Handle{}))
 {
     const Handle handle = openDevice(pathOrNode);
     if (handle == kInvalidHandle)

@@ -61,8 +61,8 @@ std::optional<DevicePath> parseDevicePath(std::string_view text)
     if (serialEnd == std::string_view::npos)
         return std::nullopt;
 
-    if (!ids.starts_with(kVendorTag) || ids.size() != kVendorTag.size() + 4 + kProductTag.size() + 4
-        || ids.substr(kVendorTag.size() + 4, kProductTag.size()) != kProductTag)
+    if (!ids.starts_with(kVendorTag) || ids.size() != kVendorTag.size() + 4 + kProductTag.size() + 4 ||
+        ids.substr(kVendorTag.size() + 4, kProductTag.size()) != kProductTag)
         return std::nullopt;
     const auto vendor = parseHex4(ids.substr(kVendorTag.size(), 4));
     const auto product = parseHex4(ids.substr(kVendorTag.size() + 4 + kProductTag.size()));

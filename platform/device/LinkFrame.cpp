@@ -24,8 +24,8 @@ bool FrameParser::feed(std::string_view bytes)
             }
             if (m_headerFill < kHeaderSize)
                 break;
-            m_remaining = std::uint32_t(m_header[1]) | std::uint32_t(m_header[2]) << 8
-                | std::uint32_t(m_header[3]) << 16 | std::uint32_t(m_header[4]) << 24;
+            m_remaining = std::uint32_t(m_header[1]) | std::uint32_t(m_header[2]) << 8 |
+                          std::uint32_t(m_header[3]) << 16 | std::uint32_t(m_header[4]) << 24;
             if (static_cast<char>(m_header[0]) != kRead && m_remaining > kMaxControlPayload) {
                 m_broken = true;
                 break;

@@ -9,12 +9,12 @@
 
 namespace tq::device::link {
 
-constexpr char kWrite = 'W';          // host -> printer: bytes for the printer
-constexpr char kRead = 'R';           // printer -> host: bytes from the printer
-constexpr char kStatusRequest = 'S';  // host -> printer: asks for the status byte
-constexpr char kStatusReply = 's';    // printer -> host: one status byte
-constexpr char kIdRequest = 'I';      // host -> printer: asks for the IEEE 1284 device id
-constexpr char kIdReply = 'i';        // printer -> host: the device id text
+constexpr char kWrite = 'W';         // host -> printer: bytes for the printer
+constexpr char kRead = 'R';          // printer -> host: bytes from the printer
+constexpr char kStatusRequest = 'S'; // host -> printer: asks for the status byte
+constexpr char kStatusReply = 's';   // printer -> host: one status byte
+constexpr char kIdRequest = 'I';     // host -> printer: asks for the IEEE 1284 device id
+constexpr char kIdReply = 'i';       // printer -> host: the device id text
 
 constexpr std::size_t kHeaderSize = 5;
 // Longest payload of one write frame; a longer write is sent as several.
@@ -29,7 +29,7 @@ std::string frameHeader(char type, std::uint32_t length);
 // control payloads are collected up to kMaxControlPayload.
 class FrameParser {
 public:
-    std::function<void(std::string_view bytes)> onData;            // payload pieces of R
+    std::function<void(std::string_view bytes)> onData;               // payload pieces of R
     std::function<void(char type, std::string_view payload)> onFrame; // whole other frames
 
     // False once the stream is malformed; the parser then ignores further bytes.

@@ -20,7 +20,8 @@ constexpr std::size_t kReceiveChunk = 64 * 1024;
 
 class SocketConnection final : public Connection {
 public:
-    explicit SocketConnection(int fd) : m_fd(fd)
+    explicit SocketConnection(int fd)
+        : m_fd(fd)
     {
         m_parser.onData = [this](std::string_view bytes) { m_data.append(bytes); };
         m_parser.onFrame = [this](char type, std::string_view payload) {
@@ -88,8 +89,8 @@ public:
     {
         const Deadline deadline(timeoutMs);
         const auto ticket = m_canceller.ticket();
-        if (!request(link::kStatusRequest, deadline, ticket)
-            || !receiveUntil([this] { return !m_statusReplies.empty(); }, deadline, ticket))
+        if (!request(link::kStatusRequest, deadline, ticket) ||
+            !receiveUntil([this] { return !m_statusReplies.empty(); }, deadline, ticket))
             return std::nullopt;
         const std::uint8_t value = m_statusReplies.front();
         m_statusReplies.pop_front();
@@ -101,8 +102,8 @@ public:
     {
         const Deadline deadline(timeoutMs);
         const auto ticket = m_canceller.ticket();
-        if (!request(link::kIdRequest, deadline, ticket)
-            || !receiveUntil([this] { return !m_idReplies.empty(); }, deadline, ticket))
+        if (!request(link::kIdRequest, deadline, ticket) ||
+            !receiveUntil([this] { return !m_idReplies.empty(); }, deadline, ticket))
             return std::nullopt;
         std::string value = std::move(m_idReplies.front());
         m_idReplies.pop_front();
@@ -113,11 +114,11 @@ public:
 private:
     int m_fd;
     link::FrameParser m_parser;
-    std::string m_data;          // received printer bytes not yet read
+    std::string m_data; // received printer bytes not yet read
     std::size_t m_dataStart = 0;
     std::deque<std::uint8_t> m_statusReplies;
     std::deque<std::string> m_idReplies;
-    bool m_closed = false;       // peer gone or stream out of step: nothing more arrives
+    bool m_closed = false; // peer gone or stream out of step: nothing more arrives
 
     bool request(char type, const Deadline& deadline, std::uint64_t ticket)
     {
@@ -141,8 +142,7 @@ private:
     }
 
     // Receives until ready() holds; sets the last error and returns false otherwise.
-    template <typename Ready>
-    bool receiveUntil(Ready ready, const Deadline& deadline, std::uint64_t ticket)
+    template <typename Ready> bool receiveUntil(Ready ready, const Deadline& deadline, std::uint64_t ticket)
     {
         char chunk[kReceiveChunk];
         while (!ready()) {
@@ -180,8 +180,7 @@ private:
     }
 
     // Returns the bytes sent; sets the last error when that is fewer than count.
-    std::size_t sendAll(const void* bytes, std::size_t count, const Deadline& deadline,
-                        std::uint64_t ticket)
+    std::size_t sendAll(const void* bytes, std::size_t count, const Deadline& deadline, std::uint64_t ticket)
     {
         const auto* p = static_cast<const char*>(bytes);
         std::size_t done = 0;

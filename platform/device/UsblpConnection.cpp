@@ -28,7 +28,10 @@ constexpr auto kEmptyReadPause = std::chrono::milliseconds(5);
 
 class UsblpConnection final : public Connection {
 public:
-    explicit UsblpConnection(int fd) : m_fd(fd) {}
+    explicit UsblpConnection(int fd)
+        : m_fd(fd)
+    {
+    }
     ~UsblpConnection() override { ::close(m_fd); }
 
     std::size_t read(void* buffer, std::size_t count, int timeoutMs) override

@@ -27,9 +27,20 @@ using PFN = void (*)();
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-struct POINTL { LONG x; LONG y; };
-struct SIZEL { LONG cx; LONG cy; };
-struct RECTL { LONG left; LONG top; LONG right; LONG bottom; };
+struct POINTL {
+    LONG x;
+    LONG y;
+};
+struct SIZEL {
+    LONG cx;
+    LONG cy;
+};
+struct RECTL {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
 
 constexpr std::size_t CCHDEVICENAME = 32;
 constexpr std::size_t CCHFORMNAME = 32;
@@ -101,12 +112,15 @@ static_assert(offsetof(DEVMODEW, dmFormName) == 102);
 static_assert(offsetof(DEVMODEW, dmBitsPerPel) == 168);
 constexpr WORD DM_SPECVERSION = 0x0401;
 
-struct CIECHROMA { LONG x; LONG y; LONG Y; };
+struct CIECHROMA {
+    LONG x;
+    LONG y;
+    LONG Y;
+};
 struct COLORINFO {
     CIECHROMA Red, Green, Blue, Cyan, Magenta, Yellow, AlignmentWhite;
     LONG RedGamma, GreenGamma, BlueGamma;
-    LONG MagentaInCyanDye, YellowInCyanDye, CyanInMagentaDye, YellowInMagentaDye,
-        CyanInYellowDye, MagentaInYellowDye;
+    LONG MagentaInCyanDye, YellowInCyanDye, CyanInMagentaDye, YellowInMagentaDye, CyanInYellowDye, MagentaInYellowDye;
 };
 
 constexpr ULONG DT_RASPRINTER = 2;
@@ -169,8 +183,7 @@ struct GDIINFO {
 
 struct LOGFONTW {
     LONG lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision,
-        lfQuality, lfPitchAndFamily;
+    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily;
     WCHAR lfFaceName[32];
 };
 
@@ -252,9 +265,8 @@ constexpr ULONG INDEX_DrvStartDoc = 35;
 // Signatures of the entry points.
 using PFN_DrvEnableDriver = BOOL (*)(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded);
 using PFN_DrvQueryDriverInfo = BOOL (*)(DWORD dwMode, void* pBuffer, DWORD cbBuf, DWORD* pcbNeeded);
-using PFN_DrvEnablePDEV = DHPDEV (*)(DEVMODEW* pdm, WCHAR* pwszLogAddress, ULONG cPat,
-                                     HSURF* phsurfPatterns, ULONG cjCaps, ULONG* pdevcaps,
-                                     ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev,
+using PFN_DrvEnablePDEV = DHPDEV (*)(DEVMODEW* pdm, WCHAR* pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns,
+                                     ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev,
                                      WCHAR* pwszDeviceName, HANDLE hDriver);
 using PFN_DrvCompletePDEV = void (*)(DHPDEV dhpdev, HDEV hdev);
 using PFN_DrvDisablePDEV = void (*)(DHPDEV dhpdev);

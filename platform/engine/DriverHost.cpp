@@ -9,7 +9,8 @@
 
 namespace tq::engine {
 
-std::vector<std::uint8_t> makeDevmode(const DEVMODEW& pub, const std::vector<std::uint8_t>& extra) {
+std::vector<std::uint8_t> makeDevmode(const DEVMODEW& pub, const std::vector<std::uint8_t>& extra)
+{
     std::vector<std::uint8_t> buffer(sizeof(DEVMODEW) + extra.size());
     DEVMODEW copy = pub;
     copy.dmSize = sizeof(DEVMODEW);
@@ -21,41 +22,66 @@ std::vector<std::uint8_t> makeDevmode(const DEVMODEW& pub, const std::vector<std
 
 DriverHost::DriverHost() = default;
 
-DriverHost::~DriverHost() {
+DriverHost::~DriverHost()
+{
     Close();
     // The library stays loaded: threads of the driver may still hold thread-exit handlers.
 }
 
-bool DriverHost::fail(const std::string& message) {
+bool DriverHost::fail(const std::string& message)
+{
     m_error = message;
     return false;
 }
 
-bool DriverHost::Load(const std::string& libraryPath) {
+bool DriverHost::Load(const std::string& libraryPath)
+{
     m_library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_library) return fail(std::string("cannot load the driver: ") + dlerror());
+    if (!m_library)
+        return fail(std::string("cannot load the driver: ") + dlerror());
     auto enable = reinterpret_cast<PFN_DrvEnableDriver>(dlsym(m_library, "DrvEnableDriver"));
-    if (!enable) return fail("the driver exports no DrvEnableDriver");
+    if (!enable)
+        return fail("the driver exports no DrvEnableDriver");
     return LoadEnable(enable);
 }
 
-bool DriverHost::LoadEnable(PFN_DrvEnableDriver enable) {
+bool DriverHost::LoadEnable(PFN_DrvEnableDriver enable)
+{
     DRVENABLEDATA data{};
     if (!enable || !enable(DDI_DRIVER_VERSION_NT5, sizeof data, &data))
         return fail("DrvEnableDriver failed");
     for (ULONG i = 0; i < data.c && data.pdrvfn; ++i) {
         const DRVFN& fn = data.pdrvfn[i];
         switch (fn.iFunc) {
-        case INDEX_DrvEnablePDEV: m_enablePDEV = reinterpret_cast<PFN_DrvEnablePDEV>(fn.pfn); break;
-        case INDEX_DrvCompletePDEV: m_completePDEV = reinterpret_cast<PFN_DrvCompletePDEV>(fn.pfn); break;
-        case INDEX_DrvDisablePDEV: m_disablePDEV = reinterpret_cast<PFN_DrvDisablePDEV>(fn.pfn); break;
-        case INDEX_DrvEnableSurface: m_enableSurface = reinterpret_cast<PFN_DrvEnableSurface>(fn.pfn); break;
-        case INDEX_DrvDisableSurface: m_disableSurface = reinterpret_cast<PFN_DrvDisableSurface>(fn.pfn); break;
-        case INDEX_DrvStartDoc: m_startDoc = reinterpret_cast<PFN_DrvStartDoc>(fn.pfn); break;
-        case INDEX_DrvStartPage: m_startPage = reinterpret_cast<PFN_DrvStartPage>(fn.pfn); break;
-        case INDEX_DrvSendPage: m_sendPage = reinterpret_cast<PFN_DrvSendPage>(fn.pfn); break;
-        case INDEX_DrvEndDoc: m_endDoc = reinterpret_cast<PFN_DrvEndDoc>(fn.pfn); break;
-        default: break;
+        case INDEX_DrvEnablePDEV:
+            m_enablePDEV = reinterpret_cast<PFN_DrvEnablePDEV>(fn.pfn);
+            break;
+        case INDEX_DrvCompletePDEV:
+            m_completePDEV = reinterpret_cast<PFN_DrvCompletePDEV>(fn.pfn);
+            break;
+        case INDEX_DrvDisablePDEV:
+            m_disablePDEV = reinterpret_cast<PFN_DrvDisablePDEV>(fn.pfn);
+            break;
+        case INDEX_DrvEnableSurface:
+            m_enableSurface = reinterpret_cast<PFN_DrvEnableSurface>(fn.pfn);
+            break;
+        case INDEX_DrvDisableSurface:
+            m_disableSurface = reinterpret_cast<PFN_DrvDisableSurface>(fn.pfn);
+            break;
+        case INDEX_DrvStartDoc:
+            m_startDoc = reinterpret_cast<PFN_DrvStartDoc>(fn.pfn);
+            break;
+        case INDEX_DrvStartPage:
+            m_startPage = reinterpret_cast<PFN_DrvStartPage>(fn.pfn);
+            break;
+        case INDEX_DrvSendPage:
+            m_sendPage = reinterpret_cast<PFN_DrvSendPage>(fn.pfn);
+            break;
+        case INDEX_DrvEndDoc:
+            m_endDoc = reinterpret_cast<PFN_DrvEndDoc>(fn.pfn);
+            break;
+        default:
+            break;
         }
     }
     if (!m_enablePDEV || !m_completePDEV || !m_disablePDEV || !m_enableSurface || !m_disableSurface || !m_startDoc ||
@@ -64,14 +90,18 @@ bool DriverHost::LoadEnable(PFN_DrvEnableDriver enable) {
     return true;
 }
 
-bool DriverHost::Open(const std::vector<std::uint8_t>& devmode, PrinterChannel& channel) {
-    if (!m_enablePDEV) return fail("no driver loaded");
+bool DriverHost::Open(const std::vector<std::uint8_t>& devmode, PrinterChannel& channel)
+{
+    if (!m_enablePDEV)
+        return fail("no driver loaded");
     m_channel = &channel;
     return enable(devmode);
 }
 
-bool DriverHost::enable(const std::vector<std::uint8_t>& devmode) {
-    if (devmode.size() < sizeof(DEVMODEW)) return fail("DEVMODE too short");
+bool DriverHost::enable(const std::vector<std::uint8_t>& devmode)
+{
+    if (devmode.size() < sizeof(DEVMODEW))
+        return fail("DEVMODE too short");
     m_devmode = devmode;
     auto* dm = reinterpret_cast<DEVMODEW*>(m_devmode.data());
     WCHAR logAddress[] = u"";
@@ -82,7 +112,7 @@ bool DriverHost::enable(const std::vector<std::uint8_t>& devmode) {
     m_devInfo = {};
     HDEV hdev = EngCreateDeviceHandle();
     m_pdev = m_enablePDEV(dm, logAddress, 0, nullptr, sizeof m_gdiInfo, reinterpret_cast<ULONG*>(&m_gdiInfo),
-                        sizeof m_devInfo, &m_devInfo, hdev, deviceName, m_channel);
+                          sizeof m_devInfo, &m_devInfo, hdev, deviceName, m_channel);
     if (!m_pdev) {
         EngDeleteDeviceHandle(hdev);
         return fail("DrvEnablePDEV failed");
@@ -99,36 +129,50 @@ bool DriverHost::enable(const std::vector<std::uint8_t>& devmode) {
     return true;
 }
 
-void DriverHost::disable() {
-    if (m_surface) EngUnlockSurface(m_surface);
+void DriverHost::disable()
+{
+    if (m_surface)
+        EngUnlockSurface(m_surface);
     m_surface = nullptr;
     if (m_pdev) {
-        if (m_hsurf) m_disableSurface(m_pdev);
+        if (m_hsurf)
+            m_disableSurface(m_pdev);
         m_disablePDEV(m_pdev);
     }
     m_hsurf = nullptr;
     m_pdev = nullptr;
-    if (m_hdev) EngDeleteDeviceHandle(m_hdev);
+    if (m_hdev)
+        EngDeleteDeviceHandle(m_hdev);
     m_hdev = nullptr;
 }
 
-bool DriverHost::StartDoc(const std::string& docName, DWORD jobId) {
-    if (!m_surface) return fail("no device");
+bool DriverHost::StartDoc(const std::string& docName, DWORD jobId)
+{
+    if (!m_surface)
+        return fail("no device");
     WCHAR name[256];
     widen(docName, name, 256);
     return m_startDoc(m_surface, name, jobId) == TRUE;
 }
 
-bool DriverHost::StartPage() {
-    if (!m_surface) return fail("no device");
+bool DriverHost::StartPage()
+{
+    if (!m_surface)
+        return fail("no device");
     return m_startPage(m_surface) == TRUE;
 }
 
-SIZEL DriverHost::PageSize() const { return m_surface ? m_surface->sizlBitmap : SIZEL{0, 0}; }
+SIZEL DriverHost::PageSize() const
+{
+    return m_surface ? m_surface->sizlBitmap : SIZEL{0, 0};
+}
 
-bool DriverHost::DrawImage(const HostImage& image) {
-    if (!m_surface || m_surface->iBitmapFormat != BMF_24BPP) return fail("no 24-bit surface");
-    if (!image.bits) return true;
+bool DriverHost::DrawImage(const HostImage& image)
+{
+    if (!m_surface || m_surface->iBitmapFormat != BMF_24BPP)
+        return fail("no 24-bit surface");
+    if (!image.bits)
+        return true;
     const std::uint32_t rows = std::min<std::uint32_t>(image.height, std::uint32_t(m_surface->sizlBitmap.cy));
     const std::uint32_t columns = std::min<std::uint32_t>(image.width, std::uint32_t(m_surface->sizlBitmap.cx));
     auto* scan0 = static_cast<std::uint8_t*>(m_surface->pvScan0);
@@ -138,31 +182,43 @@ bool DriverHost::DrawImage(const HostImage& image) {
     return true;
 }
 
-bool DriverHost::DrawRows(const RowSource& rows) {
-    if (!m_surface || m_surface->iBitmapFormat != BMF_24BPP) return fail("no 24-bit surface");
+bool DriverHost::DrawRows(const RowSource& rows)
+{
+    if (!m_surface || m_surface->iBitmapFormat != BMF_24BPP)
+        return fail("no 24-bit surface");
     auto* scan0 = static_cast<std::uint8_t*>(m_surface->pvScan0);
     const auto width = std::uint32_t(m_surface->sizlBitmap.cx);
     for (std::uint32_t y = 0; y < std::uint32_t(m_surface->sizlBitmap.cy); ++y)
-        if (!rows(y, scan0 + std::int64_t(y) * m_surface->lDelta, width)) break;
+        if (!rows(y, scan0 + std::int64_t(y) * m_surface->lDelta, width))
+            break;
     return true;
 }
 
-bool DriverHost::SendPage() {
-    if (!m_surface) return fail("no device");
+bool DriverHost::SendPage()
+{
+    if (!m_surface)
+        return fail("no device");
     return m_sendPage(m_surface) == TRUE;
 }
 
-bool DriverHost::Reset(const std::vector<std::uint8_t>& devmode) {
-    if (!m_channel) return fail("no device");
+bool DriverHost::Reset(const std::vector<std::uint8_t>& devmode)
+{
+    if (!m_channel)
+        return fail("no device");
     disable();
     return enable(devmode);
 }
 
-bool DriverHost::EndDoc() {
-    if (!m_surface) return fail("no device");
+bool DriverHost::EndDoc()
+{
+    if (!m_surface)
+        return fail("no device");
     return m_endDoc(m_surface, 0) == TRUE;
 }
 
-void DriverHost::Close() { disable(); }
+void DriverHost::Close()
+{
+    disable();
+}
 
 } // namespace tq::engine

@@ -17,11 +17,13 @@ namespace {
 
 // A page-sized surface is faulted in by large pages where the system offers them: thousands
 // of small page faults less at the first drawing of every job.
-void adviseLargePages(std::uint8_t* memory, std::size_t size) {
+void adviseLargePages(std::uint8_t* memory, std::size_t size)
+{
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
     const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + kLargePage - 1) & ~(kLargePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) & ~(kLargePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
 }
 
 struct FreeMemory {
@@ -44,31 +46,45 @@ struct DeviceObject {
 
 thread_local DWORD t_lastError = 0;
 
-SurfaceObject* surfaceOf(HSURF hsurf) { return reinterpret_cast<SurfaceObject*>(hsurf); }
+SurfaceObject* surfaceOf(HSURF hsurf)
+{
+    return reinterpret_cast<SurfaceObject*>(hsurf);
+}
 
 } // namespace
 
-ULONG bitsOfFormat(ULONG format) {
+ULONG bitsOfFormat(ULONG format)
+{
     switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
+    case BMF_1BPP:
+        return 1;
+    case BMF_4BPP:
+        return 4;
+    case BMF_8BPP:
+        return 8;
+    case BMF_16BPP:
+        return 16;
+    case BMF_24BPP:
+        return 24;
+    case BMF_32BPP:
+        return 32;
+    default:
+        return 0;
     }
 }
 
-LONG bitmapStride(LONG width, ULONG format) {
+LONG bitmapStride(LONG width, ULONG format)
+{
     const ULONG bits = bitsOfFormat(format);
-    if (bits == 0 || width <= 0) return 0;
+    if (bits == 0 || width <= 0)
+        return 0;
     const std::int64_t rowBits = std::int64_t(width) * bits;
     const std::int64_t stride = ((rowBits + 31) / 32) * 4;
     return stride > 0x7FFFFFFF ? 0 : LONG(stride);
 }
 
-HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, void* pvBits) {
+HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, void* pvBits)
+{
     const ULONG bits = bitsOfFormat(iFormat);
     if (bits == 0 || sizl.cx <= 0 || sizl.cy <= 0) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
@@ -120,15 +136,24 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, void* 
     return so.hsurf;
 }
 
-HDEV EngCreateDeviceHandle() { return reinterpret_cast<HDEV>(new DeviceObject); }
-
-void EngSetDevicePdev(HDEV hdev, DHPDEV dhpdev) {
-    if (hdev) reinterpret_cast<DeviceObject*>(hdev)->dhpdev = dhpdev;
+HDEV EngCreateDeviceHandle()
+{
+    return reinterpret_cast<HDEV>(new DeviceObject);
 }
 
-void EngDeleteDeviceHandle(HDEV hdev) { delete reinterpret_cast<DeviceObject*>(hdev); }
+void EngSetDevicePdev(HDEV hdev, DHPDEV dhpdev)
+{
+    if (hdev)
+        reinterpret_cast<DeviceObject*>(hdev)->dhpdev = dhpdev;
+}
 
-BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG /*flHooks*/) {
+void EngDeleteDeviceHandle(HDEV hdev)
+{
+    delete reinterpret_cast<DeviceObject*>(hdev);
+}
+
+BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG /*flHooks*/)
+{
     if (!hsurf || !hdev) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -138,23 +163,33 @@ BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG /*flHooks*/) {
     return TRUE;
 }
 
-BOOL EngDeleteSurface(HSURF hsurf) {
-    if (!hsurf) return FALSE;
+BOOL EngDeleteSurface(HSURF hsurf)
+{
+    if (!hsurf)
+        return FALSE;
     delete surfaceOf(hsurf);
     return TRUE;
 }
 
-SURFOBJ* EngLockSurface(HSURF hsurf) { return hsurf ? &surfaceOf(hsurf)->so : nullptr; }
+SURFOBJ* EngLockSurface(HSURF hsurf)
+{
+    return hsurf ? &surfaceOf(hsurf)->so : nullptr;
+}
 
-void EngUnlockSurface(SURFOBJ*) {}
+void EngUnlockSurface(SURFOBJ*)
+{
+}
 
-BOOL EngEraseSurface(SURFOBJ* pso, const RECTL* prcl, ULONG iColor) {
-    if (!pso || !prcl || !pso->pvScan0) return FALSE;
+BOOL EngEraseSurface(SURFOBJ* pso, const RECTL* prcl, ULONG iColor)
+{
+    if (!pso || !prcl || !pso->pvScan0)
+        return FALSE;
     const LONG left = std::max<LONG>(prcl->left, 0);
     const LONG top = std::max<LONG>(prcl->top, 0);
     const LONG right = std::min<LONG>(prcl->right, pso->sizlBitmap.cx);
     const LONG bottom = std::min<LONG>(prcl->bottom, pso->sizlBitmap.cy);
-    if (left >= right || top >= bottom) return TRUE;
+    if (left >= right || top >= bottom)
+        return TRUE;
     const ULONG bits = bitsOfFormat(pso->iBitmapFormat);
     auto* scan0 = static_cast<std::uint8_t*>(pso->pvScan0);
     const std::uint8_t blue = iColor & 0xFF, green = (iColor >> 8) & 0xFF, red = (iColor >> 16) & 0xFF;
@@ -182,47 +217,61 @@ BOOL EngEraseSurface(SURFOBJ* pso, const RECTL* prcl, ULONG iColor) {
     return TRUE;
 }
 
-HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, const ULONG* pulColors, FLONG, FLONG,
-                          FLONG) {
+HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, const ULONG* pulColors, FLONG, FLONG, FLONG)
+{
     auto* palette = new (std::nothrow) PaletteObject;
-    if (!palette) return nullptr;
+    if (!palette)
+        return nullptr;
     palette->mode = iMode;
-    if (pulColors) palette->colors.assign(pulColors, pulColors + cColors);
+    if (pulColors)
+        palette->colors.assign(pulColors, pulColors + cColors);
     return reinterpret_cast<HPALETTE>(palette);
 }
 
-BOOL EngDeletePalette(HPALETTE hpal) {
-    if (!hpal) return FALSE;
+BOOL EngDeletePalette(HPALETTE hpal)
+{
+    if (!hpal)
+        return FALSE;
     delete reinterpret_cast<PaletteObject*>(hpal);
     return TRUE;
 }
 
-void EngSetLastError(DWORD error) { t_lastError = error; }
-DWORD EngGetLastError() { return t_lastError; }
+void EngSetLastError(DWORD error)
+{
+    t_lastError = error;
+}
+DWORD EngGetLastError()
+{
+    return t_lastError;
+}
 
-BOOL EngWritePrinter(HANDLE hPrinter, const void* pBuf, DWORD cbBuf, DWORD* pcWritten) {
-    if (pcWritten) *pcWritten = 0;
+BOOL EngWritePrinter(HANDLE hPrinter, const void* pBuf, DWORD cbBuf, DWORD* pcWritten)
+{
+    if (pcWritten)
+        *pcWritten = 0;
     if (!hPrinter || (!pBuf && cbBuf > 0)) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const std::uint32_t written = static_cast<PrinterChannel*>(hPrinter)->write(pBuf, cbBuf);
-    if (pcWritten) *pcWritten = written;
+    if (pcWritten)
+        *pcWritten = written;
     return written == cbBuf ? TRUE : FALSE;
 }
 
-BOOL EngGetForm(HANDLE hPrinter, const std::string& formName, DWORD level, void* pForm,
-                DWORD cbBuf, DWORD* pcbNeeded) {
+BOOL EngGetForm(HANDLE hPrinter, const std::string& formName, DWORD level, void* pForm, DWORD cbBuf, DWORD* pcbNeeded)
+{
     if (!hPrinter || level != 1) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const auto size = static_cast<PrinterChannel*>(hPrinter)->form(formName);
     if (!size) {
-        EngSetLastError(1902);  // unknown form
+        EngSetLastError(1902); // unknown form
         return FALSE;
     }
-    if (pcbNeeded) *pcbNeeded = sizeof(FORM_INFO_1);
+    if (pcbNeeded)
+        *pcbNeeded = sizeof(FORM_INFO_1);
     if (!pForm || cbBuf < sizeof(FORM_INFO_1)) {
         EngSetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
@@ -234,7 +283,8 @@ BOOL EngGetForm(HANDLE hPrinter, const std::string& formName, DWORD level, void*
     return TRUE;
 }
 
-BOOL EngGetPrinterDriverConfigFile(HANDLE hPrinter, std::string& configFile) {
+BOOL EngGetPrinterDriverConfigFile(HANDLE hPrinter, std::string& configFile)
+{
     if (!hPrinter) {
         EngSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -243,13 +293,14 @@ BOOL EngGetPrinterDriverConfigFile(HANDLE hPrinter, std::string& configFile) {
     return TRUE;
 }
 
-std::string narrow(const WCHAR* text, std::size_t maxChars) {
+std::string narrow(const WCHAR* text, std::size_t maxChars)
+{
     std::string out;
-    if (!text) return out;
+    if (!text)
+        return out;
     for (std::size_t i = 0; i < maxChars && text[i]; ++i) {
         std::uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < maxChars && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < maxChars && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (std::uint32_t(text[i + 1]) - 0xDC00);
             ++i;
         }
@@ -272,21 +323,31 @@ std::string narrow(const WCHAR* text, std::size_t maxChars) {
     return out;
 }
 
-void widen(const std::string& text, WCHAR* out, std::size_t maxChars) {
-    if (!out || maxChars == 0) return;
+void widen(const std::string& text, WCHAR* out, std::size_t maxChars)
+{
+    if (!out || maxChars == 0)
+        return;
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size() && n + 1 < maxChars;) {
         const auto b = static_cast<unsigned char>(text[i]);
         std::uint32_t c = b;
         int extra = 0;
-        if (b >= 0xF0) { c = b & 0x07; extra = 3; }
-        else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
-        else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
+        if (b >= 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else if (b >= 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if (b >= 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        }
         ++i;
         for (int k = 0; k < extra && i < text.size(); ++k, ++i)
             c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
         if (c >= 0x10000) {
-            if (n + 2 >= maxChars) break;
+            if (n + 2 >= maxChars)
+                break;
             c -= 0x10000;
             out[n++] = WCHAR(0xD800 + (c >> 10));
             out[n++] = WCHAR(0xDC00 + (c & 0x3FF));

@@ -33,8 +33,7 @@ void EngUnlockSurface(SURFOBJ* pso);
 // Fills prcl (clipped to the surface) with the colour iColor (0xRRGGBB).
 BOOL EngEraseSurface(SURFOBJ* pso, const RECTL* prcl, ULONG iColor);
 
-HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, const ULONG* pulColors, FLONG flRed,
-                          FLONG flGreen, FLONG flBlue);
+HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, const ULONG* pulColors, FLONG flRed, FLONG flGreen, FLONG flBlue);
 BOOL EngDeletePalette(HPALETTE hpal);
 
 void EngSetLastError(DWORD error);
@@ -50,8 +49,7 @@ struct FORM_INFO_1 {
     SIZEL Size;
     RECTL ImageableArea;
 };
-BOOL EngGetForm(HANDLE hPrinter, const std::string& formName, DWORD level, void* pForm,
-                DWORD cbBuf, DWORD* pcbNeeded);
+BOOL EngGetForm(HANDLE hPrinter, const std::string& formName, DWORD level, void* pForm, DWORD cbBuf, DWORD* pcbNeeded);
 // Level-2 driver information: the configuration module's path, "" when none.
 BOOL EngGetPrinterDriverConfigFile(HANDLE hPrinter, std::string& configFile);
 

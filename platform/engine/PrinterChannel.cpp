@@ -28,19 +28,24 @@ constexpr NamedForm kForms[] = {
 
 } // namespace
 
-std::optional<FormSize> standardForm(const std::string& name) {
+std::optional<FormSize> standardForm(const std::string& name)
+{
     for (const auto& form : kForms)
-        if (strcasecmp(form.name, name.c_str()) == 0) return form.size;
+        if (strcasecmp(form.name, name.c_str()) == 0)
+            return form.size;
     return std::nullopt;
 }
 
-std::vector<std::string> standardFormNames() {
+std::vector<std::string> standardFormNames()
+{
     std::vector<std::string> names;
-    for (const auto& form : kForms) names.emplace_back(form.name);
+    for (const auto& form : kForms)
+        names.emplace_back(form.name);
     return names;
 }
 
-std::optional<FormSize> PrinterChannel::form(const std::string& name) const {
+std::optional<FormSize> PrinterChannel::form(const std::string& name) const
+{
     return standardForm(name);
 }
 

@@ -13,41 +13,56 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr double kTenthsMmPerInch = 254.0;
 
-short tenthsOfMm(double points) {
+short tenthsOfMm(double points)
+{
     const double tenths = std::lround(points * kTenthsMmPerInch / kPointsPerInch);
     return short(std::clamp(tenths, 1.0, 32767.0));
 }
 
-short resolutionField(std::uint32_t dpi) { return short(std::min<std::uint32_t>(dpi, 32767)); }
+short resolutionField(std::uint32_t dpi)
+{
+    return short(std::min<std::uint32_t>(dpi, 32767));
+}
 
-void put16(std::vector<std::uint8_t>& part, std::size_t at, std::uint16_t value) {
+void put16(std::vector<std::uint8_t>& part, std::size_t at, std::uint16_t value)
+{
     part[at] = std::uint8_t(value);
     part[at + 1] = std::uint8_t(value >> 8);
 }
 
-bool hasBox(const RasterPageHeader& h) {
+bool hasBox(const RasterPageHeader& h)
+{
     return h.boxRight > h.boxLeft && h.boxTop > h.boxBottom;
 }
 
-std::int64_t toPixels(double points, std::uint32_t dpi) {
+std::int64_t toPixels(double points, std::uint32_t dpi)
+{
     return std::int64_t(std::lround(points * dpi / kPointsPerInch));
 }
 
 } // namespace
 
-std::string checkHeader(const RasterPageHeader& h) {
-    if (h.xdpi == 0 || h.ydpi == 0) return "the page has no resolution";
-    if (h.width == 0 || h.height == 0) return "the page has no lines";
-    if (h.pageWidth <= 0 || h.pageLength <= 0) return "the page has no size";
-    if (h.bitsPerColor != 1 && h.bitsPerColor != 8) return "only 1 and 8 bits per colour are printed";
-    if (h.color == RasterColor::Rgb && h.bitsPerColor != 8) return "colour lines must have 8 bits per colour";
+std::string checkHeader(const RasterPageHeader& h)
+{
+    if (h.xdpi == 0 || h.ydpi == 0)
+        return "the page has no resolution";
+    if (h.width == 0 || h.height == 0)
+        return "the page has no lines";
+    if (h.pageWidth <= 0 || h.pageLength <= 0)
+        return "the page has no size";
+    if (h.bitsPerColor != 1 && h.bitsPerColor != 8)
+        return "only 1 and 8 bits per colour are printed";
+    if (h.color == RasterColor::Rgb && h.bitsPerColor != 8)
+        return "colour lines must have 8 bits per colour";
     const std::uint64_t samples = std::uint64_t(h.width) * (h.color == RasterColor::Rgb ? 3 : 1);
     const std::uint64_t needed = (samples * h.bitsPerColor + 7) / 8;
-    if (h.bytesPerLine < needed) return "a line holds fewer bytes than its pixels need";
+    if (h.bytesPerLine < needed)
+        return "a line holds fewer bytes than its pixels need";
     return {};
 }
 
-std::vector<std::uint8_t> devmodeFor(const RasterPageHeader& h, const JobChoices& c) {
+std::vector<std::uint8_t> devmodeFor(const RasterPageHeader& h, const JobChoices& c)
+{
     DEVMODEW dm{};
     widen(c.deviceName, dm.dmDeviceName, CCHDEVICENAME);
     dm.dmSpecVersion = DM_SPECVERSION;
@@ -77,7 +92,8 @@ std::vector<std::uint8_t> devmodeFor(const RasterPageHeader& h, const JobChoices
     return makeDevmode(dm, part);
 }
 
-LinePlacement placeLines(const RasterPageHeader& h) {
+LinePlacement placeLines(const RasterPageHeader& h)
+{
     // The imaging box says where the lines are; without one the bottom margin and the number
     // of lines put the first line below the top edge.
     const double left = hasBox(h) ? h.boxLeft : h.marginLeft;
@@ -87,7 +103,8 @@ LinePlacement placeLines(const RasterPageHeader& h) {
 }
 
 void convertLine(const RasterPageHeader& h, const std::uint8_t* line, std::uint32_t first, std::uint32_t count,
-                 std::uint8_t* bgr) {
+                 std::uint8_t* bgr)
+{
     const std::uint32_t end = first + count;
     if (h.color == RasterColor::Rgb) {
         for (std::uint32_t x = first; x < end; ++x, bgr += 3) {

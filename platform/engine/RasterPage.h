@@ -24,17 +24,17 @@ enum class RasterColor {
 // One page as the raster producer describes it. Sizes are in points (1/72 inch) with the
 // origin at the bottom left of the sheet, as page headers give them.
 struct RasterPageHeader {
-    double pageWidth = 0, pageLength = 0;       // the whole sheet
-    double boxLeft = 0, boxBottom = 0;          // imaging box: where the lines are
-    double boxRight = 0, boxTop = 0;            // (all four 0: not given)
-    double marginLeft = 0, marginBottom = 0;    // used when no imaging box is given
+    double pageWidth = 0, pageLength = 0;    // the whole sheet
+    double boxLeft = 0, boxBottom = 0;       // imaging box: where the lines are
+    double boxRight = 0, boxTop = 0;         // (all four 0: not given)
+    double marginLeft = 0, marginBottom = 0; // used when no imaging box is given
     std::uint32_t xdpi = 0, ydpi = 0;
-    std::uint32_t width = 0, height = 0;        // pixels of a line, lines of the page
-    std::uint32_t bitsPerColor = 8;             // 1 or 8
+    std::uint32_t width = 0, height = 0; // pixels of a line, lines of the page
+    std::uint32_t bitsPerColor = 8;      // 1 or 8
     RasterColor color = RasterColor::Rgb;
     std::uint32_t bytesPerLine = 0;
     bool duplex = false, tumble = false;
-    bool landscape = false;                     // lines run along the sheet's length
+    bool landscape = false; // lines run along the sheet's length
 };
 
 // The job's choices that no page header carries: the driver's private DEVMODE part and the
@@ -46,7 +46,7 @@ struct JobChoices {
     std::uint16_t pins = 416;
     std::uint8_t passMode = 0;
     bool noPageLength = false;
-    std::string optionText;     // the driver's option text, at most 1023 bytes
+    std::string optionText; // the driver's option text, at most 1023 bytes
     std::uint16_t copies = 1;
     bool collate = false;
 };
@@ -78,7 +78,7 @@ struct LinePlacement {
 LinePlacement placeLines(const RasterPageHeader& header);
 
 // Converts pixels [first, first + count) of one raster line into blue, green, red triples.
-void convertLine(const RasterPageHeader& header, const std::uint8_t* line, std::uint32_t first,
-                 std::uint32_t count, std::uint8_t* bgr);
+void convertLine(const RasterPageHeader& header, const std::uint8_t* line, std::uint32_t first, std::uint32_t count,
+                 std::uint8_t* bgr);
 
 } // namespace tq::engine

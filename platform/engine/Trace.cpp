@@ -18,11 +18,16 @@ std::vector<std::string>* g_capture = nullptr;
 int g_levelBeforeCapture = 0;
 std::atomic<Sink> g_sink{nullptr};
 
-int levelFromText(const char* text) {
-    if (!text) return 0;
-    if (strcasecmp(text, "verbose") == 0) return int(Level::Verbose);
-    if (strcasecmp(text, "warning") == 0) return int(Level::Warning);
-    if (strcasecmp(text, "error") == 0) return int(Level::Error);
+int levelFromText(const char* text)
+{
+    if (!text)
+        return 0;
+    if (strcasecmp(text, "verbose") == 0)
+        return int(Level::Verbose);
+    if (strcasecmp(text, "warning") == 0)
+        return int(Level::Warning);
+    if (strcasecmp(text, "error") == 0)
+        return int(Level::Error);
     return 0;
 }
 
@@ -33,18 +38,26 @@ struct InitialConfiguration {
 
 } // namespace
 
-const char* levelName(Level level) {
+const char* levelName(Level level)
+{
     switch (level) {
-    case Level::Error: return "error";
-    case Level::Warning: return "warning";
-    case Level::Verbose: return "verbose";
+    case Level::Error:
+        return "error";
+    case Level::Warning:
+        return "warning";
+    case Level::Verbose:
+        return "verbose";
     }
     return "?";
 }
 
-void setSink(Sink sink) { g_sink.store(sink); }
+void setSink(Sink sink)
+{
+    g_sink.store(sink);
+}
 
-void configureFromEnvironment() {
+void configureFromEnvironment()
+{
     std::lock_guard lock(g_mutex);
     const int level = levelFromText(std::getenv("TQINKGFX_TRACE"));
     if (g_capture)
@@ -53,7 +66,8 @@ void configureFromEnvironment() {
         g_consumerLevel.store(level);
 }
 
-void emit(Level level, const char* format, ...) {
+void emit(Level level, const char* format, ...)
+{
     char buffer[1024];
     va_list args;
     va_start(args, format);
@@ -73,26 +87,30 @@ void emit(Level level, const char* format, ...) {
         std::fprintf(stderr, "tqinkgfx %s: %s\n", levelName(level), buffer);
 }
 
-TraceCapture::TraceCapture() {
+TraceCapture::TraceCapture()
+{
     std::lock_guard lock(g_mutex);
     g_capture = new std::vector<std::string>;
     g_levelBeforeCapture = g_consumerLevel.load();
     g_consumerLevel.store(int(Level::Verbose));
 }
 
-TraceCapture::~TraceCapture() {
+TraceCapture::~TraceCapture()
+{
     std::lock_guard lock(g_mutex);
     delete g_capture;
     g_capture = nullptr;
     g_consumerLevel.store(g_levelBeforeCapture);
 }
 
-std::vector<std::string> TraceCapture::events() const {
+std::vector<std::string> TraceCapture::events() const
+{
     std::lock_guard lock(g_mutex);
     return g_capture ? *g_capture : std::vector<std::string>{};
 }
 
-bool TraceCapture::contains(const std::string& fragment) const {
+bool TraceCapture::contains(const std::string& fragment) const
+{
     const auto all = events();
     return std::any_of(all.begin(), all.end(),
                        [&](const std::string& e) { return e.find(fragment) != std::string::npos; });

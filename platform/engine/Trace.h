@@ -16,7 +16,8 @@ enum class Level { Error = 1, Warning = 2, Verbose = 3 };
 // Most detailed level a consumer takes, 0 when nobody listens.
 extern std::atomic<int> g_consumerLevel;
 
-inline bool enabled(Level level) {
+inline bool enabled(Level level)
+{
     return g_consumerLevel.load(std::memory_order_relaxed) >= static_cast<int>(level);
 }
 
@@ -44,9 +45,10 @@ public:
 
 } // namespace tq::engine::trace
 
-#define TQ_TRACE(level, ...)                                                                   \
-    do {                                                                                       \
-        if (::tq::engine::trace::enabled(level)) ::tq::engine::trace::emit(level, __VA_ARGS__); \
+#define TQ_TRACE(level, ...)                                                                                           \
+    do {                                                                                                               \
+        if (::tq::engine::trace::enabled(level))                                                                       \
+            ::tq::engine::trace::emit(level, __VA_ARGS__);                                                             \
     } while (0)
 #define TQ_TRACE_VERBOSE(...) TQ_TRACE(::tq::engine::trace::Level::Verbose, __VA_ARGS__)
 #define TQ_TRACE_WARNING(...) TQ_TRACE(::tq::engine::trace::Level::Warning, __VA_ARGS__)

@@ -10,9 +10,15 @@ std::atomic<bool> g_ignored{false};
 
 } // namespace
 
-void ignoreUserControls() { g_ignored = true; }
+void ignoreUserControls()
+{
+    g_ignored = true;
+}
 
-bool userControlsIgnored() { return g_ignored; }
+bool userControlsIgnored()
+{
+    return g_ignored;
+}
 
 const char* controlVariable(const char* name)
 {

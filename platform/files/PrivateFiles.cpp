@@ -117,7 +117,8 @@ FolderCheck preparePrivateFolder(const std::string& folder, OpenFolder open)
     const FolderCheck check = checkPrivateFolder(path);
     if (open == OpenFolder::MakePrivate && (check == FolderCheck::Ok || check == FolderCheck::OpenToOthers)) {
         // Our own folder: whatever an earlier run or umask gave it, it is 0700 now.
-        if (::lstat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0 && ::chmod(path.c_str(), kPrivateFolderMode) != 0)
+        if (::lstat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0 &&
+            ::chmod(path.c_str(), kPrivateFolderMode) != 0)
             return check;
         return FolderCheck::Ok;
     }
@@ -129,12 +130,18 @@ FolderCheck preparePrivateFolder(const std::string& folder, OpenFolder open)
 const char* folderCheckText(FolderCheck check)
 {
     switch (check) {
-    case FolderCheck::Ok: return "usable";
-    case FolderCheck::NotCreated: return "cannot be made";
-    case FolderCheck::IsLink: return "is a link";
-    case FolderCheck::NotFolder: return "is not a folder";
-    case FolderCheck::ForeignOwner: return "belongs to another user";
-    case FolderCheck::OpenToOthers: return "can be written by other users";
+    case FolderCheck::Ok:
+        return "usable";
+    case FolderCheck::NotCreated:
+        return "cannot be made";
+    case FolderCheck::IsLink:
+        return "is a link";
+    case FolderCheck::NotFolder:
+        return "is not a folder";
+    case FolderCheck::ForeignOwner:
+        return "belongs to another user";
+    case FolderCheck::OpenToOthers:
+        return "can be written by other users";
     }
     return "";
 }

@@ -114,7 +114,8 @@ std::string iconvConvert(std::string_view in, const char* from, const char* to, 
 std::string singleLine(std::string_view text)
 {
     std::string out(text);
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return out;
 }
 
@@ -134,11 +135,20 @@ bool isValidUtf8(std::string_view s)
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t len;
         char32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else
+            return false;
         if (i + len > s.size())
             return false;
         for (std::size_t k = 1; k < len; ++k) {
@@ -147,8 +157,8 @@ bool isValidUtf8(std::string_view s)
                 return false;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += len;
     }
@@ -161,8 +171,7 @@ std::string utf16leToUtf8(std::string_view b)
     out.reserve(b.size());
     std::size_t n = b.size() / 2; // an odd last byte is dropped
     auto unit = [&](std::size_t k) {
-        return char16_t(static_cast<unsigned char>(b[2 * k]) |
-                        (static_cast<unsigned char>(b[2 * k + 1]) << 8));
+        return char16_t(static_cast<unsigned char>(b[2 * k]) | (static_cast<unsigned char>(b[2 * k + 1]) << 8));
     };
     for (std::size_t k = 0; k < n; ++k) {
         char16_t u = unit(k);
@@ -191,7 +200,10 @@ std::string utf8ToUtf16le(std::string_view s)
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-        if (i + len > s.size()) { put(0xFFFD); break; }
+        if (i + len > s.size()) {
+            put(0xFFFD);
+            break;
+        }
         char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
         for (std::size_t k = 1; k < len; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
@@ -228,13 +240,15 @@ std::optional<std::string> decodeText(std::string_view bytes, Encoding& encoding
 std::string encodeText(std::string_view utf8, Encoding encoding, int codePage)
 {
     switch (encoding) {
-    case Encoding::Utf16LE: return std::string(kUtf16Bom) + utf8ToUtf16le(utf8);
+    case Encoding::Utf16LE:
+        return std::string(kUtf16Bom) + utf8ToUtf16le(utf8);
     case Encoding::Ansi: {
         bool ok = true;
         std::string to = std::string(sys::iconvNameOfCodePage(codePage)) + "//TRANSLIT";
         return iconvConvert(utf8, "UTF-8", to.c_str(), ok);
     }
-    case Encoding::Utf8: break;
+    case Encoding::Utf8:
+        break;
     }
     return std::string(utf8);
 }
@@ -263,8 +277,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text)
         return std::nullopt;
     // Hexadecimal values are bit patterns: "0xFFFFFFFF" reads as -1 like a 32-bit integer.
     if (base == 16 && v <= 0xFFFFFFFFull)
-        return negative ? -std::int64_t(std::int32_t(std::uint32_t(v)))
-                        : std::int64_t(std::int32_t(std::uint32_t(v)));
+        return negative ? -std::int64_t(std::int32_t(std::uint32_t(v))) : std::int64_t(std::int32_t(std::uint32_t(v)));
     if (v > std::uint64_t(INT64_MAX))
         return std::nullopt;
     return negative ? -std::int64_t(v) : std::int64_t(v);
@@ -282,8 +295,8 @@ std::optional<std::chrono::system_clock::time_point> parseDateTime(std::string_v
 {
     std::string s(trim(text));
     static const char* const kFormats[] = {
-        "%Y/%m/%d %H:%M:%S", "%Y-%m-%d %H:%M:%S", "%Y/%m/%d %H:%M", "%Y-%m-%d %H:%M",
-        "%Y/%m/%d", "%Y-%m-%d", "%m/%d/%Y %H:%M:%S", "%m/%d/%Y", "%d.%m.%Y %H:%M:%S", "%d.%m.%Y",
+        "%Y/%m/%d %H:%M:%S", "%Y-%m-%d %H:%M:%S", "%Y/%m/%d %H:%M", "%Y-%m-%d %H:%M",    "%Y/%m/%d",
+        "%Y-%m-%d",          "%m/%d/%Y %H:%M:%S", "%m/%d/%Y",       "%d.%m.%Y %H:%M:%S", "%d.%m.%Y",
     };
     for (const char* f : kFormats) {
         std::tm tm{};
@@ -338,9 +351,7 @@ std::string_view splitPrefix(std::string_view bytes, Encoding& encoding, std::st
 std::vector<RawLine> splitLines(std::string_view body, Encoding encoding)
 {
     const std::size_t unit = encoding == Encoding::Utf16LE ? 2 : 1;
-    auto isUnit = [&](std::size_t at, char c) {
-        return body[at] == c && (unit == 1 || body[at + 1] == '\0');
-    };
+    auto isUnit = [&](std::size_t at, char c) { return body[at] == c && (unit == 1 || body[at + 1] == '\0'); };
     std::vector<RawLine> lines;
     std::size_t start = 0;
     for (std::size_t at = 0; at + unit <= body.size(); at += unit) {
@@ -360,12 +371,14 @@ std::vector<RawLine> splitLines(std::string_view body, Encoding encoding)
 std::string decodeLine(std::string_view bytes, Encoding encoding, int codePage)
 {
     switch (encoding) {
-    case Encoding::Utf16LE: return utf16leToUtf8(bytes);
+    case Encoding::Utf16LE:
+        return utf16leToUtf8(bytes);
     case Encoding::Ansi: {
         bool ok = true;
         return iconvConvert(bytes, sys::iconvNameOfCodePage(codePage), "UTF-8", ok);
     }
-    case Encoding::Utf8: break;
+    case Encoding::Utf8:
+        break;
     }
     return std::string(bytes);
 }
@@ -517,15 +530,14 @@ bool ProfileFile::readBool(std::string_view section, std::string_view key, bool 
     return v ? *v != 0 : def;
 }
 
-std::optional<std::chrono::system_clock::time_point>
-ProfileFile::readDateTime(std::string_view section, std::string_view key) const
+std::optional<std::chrono::system_clock::time_point> ProfileFile::readDateTime(std::string_view section,
+                                                                               std::string_view key) const
 {
     auto v = value(section, key);
     return v ? parseDateTime(*v) : std::nullopt;
 }
 
-void ProfileFile::writeString(std::string_view sectionName, std::string_view keyName,
-                              std::string_view valueText)
+void ProfileFile::writeString(std::string_view sectionName, std::string_view keyName, std::string_view valueText)
 {
     const std::string section = singleLine(sectionName);
     const std::string key = singleLine(keyName);
@@ -653,7 +665,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes)
     // An existing file of the user keeps its mode; anything else (a new file, or a link or
     // another user's file that the rename replaces) gets mkstemp's owner-only mode: these files
     // hold a user's printer state.
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
         fchmod(fd, st.st_mode & 0777);
     std::size_t done = 0;
@@ -675,20 +687,18 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes)
     return true;
 }
 
-std::string readProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view def)
+std::string readProfileString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view def)
 {
     return ProfileFile::load(path).readString(section, key, def);
 }
 
-std::int64_t readProfileInt(const std::string& path, std::string_view section,
-                            std::string_view key, std::int64_t def)
+std::int64_t readProfileInt(const std::string& path, std::string_view section, std::string_view key, std::int64_t def)
 {
     return ProfileFile::load(path).readInteger(section, key, def);
 }
 
-bool writeProfileString(const std::string& path, std::string_view section,
-                        std::string_view key, std::string_view value)
+bool writeProfileString(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
 {
     ProfileFile f = ProfileFile::load(path);
     f.writeString(section, key, value);

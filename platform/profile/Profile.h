@@ -35,24 +35,22 @@ public:
     // The value as written, after the private-profile rules; nullopt when the key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view def = {}) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view def = {}) const;
     // Decimal, or hexadecimal after "0x", "0X" or "$"; no valid integer counts as missing.
     std::optional<std::int64_t> readIntegerOpt(std::string_view section, std::string_view key) const;
     std::int64_t readInteger(std::string_view section, std::string_view key, std::int64_t def) const;
     // An integer; 0 is false, anything else true.
     bool readBool(std::string_view section, std::string_view key, bool def) const;
     // The user's short date and time format; unreadable counts as missing.
-    std::optional<std::chrono::system_clock::time_point>
-    readDateTime(std::string_view section, std::string_view key) const;
+    std::optional<std::chrono::system_clock::time_point> readDateTime(std::string_view section,
+                                                                      std::string_view key) const;
 
     // Changes in memory; save() writes them. Setting a key keeps its place in the file; a line
     // break in a name or value is written as a blank.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, std::int64_t value);
     void writeBool(std::string_view section, std::string_view key, bool value);
-    void writeDateTime(std::string_view section, std::string_view key,
-                       std::chrono::system_clock::time_point value);
+    void writeDateTime(std::string_view section, std::string_view key, std::chrono::system_clock::time_point value);
     void eraseKey(std::string_view section, std::string_view key);
     void eraseSection(std::string_view section);
 
@@ -100,12 +98,11 @@ std::optional<std::chrono::system_clock::time_point> parseDateTime(std::string_v
 
 // Whole-file conveniences in the manner of the Windows calls: each reads the file anew,
 // and each write replaces the file atomically.
-std::string readProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view def = {});
-std::int64_t readProfileInt(const std::string& path, std::string_view section,
-                            std::string_view key, std::int64_t def);
-bool writeProfileString(const std::string& path, std::string_view section,
-                        std::string_view key, std::string_view value);
+std::string readProfileString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view def = {});
+std::int64_t readProfileInt(const std::string& path, std::string_view section, std::string_view key, std::int64_t def);
+bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value);
 
 // Writes bytes to a temporary file beside path and renames it over path, so a crash never
 // leaves half a file. An existing file's mode is kept; a new file is owner-only.

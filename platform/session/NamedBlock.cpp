@@ -94,13 +94,14 @@ std::unique_ptr<NamedBlock> NamedBlock::open(std::string_view blockName)
     close(fd);
     if (!data)
         return nullptr;
-    return std::unique_ptr<NamedBlock>(
-        new NamedBlock(objectName, data, static_cast<std::size_t>(size), false));
+    return std::unique_ptr<NamedBlock>(new NamedBlock(objectName, data, static_cast<std::size_t>(size), false));
 }
 
-NamedBlock::NamedBlock(std::string objectName, std::uint8_t* data, std::size_t size,
-                       bool unlinkOnClose)
-    : m_objectName(std::move(objectName)), m_data(data), m_size(size), m_unlinkOnClose(unlinkOnClose)
+NamedBlock::NamedBlock(std::string objectName, std::uint8_t* data, std::size_t size, bool unlinkOnClose)
+    : m_objectName(std::move(objectName))
+    , m_data(data)
+    , m_size(size)
+    , m_unlinkOnClose(unlinkOnClose)
 {
 }
 

@@ -17,7 +17,6 @@ namespace tq::spooler {
 std::optional<std::string> serialOfUsbDeviceUri(std::string_view uri);
 
 // The port name of the listed printer whose device path carries that serial number, or nothing.
-std::optional<std::string> usbPortOfDeviceUri(std::string_view uri,
-                                              const std::vector<UsbPrinterEntry>& listed);
+std::optional<std::string> usbPortOfDeviceUri(std::string_view uri, const std::vector<UsbPrinterEntry>& listed);
 
 } // namespace tq::spooler

@@ -23,8 +23,10 @@ std::string optionOf(const cups_dest_t* dest, const char* name)
 class CupsPrinterConnection : public PrinterDataConnection {
 public:
     CupsPrinterConnection(std::string folder, PrinterInfo2 info, std::string openedAs, std::uint32_t access)
-        : PrinterDataConnection(dataFileOf(folder, info.printerName), access), m_folder(std::move(folder)),
-          m_info(std::move(info)), m_openedAs(std::move(openedAs))
+        : PrinterDataConnection(dataFileOf(folder, info.printerName), access)
+        , m_folder(std::move(folder))
+        , m_info(std::move(info))
+        , m_openedAs(std::move(openedAs))
     {
     }
 
@@ -72,8 +74,8 @@ public:
             tq::debug::line(std::string("cupsCreateJob failed: ") + cupsLastErrorString());
             return 0;
         }
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, m_info.printerName.c_str(), id, doc.docName.c_str(),
-                              CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+        if (cupsStartDocument(CUPS_HTTP_DEFAULT, m_info.printerName.c_str(), id, doc.docName.c_str(), CUPS_FORMAT_RAW,
+                              1) != HTTP_STATUS_CONTINUE) {
             tq::debug::line(std::string("cupsStartDocument failed: ") + cupsLastErrorString());
             cupsCancelJob2(CUPS_HTTP_DEFAULT, m_info.printerName.c_str(), id, 0);
             return 0;
@@ -84,8 +86,8 @@ public:
 
     bool write(const void* bytes, std::uint32_t count) override
     {
-        return m_jobId != 0 && cupsWriteRequestData(CUPS_HTTP_DEFAULT, static_cast<const char*>(bytes),
-                                                    count) == HTTP_STATUS_CONTINUE;
+        return m_jobId != 0 &&
+               cupsWriteRequestData(CUPS_HTTP_DEFAULT, static_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE;
     }
 
     bool endDoc() override
@@ -151,6 +153,9 @@ std::unique_ptr<PrinterConnection> CupsSpooler::open(std::string_view name, std:
     return connection;
 }
 
-std::optional<std::string> CupsSpooler::driverDirectory() { return driverDirectoryOf(m_folder); }
+std::optional<std::string> CupsSpooler::driverDirectory()
+{
+    return driverDirectoryOf(m_folder);
+}
 
 } // namespace tq::spooler

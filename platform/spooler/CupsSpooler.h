@@ -8,7 +8,10 @@ namespace tq::spooler {
 
 class CupsSpooler : public SpoolerBackend {
 public:
-    explicit CupsSpooler(std::string folder) : m_folder(std::move(folder)) {}
+    explicit CupsSpooler(std::string folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     std::unique_ptr<PrinterConnection> open(std::string_view name, std::uint32_t access) override;
     std::optional<std::string> driverDirectory() override;

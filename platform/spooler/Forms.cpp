@@ -29,7 +29,10 @@ const std::array<FormInfo1, 9> kForms = {
 
 } // namespace
 
-std::span<const FormInfo1> builtInForms() { return kForms; }
+std::span<const FormInfo1> builtInForms()
+{
+    return kForms;
+}
 
 const FormInfo1* findBuiltInForm(std::string_view name)
 {

@@ -64,8 +64,7 @@ std::vector<QueuedJob> JobQueue::jobs(const std::string& printerName) const
     return jobs;
 }
 
-std::optional<QueuedJob> JobQueue::create(const std::string& printerName, const std::string& document,
-                                          int& fd) const
+std::optional<QueuedJob> JobQueue::create(const std::string& printerName, const std::string& document, int& fd) const
 {
     // queue/ and the printer's folder are the user's alone: jobs hold what was printed.
     if (files::preparePrivateFolder(fs::path(m_folder).parent_path().string()) != files::FolderCheck::Ok ||
@@ -111,8 +110,7 @@ QueueLock::QueueLock(const std::string& folder)
     : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (m_fd >= 0)
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {}
 }
 
 QueueLock::~QueueLock()

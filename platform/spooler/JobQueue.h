@@ -18,7 +18,10 @@ struct QueuedJob {
 
 class JobQueue {
 public:
-    explicit JobQueue(std::string folder) : m_folder(std::move(folder)) {}
+    explicit JobQueue(std::string folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     std::vector<QueuedJob> jobs(const std::string& printerName) const;
 

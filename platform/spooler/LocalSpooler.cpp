@@ -16,11 +16,12 @@ namespace {
 
 class LocalPrinterConnection : public PrinterDataConnection {
 public:
-    LocalPrinterConnection(std::string folder, LocalPrinter printer, std::string openedAs,
-                           std::uint32_t access)
-        : PrinterDataConnection(dataFileOf(folder, printer.name), access), m_folder(std::move(folder)),
-          m_printer(std::move(printer)), m_openedAs(std::move(openedAs)),
-          m_queue(queueFolderOf(m_folder, m_printer.name))
+    LocalPrinterConnection(std::string folder, LocalPrinter printer, std::string openedAs, std::uint32_t access)
+        : PrinterDataConnection(dataFileOf(folder, printer.name), access)
+        , m_folder(std::move(folder))
+        , m_printer(std::move(printer))
+        , m_openedAs(std::move(openedAs))
+        , m_queue(queueFolderOf(m_folder, m_printer.name))
     {
     }
 
@@ -124,10 +125,7 @@ public:
         return false;
     }
 
-    std::optional<DriverInfo2> driver() override
-    {
-        return driverInfoOf(m_printer.driver, driverDirectoryOf(m_folder));
-    }
+    std::optional<DriverInfo2> driver() override { return driverInfoOf(m_printer.driver, driverDirectoryOf(m_folder)); }
 
 private:
     std::string m_folder;
@@ -180,6 +178,9 @@ std::unique_ptr<PrinterConnection> LocalSpooler::open(std::string_view name, std
     return std::make_unique<LocalPrinterConnection>(m_folder, std::move(*printer), std::string(name), access);
 }
 
-std::optional<std::string> LocalSpooler::driverDirectory() { return driverDirectoryOf(m_folder); }
+std::optional<std::string> LocalSpooler::driverDirectory()
+{
+    return driverDirectoryOf(m_folder);
+}
 
 } // namespace tq::spooler

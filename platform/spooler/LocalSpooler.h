@@ -7,7 +7,10 @@ namespace tq::spooler {
 
 class LocalSpooler : public SpoolerBackend {
 public:
-    explicit LocalSpooler(std::string folder) : m_folder(std::move(folder)) {}
+    explicit LocalSpooler(std::string folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     std::unique_ptr<PrinterConnection> open(std::string_view name, std::uint32_t access) override;
     std::optional<std::string> driverDirectory() override;

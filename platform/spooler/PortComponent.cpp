@@ -19,8 +19,7 @@ constexpr std::size_t kDrainBufferSize = 4096;
 
 std::uint32_t readU32(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 void writeU32(std::uint8_t* p, std::uint32_t v)
@@ -51,8 +50,8 @@ bool isSessionBlockName(std::string_view valueName)
 {
     if (!valueName.starts_with(kBlockPrefix) || !valueName.ends_with(kBlockSuffix))
         return false;
-    std::string_view id = valueName.substr(kBlockPrefix.size(),
-                                           valueName.size() - kBlockPrefix.size() - kBlockSuffix.size());
+    std::string_view id =
+        valueName.substr(kBlockPrefix.size(), valueName.size() - kBlockPrefix.size() - kBlockSuffix.size());
     return !id.empty() && id.size() <= 10 &&
            std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -63,8 +62,7 @@ std::string sessionNameField(std::string_view printerName)
     std::size_t cut = std::min(utf16.size(), block::kNameChars * 2);
     // Do not keep the high half of a surrogate pair without its low half.
     if (cut >= 2 && cut < utf16.size()) {
-        unsigned unit = static_cast<unsigned char>(utf16[cut - 2]) |
-                        static_cast<unsigned char>(utf16[cut - 1]) << 8;
+        unsigned unit = static_cast<unsigned char>(utf16[cut - 2]) | static_cast<unsigned char>(utf16[cut - 1]) << 8;
         if (unit >= 0xD800 && unit <= 0xDBFF)
             cut -= 2;
     }
@@ -112,8 +110,8 @@ void PortComponent::drain(UsbPortLibrary::Handle handle)
             break;
 }
 
-bool PortComponent::exchange(std::uint8_t* data, std::uint32_t count, std::uint32_t room,
-                             const PortTarget& target, std::uint32_t& replyLength)
+bool PortComponent::exchange(std::uint8_t* data, std::uint32_t count, std::uint32_t room, const PortTarget& target,
+                             std::uint32_t& replyLength)
 {
     if (!m_library || !isUsbPortName(target.portName)) {
         tq::debug::line("port component: no USB port for " + target.printerName);

@@ -52,13 +52,16 @@ struct PortTiming {
 struct PortTarget {
     std::string printerName; // the name the printer was opened under
     std::string portName;
-    std::string devicePath;  // optional: pins the printer to one listed device
+    std::string devicePath; // optional: pins the printer to one listed device
 };
 
 class PortComponent {
 public:
     explicit PortComponent(UsbPortLibrary* library, PortTiming timing = {})
-        : m_library(library), m_timing(timing) {}
+        : m_library(library)
+        , m_timing(timing)
+    {
+    }
 
     // Opens the block and performs its exchange. False when there is no such block, the
     // block is malformed or names another printer, or the exchange failed; the reply length

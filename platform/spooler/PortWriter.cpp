@@ -21,8 +21,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kUsbWriteTimeoutMs = 2000;
 
 // Hands the rest of the job to put, a chunk at a time; true when put took every chunk.
-template <typename Put>
-bool copyChunks(std::ifstream& in, Put put)
+template <typename Put> bool copyChunks(std::ifstream& in, Put put)
 {
     std::vector<char> buffer(kChunk);
     bool ok = true;
@@ -38,7 +37,8 @@ bool copyChunks(std::ifstream& in, Put put)
 // a regular file of the user is refused, so the job stays in the queue.
 int openFilePort(const std::string& port, const std::string& spoolFolder)
 {
-    const int fd = port.front() == '/' ? files::openPrivateFile(port) : files::openPrivateFileBeneath(spoolFolder, port);
+    const int fd =
+        port.front() == '/' ? files::openPrivateFile(port) : files::openPrivateFileBeneath(spoolFolder, port);
     if (fd < 0)
         tq::debug::line("port " + port + ": refused (" + std::strerror(errno) +
                         "): a file port is a regular file of the user, and a relative one stays in the spool folder");
@@ -75,7 +75,10 @@ bool copyToUsb(std::ifstream& in, const PortTarget& target)
 
 } // namespace
 
-bool isFilePort(const std::string& portName) { return portName.find('/') != std::string::npos; }
+bool isFilePort(const std::string& portName)
+{
+    return portName.find('/') != std::string::npos;
+}
 
 bool sendJobToPort(const std::string& jobFile, const PortTarget& target, const std::string& spoolFolder)
 {

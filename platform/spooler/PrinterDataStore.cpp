@@ -19,11 +19,9 @@ constexpr std::size_t kTypePrefixRoom = 11;
 
 bool isStorableName(std::string_view name)
 {
-    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '[' ||
-        name.front() == ';')
+    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '[' || name.front() == ';')
         return false;
-    return name.find_first_of("=\r\n", 0) == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return name.find_first_of("=\r\n", 0) == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 int hexDigit(char c)
@@ -71,8 +69,8 @@ std::size_t PrinterDataStore::maxValueBytes()
     return (tq::profile::kMaxValueLength - kTypePrefixRoom) / 2;
 }
 
-std::uint32_t PrinterDataStore::get(std::string_view name, std::uint32_t* type,
-                                    std::span<std::uint8_t> data, std::uint32_t* needed) const
+std::uint32_t PrinterDataStore::get(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
+                                    std::uint32_t* needed) const
 {
     if (!isStorableName(name))
         return ERROR_FILE_NOT_FOUND;
@@ -100,8 +98,7 @@ std::uint32_t PrinterDataStore::get(std::string_view name, std::uint32_t* type,
     return ERROR_SUCCESS;
 }
 
-std::uint32_t PrinterDataStore::set(std::string_view name, std::uint32_t type,
-                                    std::span<const std::uint8_t> data) const
+std::uint32_t PrinterDataStore::set(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) const
 {
     if (!isStorableName(name) || data.size() > maxValueBytes())
         return ERROR_INVALID_PARAMETER;

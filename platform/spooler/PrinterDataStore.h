@@ -17,7 +17,10 @@ namespace tq::spooler {
 
 class PrinterDataStore {
 public:
-    explicit PrinterDataStore(std::string file) : m_file(std::move(file)) {}
+    explicit PrinterDataStore(std::string file)
+        : m_file(std::move(file))
+    {
+    }
 
     // Results as the spooler's printer data calls give them (ERROR_SUCCESS, ERROR_MORE_DATA,
     // ERROR_FILE_NOT_FOUND).

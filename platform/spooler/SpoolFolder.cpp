@@ -69,7 +69,10 @@ std::optional<LocalPrinter> findPrinter(const std::string& folder, std::string_v
     return std::nullopt;
 }
 
-std::string driverDirectoryOf(const std::string& folder) { return folder + "/drivers"; }
+std::string driverDirectoryOf(const std::string& folder)
+{
+    return folder + "/drivers";
+}
 
 std::string dataFileOf(const std::string& folder, std::string_view printer)
 {

@@ -32,8 +32,8 @@ PrinterConnection* connectionOf(PrinterHandle printer)
 }
 
 // The value returned for a session block: 4 bytes, first byte non-zero for a done exchange.
-std::uint32_t answerSessionBlock(PrinterConnection& connection, std::string_view blockName,
-                                 std::uint32_t* type, std::span<std::uint8_t> data, std::uint32_t* needed)
+std::uint32_t answerSessionBlock(PrinterConnection& connection, std::string_view blockName, std::uint32_t* type,
+                                 std::span<std::uint8_t> data, std::uint32_t* needed)
 {
     constexpr std::uint32_t kValueSize = 4;
     if (type)
@@ -63,8 +63,8 @@ std::unique_ptr<SpoolerBackend> backendFromEnvironment()
     return std::make_unique<LocalSpooler>(spoolFolder());
 }
 
-std::uint32_t PrinterDataConnection::getData(std::string_view name, std::uint32_t* type,
-                                             std::span<std::uint8_t> data, std::uint32_t* needed)
+std::uint32_t PrinterDataConnection::getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
+                                             std::uint32_t* needed)
 {
     return m_data.get(name, type, data, needed);
 }
@@ -169,8 +169,14 @@ std::uint32_t startDocPrinter(PrinterHandle printer, const DocInfo1& doc)
     return id;
 }
 
-bool startPagePrinter(PrinterHandle printer) { return printer && printer->inDocument; }
-bool endPagePrinter(PrinterHandle printer) { return printer && printer->inDocument; }
+bool startPagePrinter(PrinterHandle printer)
+{
+    return printer && printer->inDocument;
+}
+bool endPagePrinter(PrinterHandle printer)
+{
+    return printer && printer->inDocument;
+}
 
 bool writePrinter(PrinterHandle printer, const void* bytes, std::uint32_t count, std::uint32_t* written)
 {

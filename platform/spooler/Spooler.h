@@ -105,8 +105,7 @@ std::optional<PrinterInfo2> getPrinter2(PrinterHandle printer);
 std::optional<std::string> getPrinterDriverDirectory();
 
 // Jobs firstJob .. firstJob + count - 1 of the queue, in queue order. False on a bad handle.
-bool enumJobs(PrinterHandle printer, std::uint32_t firstJob, std::uint32_t count,
-              std::vector<JobInfo1>& jobs);
+bool enumJobs(PrinterHandle printer, std::uint32_t firstJob, std::uint32_t count, std::vector<JobInfo1>& jobs);
 
 // Copies the value into data when it fits; needed gets its size in every case where the
 // value exists, type its type. ERROR_MORE_DATA when data is too small (nothing is copied),
@@ -152,8 +151,14 @@ bool getPrinterDriver(PrinterHandle printer, DriverInfo2& info);
 // Closes the printer when it goes out of scope.
 class ScopedPrinter {
 public:
-    explicit ScopedPrinter(PrinterHandle printer = nullptr) : m_printer(printer) {}
-    ScopedPrinter(std::string_view name, std::uint32_t access) : m_printer(openPrinter(name, access)) {}
+    explicit ScopedPrinter(PrinterHandle printer = nullptr)
+        : m_printer(printer)
+    {
+    }
+    ScopedPrinter(std::string_view name, std::uint32_t access)
+        : m_printer(openPrinter(name, access))
+    {
+    }
     ~ScopedPrinter() { closePrinter(m_printer); }
     ScopedPrinter(const ScopedPrinter&) = delete;
     ScopedPrinter& operator=(const ScopedPrinter&) = delete;

@@ -22,8 +22,7 @@ public:
     virtual bool jobs(std::vector<JobInfo1>& jobs) = 0;
     virtual std::uint32_t getData(std::string_view name, std::uint32_t* type, std::span<std::uint8_t> data,
                                   std::uint32_t* needed) = 0;
-    virtual std::uint32_t setData(std::string_view name, std::uint32_t type,
-                                  std::span<const std::uint8_t> data) = 0;
+    virtual std::uint32_t setData(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) = 0;
     virtual std::uint32_t startDoc(const DocInfo1& doc) = 0;
     virtual bool write(const void* bytes, std::uint32_t count) = 0;
     virtual bool endDoc() = 0;
@@ -46,7 +45,8 @@ public:
 
 protected:
     PrinterDataConnection(std::string dataFile, std::uint32_t access)
-        : m_access(access), m_data(std::move(dataFile))
+        : m_access(access)
+        , m_data(std::move(dataFile))
     {
     }
 

@@ -23,7 +23,10 @@ bool cupsChosen()
     return which && std::strcmp(which, "cups") == 0;
 }
 
-std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string inQuotes(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
 
 std::string localText(std::string_view name)
 {
@@ -43,8 +46,8 @@ std::string localText(std::string_view name)
 #ifdef TQ_HAVE_CUPS
 bool cupsSchedulerAnswers()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                kSchedulerTimeoutMs, nullptr);
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kSchedulerTimeoutMs, nullptr);
     if (!http)
         return false;
     httpClose(http);

@@ -84,8 +84,8 @@ std::unique_ptr<UsbPortLibrary> UsbPortLibrary::loadFrom(const std::string& path
     };
     bool complete = true;
     for (bool bound : {bind(fn->refresh, "USBPrintRefresh"), bind(fn->fileName, "GetUSBPrintFileName"),
-                       bind(fn->hwId, "GetUSBHWID"), bind(fn->open, "OpenPrinterUSBPort"),
-                       bind(fn->write, "WritePort"), bind(fn->read, "ReadPort"), bind(fn->close, "CloseUSBPort")})
+                       bind(fn->hwId, "GetUSBHWID"), bind(fn->open, "OpenPrinterUSBPort"), bind(fn->write, "WritePort"),
+                       bind(fn->read, "ReadPort"), bind(fn->close, "CloseUSBPort")})
         complete = complete && bound;
     if (!complete) {
         tq::debug::line("USB port library lacks a function: " + path);
@@ -96,11 +96,15 @@ std::unique_ptr<UsbPortLibrary> UsbPortLibrary::loadFrom(const std::string& path
 }
 
 UsbPortLibrary::UsbPortLibrary(void* module, std::unique_ptr<Functions> functions)
-    : m_module(module), m_fn(std::move(functions))
+    : m_module(module)
+    , m_fn(std::move(functions))
 {
 }
 
-UsbPortLibrary::~UsbPortLibrary() { dlclose(m_module); }
+UsbPortLibrary::~UsbPortLibrary()
+{
+    dlclose(m_module);
+}
 
 std::vector<UsbPrinterEntry> UsbPortLibrary::list()
 {
@@ -156,6 +160,9 @@ int UsbPortLibrary::read(Handle h, std::uint8_t* buffer, int maxCount, int timeo
     return n > maxCount ? maxCount : n;
 }
 
-void UsbPortLibrary::close(Handle h) { m_fn->close(h); }
+void UsbPortLibrary::close(Handle h)
+{
+    m_fn->close(h);
+}
 
 } // namespace tq::spooler

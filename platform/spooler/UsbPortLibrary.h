@@ -11,10 +11,10 @@
 namespace tq::spooler {
 
 struct UsbPrinterEntry {
-    int index = 0;           // 0-based listing index; the library opens index + 1
-    std::string devicePath;  // "usb#vid_VVVV&pid_PPPP#SERIAL#NODE"
-    std::string portName;    // "USB001"
-    std::string deviceId;    // IEEE 1284 device id
+    int index = 0;          // 0-based listing index; the library opens index + 1
+    std::string devicePath; // "usb#vid_VVVV&pid_PPPP#SERIAL#NODE"
+    std::string portName;   // "USB001"
+    std::string deviceId;   // IEEE 1284 device id
 };
 
 class UsbPortLibrary {

@@ -33,14 +33,12 @@ struct LocaleLang {
 
 // Exact language_territory entries first; bare languages after them catch the rest.
 constexpr LocaleLang kLocaleLangs[] = {
-    {"zh_CN", 0x0804}, {"zh_SG", 0x1004}, {"zh_TW", 0x0404}, {"zh_HK", 0x0C04}, {"zh_MO", 0x1404},
-    {"ja_JP", 0x0411}, {"ko_KR", 0x0412}, {"en_US", 0x0409}, {"en_GB", 0x0809}, {"en_AU", 0x0C09},
-    {"en_CA", 0x1009}, {"de_DE", 0x0407}, {"de_AT", 0x0C07}, {"de_CH", 0x0807}, {"fr_FR", 0x040C},
-    {"fr_CA", 0x0C0C}, {"es_ES", 0x0C0A}, {"it_IT", 0x0410}, {"pt_BR", 0x0416}, {"pt_PT", 0x0816},
-    {"ru_RU", 0x0419}, {"pl_PL", 0x0415}, {"cs_CZ", 0x0405}, {"nl_NL", 0x0413},
-    {"zh", 0x0804}, {"ja", 0x0411}, {"ko", 0x0412}, {"de", 0x0407}, {"fr", 0x040C},
-    {"es", 0x0C0A}, {"it", 0x0410}, {"pt", 0x0416}, {"ru", 0x0419}, {"pl", 0x0415},
-    {"cs", 0x0405}, {"nl", 0x0413},
+    {"zh_CN", 0x0804}, {"zh_SG", 0x1004}, {"zh_TW", 0x0404}, {"zh_HK", 0x0C04}, {"zh_MO", 0x1404}, {"ja_JP", 0x0411},
+    {"ko_KR", 0x0412}, {"en_US", 0x0409}, {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"de_DE", 0x0407},
+    {"de_AT", 0x0C07}, {"de_CH", 0x0807}, {"fr_FR", 0x040C}, {"fr_CA", 0x0C0C}, {"es_ES", 0x0C0A}, {"it_IT", 0x0410},
+    {"pt_BR", 0x0416}, {"pt_PT", 0x0816}, {"ru_RU", 0x0419}, {"pl_PL", 0x0415}, {"cs_CZ", 0x0405}, {"nl_NL", 0x0413},
+    {"zh", 0x0804},    {"ja", 0x0411},    {"ko", 0x0412},    {"de", 0x0407},    {"fr", 0x040C},    {"es", 0x0C0A},
+    {"it", 0x0410},    {"pt", 0x0416},    {"ru", 0x0419},    {"pl", 0x0415},    {"cs", 0x0405},    {"nl", 0x0413},
 };
 
 } // namespace
@@ -51,8 +49,7 @@ std::uint16_t langIdFromLocale(std::string_view locale)
     std::string_view base = locale.substr(0, locale.find_first_of(".@"));
     for (const LocaleLang& l : kLocaleLangs) {
         std::string_view n = l.name;
-        if (n.find('_') != std::string_view::npos ? base == n
-                                                  : base.substr(0, base.find('_')) == n)
+        if (n.find('_') != std::string_view::npos ? base == n : base.substr(0, base.find('_')) == n)
             return l.id;
     }
     return 0x0409;
@@ -71,29 +68,39 @@ std::uint16_t systemDefaultLangId()
 int ansiCodePage(std::uint16_t langId)
 {
     switch (langId) {
-    case 0x0804: case 0x1004: return 936;
-    case 0x0404: case 0x0C04: case 0x1404: return 950;
-    case 0x0411: return 932;
-    default: return 1252;
+    case 0x0804:
+    case 0x1004:
+        return 936;
+    case 0x0404:
+    case 0x0C04:
+    case 0x1404:
+        return 950;
+    case 0x0411:
+        return 932;
+    default:
+        return 1252;
     }
 }
 
 const char* iconvNameOfCodePage(int codePage)
 {
     switch (codePage) {
-    case 936: return "GBK";
-    case 950: return "BIG5";
-    case 932: return "CP932";
-    default: return "CP1252";
+    case 936:
+        return "GBK";
+    case 950:
+        return "BIG5";
+    case 932:
+        return "CP932";
+    default:
+        return "CP1252";
     }
 }
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     auto lower = [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](unsigned char x, unsigned char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
@@ -120,8 +127,7 @@ bool openWebAddress(const std::string& url)
     // user-interface thread, so the opener is reaped on a thread of its own.
     std::thread([pid, prog] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             debug::line("openWebAddress: " + prog + " failed to open the address");
     }).detach();

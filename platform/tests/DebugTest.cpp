@@ -49,13 +49,15 @@ TEST(Debug, EnglishCompanionsKeepTheValues)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"（2）程序已运行，byby！", "EN: (2)The program is already running, bye!"},
-        {"程序啓動，命令行：TQPrinterSettings ZT-408 99", "EN: Program started, command line: TQPrinterSettings ZT-408 99"},
+        {"程序啓動，命令行：TQPrinterSettings ZT-408 99",
+         "EN: Program started, command line: TQPrinterSettings ZT-408 99"},
         {"<2>文件長度不對：應為512，實際100", "EN: <2>Wrong file length: expected 512, got 100"},
-        {"出錯了，讀取打印機超時！（1500 ms），Wait = 1500", "EN: Error: reading the printer timed out! (1500 ms), Wait = 1500"},
+        {"出錯了，讀取打印機超時！（1500 ms），Wait = 1500",
+         "EN: Error: reading the printer timed out! (1500 ms), Wait = 1500"},
         {"參數返回值: 【Page length】返回值 = 12", "EN: Value returned: [Page length] value = 12"},
         {"当前版本【2】的菜单没有实现！", "EN: The menu of version [2] is not implemented!"},
         {"程序讀取打印機數據成功，返回25字節。", "EN: Read the printer's data: 25 bytes."},
-        {"values file written: /tmp/x", ""},  // no Chinese, no companion
+        {"values file written: /tmp/x", ""}, // no Chinese, no companion
     };
     for (const auto& [line, english] : cases) {
         SCOPED_TRACE(line);

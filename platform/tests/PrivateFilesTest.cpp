@@ -56,7 +56,8 @@ TEST_F(PrivateFiles, PlantedTargetsAreRefusedAndLeftAlone)
         {"HardLinkToTheUsersFile", [&](const fs::path& at) { fs::create_hard_link(m_dir / "target", at); }},
         {"Fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
         {"Folder", [](const fs::path& at) { fs::create_directory(at); }},
-        {"AnotherUsersFile", [](const fs::path& at) {
+        {"AnotherUsersFile",
+         [](const fs::path& at) {
              write(at, "theirs");
              ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
          }},
@@ -105,15 +106,35 @@ TEST_F(PrivateFiles, ExistingFoldersByPolicy)
         FolderCheck expected;
         unsigned modeAfter; // 0: not checked
     } cases[] = {
-        {"OwnOpenFolderMadePrivate", [](const fs::path& p) { fs::create_directory(p); ::chmod(p.c_str(), 0777); },
+        {"OwnOpenFolderMadePrivate",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             ::chmod(p.c_str(), 0777);
+         },
          OpenFolder::MakePrivate, FolderCheck::Ok, 0700},
-        {"OwnOpenFolderRefused", [](const fs::path& p) { fs::create_directory(p); ::chmod(p.c_str(), 0777); },
+        {"OwnOpenFolderRefused",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             ::chmod(p.c_str(), 0777);
+         },
          OpenFolder::Refuse, FolderCheck::OpenToOthers, 0777},
-        {"OwnOpenFolderKept", [](const fs::path& p) { fs::create_directory(p); ::chmod(p.c_str(), 0775); },
+        {"OwnOpenFolderKept",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             ::chmod(p.c_str(), 0775);
+         },
          OpenFolder::Keep, FolderCheck::Ok, 0775},
-        {"AnotherUsersFolder", [](const fs::path& p) { fs::create_directory(p); ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0); },
+        {"AnotherUsersFolder",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+         },
          OpenFolder::MakePrivate, FolderCheck::ForeignOwner, 0},
-        {"LinkToAFolder", [&](const fs::path& p) { fs::create_directory(m_dir / "real"); fs::create_directory_symlink(m_dir / "real", p); },
+        {"LinkToAFolder",
+         [&](const fs::path& p) {
+             fs::create_directory(m_dir / "real");
+             fs::create_directory_symlink(m_dir / "real", p);
+         },
          OpenFolder::MakePrivate, FolderCheck::IsLink, 0},
         {"File", [](const fs::path& p) { write(p, "x"); }, OpenFolder::MakePrivate, FolderCheck::NotFolder, 0},
     };
@@ -137,9 +158,9 @@ TEST_F(PrivateFiles, RelativeFilesStayBeneathTheirFolder)
         const char* relative;
         bool opens;
     } cases[] = {
-        {"stream.prn", true},       {"out/stream.prn", true},     {"./out/./x.prn", true},
-        {"../outside.prn", false},  {"out/../../outside.prn", false}, {"/abs.prn", false},
-        {"escape/target", false},   {"missing/x.prn", false},     {"", false},
+        {"stream.prn", true},      {"out/stream.prn", true},         {"./out/./x.prn", true},
+        {"../outside.prn", false}, {"out/../../outside.prn", false}, {"/abs.prn", false},
+        {"escape/target", false},  {"missing/x.prn", false},         {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.relative);

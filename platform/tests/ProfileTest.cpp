@@ -33,22 +33,23 @@ TEST_P(ProfileReadTest, ReadsValueByTheRules)
     EXPECT_EQ(f.value(c.section, c.key), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ProfileReadTest, testing::Values(
-    ReadCase{"CaseInsensitiveNames", "[Global]\r\nItemCount=5\r\n", "gLoBaL", "itemcount", "5"},
-    ReadCase{"FirstSectionWins", "[A]\nk=1\n[B]\nk=2\n[a]\nk=3\n", "A", "k", "1"},
-    ReadCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
-    ReadCase{"SecondSectionOfSameNameIgnored", "[A]\nx=1\n[a]\nk=3\n", "A", "k", std::nullopt},
-    ReadCase{"BlanksAroundEqualsDropped", "[A]\n  key   =   a value  \n", "A", "key", "a value"},
-    ReadCase{"DoubleQuotesRemoved", "[A]\nk=\"  quoted  \"\n", "A", "k", "  quoted  "},
-    ReadCase{"SingleQuotesRemoved", "[A]\nk='x'\n", "A", "k", "x"},
-    ReadCase{"UnmatchedQuotesKept", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
-    ReadCase{"EmptyValue", "[A]\nk=\n", "A", "k", ""},
-    ReadCase{"MissingKey", "[A]\nk=1\n", "A", "other", std::nullopt},
-    ReadCase{"CommentLineIsNoKey", "[A]\n;k=1\n", "A", "k", std::nullopt},
-    ReadCase{"ValueKeepsLaterEquals", "[A]\nk=a=b\n", "A", "k", "a=b"},
-    ReadCase{"Utf16WithBom", utf16("[Infos]\r\nTitle.CN=打印机\r\n"), "infos", "title.cn", "打印机"},
-    ReadCase{"Utf8WithBom", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
-    ReadCase{"AnsiLatin1", "[A]\nk=caf\xE9\n", "A", "k", "caf\xC3\xA9"}),
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ProfileReadTest,
+    testing::Values(ReadCase{"CaseInsensitiveNames", "[Global]\r\nItemCount=5\r\n", "gLoBaL", "itemcount", "5"},
+                    ReadCase{"FirstSectionWins", "[A]\nk=1\n[B]\nk=2\n[a]\nk=3\n", "A", "k", "1"},
+                    ReadCase{"FirstKeyWins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+                    ReadCase{"SecondSectionOfSameNameIgnored", "[A]\nx=1\n[a]\nk=3\n", "A", "k", std::nullopt},
+                    ReadCase{"BlanksAroundEqualsDropped", "[A]\n  key   =   a value  \n", "A", "key", "a value"},
+                    ReadCase{"DoubleQuotesRemoved", "[A]\nk=\"  quoted  \"\n", "A", "k", "  quoted  "},
+                    ReadCase{"SingleQuotesRemoved", "[A]\nk='x'\n", "A", "k", "x"},
+                    ReadCase{"UnmatchedQuotesKept", "[A]\nk=\"x'\n", "A", "k", "\"x'"},
+                    ReadCase{"EmptyValue", "[A]\nk=\n", "A", "k", ""},
+                    ReadCase{"MissingKey", "[A]\nk=1\n", "A", "other", std::nullopt},
+                    ReadCase{"CommentLineIsNoKey", "[A]\n;k=1\n", "A", "k", std::nullopt},
+                    ReadCase{"ValueKeepsLaterEquals", "[A]\nk=a=b\n", "A", "k", "a=b"},
+                    ReadCase{"Utf16WithBom", utf16("[Infos]\r\nTitle.CN=打印机\r\n"), "infos", "title.cn", "打印机"},
+                    ReadCase{"Utf8WithBom", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
+                    ReadCase{"AnsiLatin1", "[A]\nk=caf\xE9\n", "A", "k", "caf\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileFile, CutsValuesAt2047Characters)
@@ -81,13 +82,16 @@ TEST(ProfileFile, ReadsGbkUnderSimplifiedChinese)
 
 TEST(ProfileFile, IntegerAndBooleanReaders)
 {
-    ProfileFile f = ProfileFile::parse(
-        "[N]\ndec=42\nneg=-7\nhex=0x1F\nhex2=0X20\ndollar=$FF\nbad=12ab\nempty=\nspace= 9 \n"
-        "allbits=0xFFFFFFFF\nzero=0\ntwo=2\nword=yes\n");
-    struct Case { const char* key; std::optional<std::int64_t> v; };
+    ProfileFile f =
+        ProfileFile::parse("[N]\ndec=42\nneg=-7\nhex=0x1F\nhex2=0X20\ndollar=$FF\nbad=12ab\nempty=\nspace= 9 \n"
+                           "allbits=0xFFFFFFFF\nzero=0\ntwo=2\nword=yes\n");
+    struct Case {
+        const char* key;
+        std::optional<std::int64_t> v;
+    };
     for (Case c : {Case{"dec", 42}, Case{"neg", -7}, Case{"hex", 31}, Case{"hex2", 32}, Case{"dollar", 255},
-                   Case{"bad", std::nullopt}, Case{"empty", std::nullopt}, Case{"space", 9},
-                   Case{"allbits", -1}, Case{"missing", std::nullopt}})
+                   Case{"bad", std::nullopt}, Case{"empty", std::nullopt}, Case{"space", 9}, Case{"allbits", -1},
+                   Case{"missing", std::nullopt}})
         EXPECT_EQ(f.readIntegerOpt("N", c.key), c.v) << c.key;
     EXPECT_EQ(f.readInteger("N", "bad", 77), 77);
     EXPECT_FALSE(f.readBool("N", "zero", true));
@@ -109,8 +113,17 @@ TEST(ProfileFile, DateTimeReader)
 TEST(ProfileFile, MalformedInputNeverCrashes)
 {
     const std::string inputs[] = {
-        "", "\xFF", "\xFF\xFE", "\xFF\xFE[", "\xFF\xFE[\x00", "\xFF\xFE\x00\xD8", // lone surrogate
-        "[unclosed\nk=v", "=novalue\n[]\n=\n", std::string("\0\0\0", 3), "\xC3", "[A]\nk=\xE4\xB8",
+        "",
+        "\xFF",
+        "\xFF\xFE",
+        "\xFF\xFE[",
+        "\xFF\xFE[\x00",
+        "\xFF\xFE\x00\xD8", // lone surrogate
+        "[unclosed\nk=v",
+        "=novalue\n[]\n=\n",
+        std::string("\0\0\0", 3),
+        "\xC3",
+        "[A]\nk=\xE4\xB8",
     };
     for (const std::string& in : inputs) {
         ProfileFile f = ProfileFile::parse(in, 936);
@@ -209,7 +222,10 @@ struct RewriteCase {
     std::string expected; // the whole file after the rewrite
 };
 
-void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProfileRewriteTest : public testing::TestWithParam<RewriteCase> {};
 
@@ -242,19 +258,21 @@ TEST_P(ProfileRewriteTest, KeepsEveryByteItDoesNotChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, ProfileRewriteTest, testing::Values(
-    // 81 is no character of code page 1252; without it the file would begin with a UTF-16 mark.
-    RewriteCase{"UnmappableByteBeforeUtf16Mark", "\x81\xFF\xFE", 1252, "PrinterData", "TimeData", "0A0B",
-                "\x81\xFF\xFE\r\n\r\n[PrinterData]\r\nTimeData=0A0B\r\n"},
-    // A UTF-8 mark before text that is not UTF-8: the mark stays, the text stays ANSI.
-    RewriteCase{"Utf8MarkBeforeAnsiText", "\xEF\xBB\xBF\xFF\xFE\r\n[A]\r\nold=1\r\n", 1252, "A", "new", "2",
-                "\xEF\xBB\xBF\xFF\xFE\r\n[A]\r\nold=1\r\nnew=2\r\n"},
-    // C3 A9 is one GBK character, and also UTF-8 once the byte FF (no GBK character) is gone.
-    RewriteCase{"GbkSectionThatLooksLikeUtf8", "[\xC3\xA9]\r\nx=\xFF\r\n", 936, "\xE8\x8C\x85", "y", "1",
-                "[\xC3\xA9]\r\nx=\xFF\r\ny=1\r\n"},
-    RewriteCase{"Utf16OddLastByteAndMixedBreaks", utf16("[A]\nk=1\r\nend=2") + "\x41", 1252, "A", "k", "3",
-                utf16("[A]\nk=3\r\nend=2") + "\x41"},
-    RewriteCase{"LastLineWithoutBreak", "[A]\nk=1", 1252, "A", "n", "2", "[A]\nk=1\nn=2\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ProfileRewriteTest,
+    testing::Values(
+        // 81 is no character of code page 1252; without it the file would begin with a UTF-16 mark.
+        RewriteCase{"UnmappableByteBeforeUtf16Mark", "\x81\xFF\xFE", 1252, "PrinterData", "TimeData", "0A0B",
+                    "\x81\xFF\xFE\r\n\r\n[PrinterData]\r\nTimeData=0A0B\r\n"},
+        // A UTF-8 mark before text that is not UTF-8: the mark stays, the text stays ANSI.
+        RewriteCase{"Utf8MarkBeforeAnsiText", "\xEF\xBB\xBF\xFF\xFE\r\n[A]\r\nold=1\r\n", 1252, "A", "new", "2",
+                    "\xEF\xBB\xBF\xFF\xFE\r\n[A]\r\nold=1\r\nnew=2\r\n"},
+        // C3 A9 is one GBK character, and also UTF-8 once the byte FF (no GBK character) is gone.
+        RewriteCase{"GbkSectionThatLooksLikeUtf8", "[\xC3\xA9]\r\nx=\xFF\r\n", 936, "\xE8\x8C\x85", "y", "1",
+                    "[\xC3\xA9]\r\nx=\xFF\r\ny=1\r\n"},
+        RewriteCase{"Utf16OddLastByteAndMixedBreaks", utf16("[A]\nk=1\r\nend=2") + "\x41", 1252, "A", "k", "3",
+                    utf16("[A]\nk=3\r\nend=2") + "\x41"},
+        RewriteCase{"LastLineWithoutBreak", "[A]\nk=1", 1252, "A", "n", "2", "[A]\nk=1\nn=2\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A set that cannot stick is a failure, and the file on disk stays as it was.
@@ -276,7 +294,9 @@ TEST(ProfileFile, SaveRefusesAChangeThatWouldNotReadBack)
     const std::string path = (dir / "file.ini").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        { std::ofstream(path, std::ios::binary) << c.file; }
+        {
+            std::ofstream(path, std::ios::binary) << c.file;
+        }
         ProfileFile f = ProfileFile::load(path, c.codePage);
         f.writeString("A", "k", c.value);
         EXPECT_FALSE(f.save(path));

@@ -15,9 +15,12 @@ namespace {
 
 TEST(System, TempFolderAlwaysEndsInSlash)
 {
-    struct Case { const char* tmpdir; const char* expected; };
-    for (Case c : {Case{"/var/tmp", "/var/tmp/"}, Case{"/var/tmp/", "/var/tmp/"}, Case{"", "/tmp/"},
-                   Case{nullptr, "/tmp/"}}) {
+    struct Case {
+        const char* tmpdir;
+        const char* expected;
+    };
+    for (Case c :
+         {Case{"/var/tmp", "/var/tmp/"}, Case{"/var/tmp/", "/var/tmp/"}, Case{"", "/tmp/"}, Case{nullptr, "/tmp/"}}) {
         if (c.tmpdir)
             setenv("TMPDIR", c.tmpdir, 1);
         else
@@ -29,7 +32,10 @@ TEST(System, TempFolderAlwaysEndsInSlash)
 
 TEST(System, LanguageFromLocale)
 {
-    struct Case { const char* locale; std::uint16_t id; };
+    struct Case {
+        const char* locale;
+        std::uint16_t id;
+    };
     for (Case c : {Case{"zh_CN.UTF-8", 0x0804}, Case{"zh_TW.UTF-8", 0x0404}, Case{"zh_HK.UTF-8", 0x0C04},
                    Case{"ja_JP.eucJP", 0x0411}, Case{"en_US.UTF-8", 0x0409}, Case{"de_DE@euro", 0x0407},
                    Case{"C", 0x0409}, Case{"POSIX", 0x0409}, Case{"xx_YY", 0x0409}, Case{"zh", 0x0804}})
@@ -78,7 +84,8 @@ TEST(System, WebAddressOpenerRunsWithoutBlockingTheCaller)
         script << "#!/bin/sh\n"
                << "printf '%s' \"$1\" > '" << (dir / "url").string() << "'\n"
                << "i=0\n"
-               << "while [ ! -e '" << (dir / "answered").string() << "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+               << "while [ ! -e '" << (dir / "answered").string()
+               << "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
                << "[ -e '" << (dir / "answered").string() << "' ] && touch '" << (dir / "released").string() << "'\n";
     }
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -87,7 +94,8 @@ TEST(System, WebAddressOpenerRunsWithoutBlockingTheCaller)
     const std::string url = "https://example.org/help?a=1&b=two words;x";
     EXPECT_TRUE(tq::sys::openWebAddress(url));
     std::ofstream(dir / "answered").put('\n');
-    EXPECT_TRUE(tq::test::waitUntil([&] { return std::filesystem::exists(dir / "released"); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(
+        tq::test::waitUntil([&] { return std::filesystem::exists(dir / "released"); }, std::chrono::seconds(20)));
     std::ifstream in(dir / "url");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), url); // one argument, unchanged
     unsetenv("TQ_URL_OPENER");

@@ -9,7 +9,9 @@
 class QTranslator;
 class QWidget;
 
-namespace tq::ui { class MessageBoxService; }
+namespace tq::ui {
+class MessageBoxService;
+}
 
 namespace tq::ui {
 

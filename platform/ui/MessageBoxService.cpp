@@ -10,10 +10,16 @@ namespace tq::ui {
 MsgResult defaultButton(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::Ok: case MsgButtons::OkCancel: return IdOk;
-    case MsgButtons::YesNo: case MsgButtons::YesNoCancel: return IdYes;
-    case MsgButtons::RetryCancel: return IdRetry;
-    case MsgButtons::AbortRetryIgnore: return IdAbort;
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        return IdOk;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return IdYes;
+    case MsgButtons::RetryCancel:
+        return IdRetry;
+    case MsgButtons::AbortRetryIgnore:
+        return IdAbort;
     }
     return IdOk;
 }

@@ -38,7 +38,11 @@ public:
     void answer(int result) { m_script.push_back(result); }
     const std::vector<Box>& boxes() const { return m_boxes; }
     QStringList texts() const;
-    void clear() { m_boxes.clear(); m_script.clear(); }
+    void clear()
+    {
+        m_boxes.clear();
+        m_script.clear();
+    }
 
 private:
     std::vector<Box> m_boxes;

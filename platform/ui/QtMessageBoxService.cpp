@@ -10,11 +10,16 @@ namespace {
 QMessageBox::Icon qtIcon(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -27,12 +32,16 @@ struct ButtonMap {
 std::vector<ButtonMap> buttonsOf(MsgButtons b)
 {
     switch (b) {
-    case MsgButtons::Ok: return {{QMessageBox::Ok, IdOk}};
-    case MsgButtons::OkCancel: return {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}};
-    case MsgButtons::YesNo: return {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}};
+    case MsgButtons::Ok:
+        return {{QMessageBox::Ok, IdOk}};
+    case MsgButtons::OkCancel:
+        return {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}};
+    case MsgButtons::YesNo:
+        return {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}};
     case MsgButtons::YesNoCancel:
         return {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
-    case MsgButtons::RetryCancel: return {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}};
+    case MsgButtons::RetryCancel:
+        return {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}};
     case MsgButtons::AbortRetryIgnore:
         return {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
     }

@@ -35,8 +35,8 @@ void ownBy(QWidget* window, QWidget* owner)
     const Qt::WindowFlags flags = window->windowFlags();
     window->setParent(owner, flags);
     window->setWindowFlag(Qt::WindowStaysOnTopHint,
-                          flags.testFlag(Qt::WindowStaysOnTopHint)
-                              || owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                          flags.testFlag(Qt::WindowStaysOnTopHint) ||
+                              owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace tq::ui

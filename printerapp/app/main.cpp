@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     tq::printerapp::PrinterApp app;
     std::string error;
     if (!app.Init(tq::printerapp::findAppFiles(), error)) {

@@ -32,9 +32,13 @@ struct TqusbDevice {
     std::string deviceId;
 };
 
-TqusbDevice* deviceOf(pappl_device_t* device) { return static_cast<TqusbDevice*>(papplDeviceGetData(device)); }
+TqusbDevice* deviceOf(pappl_device_t* device)
+{
+    return static_cast<TqusbDevice*>(papplDeviceGetData(device));
+}
 
-std::string fieldOf(const std::string& deviceId, const char* key) {
+std::string fieldOf(const std::string& deviceId, const char* key)
+{
     cups_option_t* pairs = nullptr;
     const int count = papplDeviceParseID(deviceId.c_str(), &pairs);
     const char* value = cupsGetOption(key, count, pairs);
@@ -43,12 +47,14 @@ std::string fieldOf(const std::string& deviceId, const char* key) {
     return text;
 }
 
-std::string serialOf(const UsbPrinterEntry& entry) {
+std::string serialOf(const UsbPrinterEntry& entry)
+{
     const auto path = device::parseDevicePath(entry.devicePath);
     return path ? path->serial : std::string();
 }
 
-bool listDevices(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t errorCb, void* errorData) {
+bool listDevices(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t errorCb, void* errorData)
+{
     auto library = UsbPortLibrary::load();
     if (!library) {
         errorCb("the USB port library libTQP_RW.so cannot be loaded", errorData);
@@ -56,24 +62,31 @@ bool listDevices(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t errorCb, 
     }
     for (const UsbPrinterEntry& entry : library->list()) {
         const std::string uri = tqusbUri(entry.deviceId, entry.devicePath);
-        if (uri.empty()) continue;
-        const std::string info = fieldOf(entry.deviceId, "MFG") + " " + fieldOf(entry.deviceId, "MDL") + " (" +
-                                 entry.portName + ")";
-        if (cb(info.c_str(), uri.c_str(), entry.deviceId.c_str(), data)) return true;
+        if (uri.empty())
+            continue;
+        const std::string info =
+            fieldOf(entry.deviceId, "MFG") + " " + fieldOf(entry.deviceId, "MDL") + " (" + entry.portName + ")";
+        if (cb(info.c_str(), uri.c_str(), entry.deviceId.c_str(), data))
+            return true;
     }
     return false;
 }
 
-bool openDevice(pappl_device_t* device, const char* uri, const char*) {
+bool openDevice(pappl_device_t* device, const char* uri, const char*)
+{
     const auto serial = serialOfTqusbUri(uri ? uri : "");
-    if (!serial) return papplDeviceError(device, "\"%s\" names no printer serial", uri ? uri : ""), false;
+    if (!serial)
+        return papplDeviceError(device, "\"%s\" names no printer serial", uri ? uri : ""), false;
     auto state = std::make_unique<TqusbDevice>();
     state->library = UsbPortLibrary::load();
-    if (!state->library) return papplDeviceError(device, "the USB port library cannot be loaded"), false;
+    if (!state->library)
+        return papplDeviceError(device, "the USB port library cannot be loaded"), false;
     for (const UsbPrinterEntry& entry : state->library->list()) {
-        if (serialOf(entry) != *serial) continue;
+        if (serialOf(entry) != *serial)
+            continue;
         const auto handle = state->library->open(entry.index);
-        if (!handle) return papplDeviceError(device, "the printer on %s cannot be opened", entry.portName.c_str()), false;
+        if (!handle)
+            return papplDeviceError(device, "the printer on %s cannot be opened", entry.portName.c_str()), false;
         state->handle = *handle;
         state->deviceId = entry.deviceId;
         papplDeviceSetData(device, state.release());
@@ -83,62 +96,83 @@ bool openDevice(pappl_device_t* device, const char* uri, const char*) {
     return false;
 }
 
-void closeDevice(pappl_device_t* device) {
+void closeDevice(pappl_device_t* device)
+{
     std::unique_ptr<TqusbDevice> state(deviceOf(device));
     papplDeviceSetData(device, nullptr);
-    if (state && state->handle != -1) state->library->close(state->handle);
+    if (state && state->handle != -1)
+        state->library->close(state->handle);
 }
 
-ssize_t readDevice(pappl_device_t* device, void* buffer, size_t bytes) {
+ssize_t readDevice(pappl_device_t* device, void* buffer, size_t bytes)
+{
     TqusbDevice* state = deviceOf(device);
-    if (!state) return -1;
+    if (!state)
+        return -1;
     bool broken = false;
     const int count = int(std::min<size_t>(bytes, kWriteChunk));
-    const int n = state->library->read(state->handle, static_cast<std::uint8_t*>(buffer), count, kReadTimeoutMs, &broken);
-    if (broken && n <= 0) return -1;
+    const int n =
+        state->library->read(state->handle, static_cast<std::uint8_t*>(buffer), count, kReadTimeoutMs, &broken);
+    if (broken && n <= 0)
+        return -1;
     return std::max(n, 0);
 }
 
-ssize_t writeDevice(pappl_device_t* device, const void* buffer, size_t bytes) {
+ssize_t writeDevice(pappl_device_t* device, const void* buffer, size_t bytes)
+{
     TqusbDevice* state = deviceOf(device);
-    if (!state) return -1;
+    if (!state)
+        return -1;
     const auto* data = static_cast<const std::uint8_t*>(buffer);
     size_t done = 0;
     while (done < bytes) {
         const int count = int(std::min(bytes - done, kWriteChunk));
         const int n = state->library->write(state->handle, data + done, count, kWriteTimeoutMs);
-        if (n <= 0) return done ? ssize_t(done) : -1;
+        if (n <= 0)
+            return done ? ssize_t(done) : -1;
         done += size_t(n);
     }
     return ssize_t(done);
 }
 
-pappl_preason_t statusOf(pappl_device_t* device) {
+pappl_preason_t statusOf(pappl_device_t* device)
+{
     TqusbDevice* state = deviceOf(device);
     const auto status = state ? tq::device::statusByte(state->handle) : std::nullopt;
-    if (!status) return PAPPL_PREASON_OFFLINE;
-    if (*status == kStatusReady || *status == kStatusBusy) return PAPPL_PREASON_NONE;
+    if (!status)
+        return PAPPL_PREASON_OFFLINE;
+    if (*status == kStatusReady || *status == kStatusBusy)
+        return PAPPL_PREASON_NONE;
     return PAPPL_PREASON_OTHER;
 }
 
-char* idOf(pappl_device_t* device, char* buffer, size_t size) {
+char* idOf(pappl_device_t* device, char* buffer, size_t size)
+{
     TqusbDevice* state = deviceOf(device);
-    if (!state || state->deviceId.empty() || size == 0) return nullptr;
+    if (!state || state->deviceId.empty() || size == 0)
+        return nullptr;
     papplCopyString(buffer, state->deviceId.c_str(), size);
     return buffer;
 }
 
-bool ignoreDevice(const char*, const char*, const char*, void*) { return true; }
+bool ignoreDevice(const char*, const char*, const char*, void*)
+{
+    return true;
+}
 
 } // namespace
 
-std::string tqusbUri(const std::string& deviceId, const std::string& devicePath) {
+std::string tqusbUri(const std::string& deviceId, const std::string& devicePath)
+{
     const auto path = device::parseDevicePath(devicePath);
-    if (!path || path->serial.empty()) return {};
+    if (!path || path->serial.empty())
+        return {};
     std::string make = fieldOf(deviceId, "MFG");
     std::string model = fieldOf(deviceId, "MDL");
-    if (make.empty()) make = "Unknown";
-    if (model.empty()) model = "Printer";
+    if (make.empty())
+        make = "Unknown";
+    if (model.empty())
+        model = "Printer";
     char uri[1024];
     if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, kTqusbScheme, nullptr, make.c_str(), 0, "/%s?serial=%s",
                          model.c_str(), path->serial.c_str()) != HTTP_URI_STATUS_OK)
@@ -146,11 +180,14 @@ std::string tqusbUri(const std::string& deviceId, const std::string& devicePath)
     return uri;
 }
 
-std::optional<std::string> serialOfTqusbUri(const std::string& uri) {
+std::optional<std::string> serialOfTqusbUri(const std::string& uri)
+{
     const std::string prefix = std::string(kTqusbScheme) + "://";
-    if (uri.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (uri.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
     const auto query = uri.find('?');
-    if (query == std::string::npos) return std::nullopt;
+    if (query == std::string::npos)
+        return std::nullopt;
     std::string rest = uri.substr(query + 1);
     while (!rest.empty()) {
         const auto end = rest.find('&');
@@ -159,7 +196,8 @@ std::optional<std::string> serialOfTqusbUri(const std::string& uri) {
             std::string serial;
             const std::string coded = pair.substr(std::string(kSerialKey).size());
             for (std::size_t i = 0; i < coded.size(); ++i) {
-                if (coded[i] == '%' && i + 2 < coded.size() && std::isxdigit(static_cast<unsigned char>(coded[i + 1])) &&
+                if (coded[i] == '%' && i + 2 < coded.size() &&
+                    std::isxdigit(static_cast<unsigned char>(coded[i + 1])) &&
                     std::isxdigit(static_cast<unsigned char>(coded[i + 2]))) {
                     serial += char(std::stoi(coded.substr(i + 1, 2), nullptr, 16));
                     i += 2;
@@ -167,23 +205,28 @@ std::optional<std::string> serialOfTqusbUri(const std::string& uri) {
                     serial += coded[i];
                 }
             }
-            if (serial.empty()) return std::nullopt;
+            if (serial.empty())
+                return std::nullopt;
             return serial;
         }
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         rest = rest.substr(end + 1);
     }
     return std::nullopt;
 }
 
-std::optional<std::uint8_t> tqusbStatusByte(pappl_printer_t* printer, pappl_device_t* device) {
+std::optional<std::uint8_t> tqusbStatusByte(pappl_printer_t* printer, pappl_device_t* device)
+{
     const char* uri = printer ? papplPrinterGetDeviceURI(printer) : nullptr;
-    if (!uri || std::strncmp(uri, kTqusbScheme, std::strlen(kTqusbScheme)) != 0 || !device) return std::nullopt;
+    if (!uri || std::strncmp(uri, kTqusbScheme, std::strlen(kTqusbScheme)) != 0 || !device)
+        return std::nullopt;
     TqusbDevice* state = deviceOf(device);
     return state ? tq::device::statusByte(state->handle) : std::nullopt;
 }
 
-void registerTqusbScheme() {
+void registerTqusbScheme()
+{
     papplDeviceList(PAPPL_DEVTYPE_FILE, ignoreDevice, nullptr, nullptr, nullptr);
     papplDeviceAddScheme(kTqusbScheme, PAPPL_DEVTYPE_CUSTOM_LOCAL, listDevices, openDevice, closeDevice, readDevice,
                          writeDevice, statusOf, idOf);

@@ -40,8 +40,7 @@ public:
                                const char* deviceId, pappl_pr_driver_data_t* driverData, ipp_t** driverAttrs,
                                void* data);
     // Picks the driver for a device found by the framework (data: the DriverSet).
-    static const char* AutoAddCallback(const char* deviceInfo, const char* deviceUri, const char* deviceId,
-                                       void* data);
+    static const char* AutoAddCallback(const char* deviceInfo, const char* deviceUri, const char* deviceId, void* data);
 
 private:
     std::vector<Model> m_models;

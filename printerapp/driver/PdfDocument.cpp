@@ -21,10 +21,12 @@ struct OptionsDeleter {
 };
 
 // Copies the rendered page into the sheet's line y (white where the page does not reach).
-void fillLine(const poppler::image& image, int left, int top, unsigned y, bool color, std::vector<unsigned char>& line) {
+void fillLine(const poppler::image& image, int left, int top, unsigned y, bool color, std::vector<unsigned char>& line)
+{
     std::fill(line.begin(), line.end(), kWhite);
     const int row = int(y) - top;
-    if (row < 0 || row >= image.height()) return;
+    if (row < 0 || row >= image.height())
+        return;
     const char* src = image.const_data() + std::size_t(row) * std::size_t(image.bytes_per_row());
     const int samples = color ? 3 : 1;
     const int width = int(line.size()) / samples;
@@ -42,7 +44,8 @@ void fillLine(const poppler::image& image, int left, int top, unsigned y, bool c
 }
 
 bool printPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device, const poppler::page& page,
-               unsigned number) {
+               unsigned number)
+{
     const cups_page_header2_t& h = options->header;
     const bool color = h.cupsNumColors >= 3;
     const poppler::rectf box = page.page_rect(poppler::media_box);
@@ -54,41 +57,52 @@ bool printPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* de
     renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     const poppler::image image = renderer.render_page(&page, h.HWResolution[0] * scale, h.HWResolution[1] * scale);
-    if (!image.is_valid()) return papplJobSetMessage(job, "PDF page %u cannot be drawn.", number), false;
+    if (!image.is_valid())
+        return papplJobSetMessage(job, "PDF page %u cannot be drawn.", number), false;
     const int left = (int(h.cupsWidth) - image.width()) / 2;
     const int top = (int(h.cupsHeight) - image.height()) / 2;
-    if (!startRasterPage(job, options, device, number)) return false;
+    if (!startRasterPage(job, options, device, number))
+        return false;
     std::vector<unsigned char> line(h.cupsBytesPerLine);
     for (unsigned y = 0; y < h.cupsHeight && !papplJobIsCanceled(job); ++y) {
         fillLine(image, left, top, y, color, line);
-        if (!writeRasterLine(job, options, device, y, line.data())) return false;
+        if (!writeRasterLine(job, options, device, y, line.data()))
+            return false;
     }
     return endRasterPage(job, options, device, number);
 }
 
 } // namespace
 
-bool printPdf(pappl_job_t* job, pappl_device_t* device, void*) {
+bool printPdf(pappl_job_t* job, pappl_device_t* device, void*)
+{
     std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(papplJobGetFilename(job)));
-    if (!pdf || pdf->is_locked()) return papplJobSetMessage(job, "The PDF document cannot be read."), false;
+    if (!pdf || pdf->is_locked())
+        return papplJobSetMessage(job, "The PDF document cannot be read."), false;
     const int pages = pdf->pages();
-    if (pages <= 0) return papplJobSetMessage(job, "The PDF document has no pages."), false;
+    if (pages <= 0)
+        return papplJobSetMessage(job, "The PDF document has no pages."), false;
     PrinterDriver* driver = printerDriverOf(papplJobGetPrinter(job));
-    if (!driver) return false;
+    if (!driver)
+        return false;
     std::unique_ptr<pappl_pr_options_t, OptionsDeleter> options(
         papplJobCreatePrintOptions(job, unsigned(pages), driver->model.color));
-    if (!options) return false;
+    if (!options)
+        return false;
     const int copies = std::max(1, options->copies);
     papplJobSetImpressions(job, pages * copies);
-    if (!startRasterJob(job, options.get(), device)) return false;
+    if (!startRasterJob(job, options.get(), device))
+        return false;
     bool ok = true;
     unsigned number = 0;
     for (int copy = 0; ok && copy < copies; ++copy)
         for (int i = int(options->first_page) - 1; ok && i < std::min(pages, int(options->last_page)); ++i) {
-            if (papplJobIsCanceled(job)) break;
+            if (papplJobIsCanceled(job))
+                break;
             std::unique_ptr<poppler::page> page(pdf->create_page(i));
             ok = page && printPage(job, options.get(), device, *page, ++number);
-            if (ok) papplJobSetImpressionsCompleted(job, 1);
+            if (ok)
+                papplJobSetImpressionsCompleted(job, 1);
         }
     return endRasterJob(job, options.get(), device) && ok;
 }

@@ -19,24 +19,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-
-std::string dataFile(const std::string& name) { return tq::test::sourceFolder() + "/printerapp/tests/data/" + name; }
+std::string dataFile(const std::string& name)
+{
+    return tq::test::sourceFolder() + "/printerapp/tests/data/" + name;
+}
 
 class MaintenanceTest : public ::testing::Test {
 protected:
     ~MaintenanceTest() override { ::unsetenv("TQ_VPRINTER_DIR"); }
 
-    std::string curl(std::vector<std::string> args) {
+    std::string curl(std::vector<std::string> args)
+    {
         args.insert(args.begin(), {"/usr/bin/curl", "-s", "-H", "Accept-Language: en"});
         tq::test::runToEnd(args, m_temp.file("curl.out"));
         return textOf(m_temp.file("curl.out"));
     }
-    std::string pageUrl(const std::string& page) const {
+    std::string pageUrl(const std::string& page) const
+    {
         return "http://localhost:" + std::to_string(m_app.Port()) + "/Ostravel/" + page;
     }
     // The ink level the maintenance page shows, -1 while unknown.
-    int inkOnPage() {
+    int inkOnPage()
+    {
         std::smatch match;
         const std::string page = curl({pageUrl("tq-maintenance")});
         return std::regex_search(page, match, std::regex("id=\"tq-ink\">([0-9]+)%")) ? std::stoi(match[1]) : -1;
@@ -50,7 +54,8 @@ protected:
     AppProcess m_app{m_temp.path()};
 };
 
-TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls) {
+TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
+{
     ASSERT_GT(m_app.Port(), 0) << "see " << m_app.logFile();
     int before = -1;
     ASSERT_TRUE(eventually([&] { return (before = inkOnPage()) >= 0; }));
@@ -69,7 +74,8 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls) {
         << textOf(m_temp.file("ipptool.out"));
 }
 
-TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled) {
+TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled)
+{
     ASSERT_GT(m_app.Port(), 0);
     m_printer.stop();
     ASSERT_EQ(m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("state.out")), 0)

@@ -20,29 +20,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-
 class MenuPageTest : public ::testing::Test {
 protected:
     ~MenuPageTest() override { ::unsetenv("TQ_VPRINTER_DIR"); }
 
     // curl with the arguments in a browser of that language; its output, headers first.
-    std::string curl(std::vector<std::string> args, const std::string& language = "en") {
+    std::string curl(std::vector<std::string> args, const std::string& language = "en")
+    {
         args.insert(args.begin(), {"/usr/bin/curl", "-s", "-i", "-H", "Accept-Language: " + language});
         tq::test::runToEnd(args, m_temp.file("curl.out"));
         return textOf(m_temp.file("curl.out"));
     }
-    std::string pageUrl(const std::string& page = "tq-menu") const {
+    std::string pageUrl(const std::string& page = "tq-menu") const
+    {
         return "http://localhost:" + std::to_string(m_app->Port()) + "/Ostravel/" + page;
     }
     // The menu page once the printer's values are on it. Readiness, not a measurement: the
     // values are read by the application's own timer, shortly after it starts.
-    std::string pageWithValues() {
+    std::string pageWithValues()
+    {
         std::string page;
-        eventually([&] { return (page = curl({pageUrl()})).find("Values read from the printer at") != std::string::npos; });
+        eventually(
+            [&] { return (page = curl({pageUrl()})).find("Values read from the printer at") != std::string::npos; });
         return page;
     }
-    std::string sessionToken(const std::string& page) {
+    std::string sessionToken(const std::string& page)
+    {
         std::smatch match;
         std::regex_search(page, match, std::regex("name=\"session\" value=\"([^\"]+)\""));
         return match.size() > 1 ? match[1].str() : std::string();
@@ -56,7 +59,8 @@ protected:
     std::unique_ptr<AppProcess> m_app = std::make_unique<AppProcess>(m_temp.path());
 };
 
-TEST_F(MenuPageTest, ShowsThePrintersValuesAndSetsThePageLength) {
+TEST_F(MenuPageTest, ShowsThePrintersValuesAndSetsThePageLength)
+{
     ASSERT_TRUE(m_printer.running());
     ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
     const std::string page = pageWithValues();
@@ -73,7 +77,8 @@ TEST_F(MenuPageTest, ShowsThePrintersValuesAndSetsThePageLength) {
     EXPECT_EQ(iniValue(stateFile(), "Values", "41"), "0C");
 }
 
-TEST_F(MenuPageTest, AFormWithoutTheSessionTokenChangesNothing) {
+TEST_F(MenuPageTest, AFormWithoutTheSessionTokenChangesNothing)
+{
     ASSERT_GT(m_app->Port(), 0);
     pageWithValues();
     const std::string before = iniValue(stateFile(), "Values", "41");
@@ -82,7 +87,8 @@ TEST_F(MenuPageTest, AFormWithoutTheSessionTokenChangesNothing) {
     EXPECT_EQ(iniValue(stateFile(), "Values", "41"), before);
 }
 
-TEST_F(MenuPageTest, TheAdvancedPageWarnsFirst) {
+TEST_F(MenuPageTest, TheAdvancedPageWarnsFirst)
+{
     ASSERT_GT(m_app->Port(), 0);
     const std::string warning = curl({pageUrl("tq-advanced")});
     EXPECT_NE(warning.find("for service technicians"), std::string::npos);
@@ -91,13 +97,16 @@ TEST_F(MenuPageTest, TheAdvancedPageWarnsFirst) {
     EXPECT_NE(shown.find("Read page counter"), std::string::npos);
 }
 
-TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts) {
+TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts)
+{
     ASSERT_GT(m_app->Port(), 0);
     const struct {
         const char* language;
         const char* title;
         const char* item;
-    } rows[] = {{"zh-CN", "打印机菜单", "页长"}, {"zh-TW", "印表機選單", "頁長"}, {"ja", "プリンターメニュー", "ページ長"},
+    } rows[] = {{"zh-CN", "打印机菜单", "页长"},
+                {"zh-TW", "印表機選單", "頁長"},
+                {"ja", "プリンターメニュー", "ページ長"},
                 {"de", "Printer menu", "Page length"}};
     for (const auto& row : rows) {
         const std::string page = curl({pageUrl()}, row.language);
@@ -106,7 +115,8 @@ TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts) {
     }
 }
 
-TEST_F(MenuPageTest, WithAuthenticationAWrongPasswordIsRefused) {
+TEST_F(MenuPageTest, WithAuthenticationAWrongPasswordIsRefused)
+{
     m_app.reset();
     m_app = std::make_unique<AppProcess>(m_temp.path(), std::vector<std::string>{"-o", "auth-service=login"});
     ASSERT_GT(m_app->Port(), 0);

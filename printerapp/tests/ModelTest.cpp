@@ -13,30 +13,36 @@
 namespace tq::printerapp {
 namespace {
 
-std::string ppdFolder() {
+std::string ppdFolder()
+{
     const char* folder = std::getenv("TQ_PPD_DIR");
     return folder ? folder : ".";
 }
 
-bool hasMedia(const Model& model, const std::string& pwgName) {
+bool hasMedia(const Model& model, const std::string& pwgName)
+{
     return std::any_of(model.media.begin(), model.media.end(),
                        [&](const MediaSize& m) { return m.pwgName == pwgName; });
 }
 
-const VendorOption* vendorOption(const Model& model, const std::string& name) {
+const VendorOption* vendorOption(const Model& model, const std::string& name)
+{
     for (const VendorOption& option : model.vendor)
-        if (option.ippName == name) return &option;
+        if (option.ippName == name)
+            return &option;
     return nullptr;
 }
 
-Model loaded(const std::string& driver) {
+Model loaded(const std::string& driver)
+{
     std::string error;
     auto model = readModel(ppdFolder() + "/" + driver + ".ppd", error);
     EXPECT_TRUE(model) << error;
     return model ? *model : Model{};
 }
 
-TEST(Models, EveryShippedPpdIsADriver) {
+TEST(Models, EveryShippedPpdIsADriver)
+{
     std::string error;
     const auto models = readModels(ppdFolder(), error);
     ASSERT_EQ(models.size(), 2u) << error;
@@ -70,20 +76,24 @@ TEST(Models, EveryShippedPpdIsADriver) {
         EXPECT_TRUE(kind->numeric);
         EXPECT_EQ(kind->choices, (std::vector<std::string>{"100", "101", "103"}));
         EXPECT_EQ(kind->defaultChoice, rows[i].kindDefault);
-        for (const char* name : {"tq-pass-mode", "tq-dither", "tq-darkness"}) EXPECT_TRUE(vendorOption(m, name)) << name;
+        for (const char* name : {"tq-pass-mode", "tq-dither", "tq-darkness"})
+            EXPECT_TRUE(vendorOption(m, name)) << name;
     }
 }
 
-TEST(Models, MediaCarryTheHeadMargins) {
+TEST(Models, MediaCarryTheHeadMargins)
+{
     const Model m = loaded("ostravel-zt-408");
     const auto a4 = std::find_if(m.media.begin(), m.media.end(), [](const MediaSize& s) { return s.ppdName == "A4"; });
     ASSERT_NE(a4, m.media.end());
     EXPECT_EQ(a4->width, 21000);
     EXPECT_EQ(a4->length, 29700);
-    for (int margin : {a4->left, a4->right, a4->top, a4->bottom}) EXPECT_EQ(margin, 300); // 8.5 points
+    for (int margin : {a4->left, a4->right, a4->top, a4->bottom})
+        EXPECT_EQ(margin, 300); // 8.5 points
 }
 
-TEST(Models, VendorValuesAreIppKeywordsAndBack) {
+TEST(Models, VendorValuesAreIppKeywordsAndBack)
+{
     const Model m = loaded("ostravel-zt-560");
     const VendorOption* passes = vendorOption(m, "tq-pass-mode");
     ASSERT_TRUE(passes);
@@ -99,7 +109,8 @@ TEST(Models, VendorValuesAreIppKeywordsAndBack) {
     EXPECT_EQ(passes->choiceOf("three-phase"), "");
 }
 
-TEST(Models, JobRequestsBecomeTheDriversChoices) {
+TEST(Models, JobRequestsBecomeTheDriversChoices)
+{
     const Model zt408 = loaded("ostravel-zt-408");
     const Model zt560 = loaded("ostravel-zt-560");
     struct Row {
@@ -113,14 +124,22 @@ TEST(Models, JobRequestsBecomeTheDriversChoices) {
         {&zt408, {}, "cupsPrintQuality=Normal ColorModel=Gray", 100, 0},
         // A colour request on a black-only model stays grey.
         {&zt408, {Quality::High, true, {}}, "cupsPrintQuality=High ColorModel=Gray", 100, 0},
-        {&zt560, {Quality::Draft, true, {{"tq-kind", "101"}}}, "cupsPrintQuality=Draft ColorModel=RGB TqKind=101", 101, 0},
+        {&zt560,
+         {Quality::Draft, true, {{"tq-kind", "101"}}},
+         "cupsPrintQuality=Draft ColorModel=RGB TqKind=101",
+         101,
+         0},
         {&zt560,
          {Quality::Normal, false, {{"tq-pass-mode", "two-phase-page"}, {"tq-dither", "threshold"}}},
          "cupsPrintQuality=Normal ColorModel=Gray TqPassMode=TwoPhasePage TqDither=Threshold",
          103,
          1},
         // Values the model does not know leave its default.
-        {&zt560, {Quality::Normal, true, {{"tq-kind", "7"}, {"tq-other", "x"}}}, "cupsPrintQuality=Normal ColorModel=RGB", 103, 0},
+        {&zt560,
+         {Quality::Normal, true, {{"tq-kind", "7"}, {"tq-other", "x"}}},
+         "cupsPrintQuality=Normal ColorModel=RGB",
+         103,
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -134,13 +153,15 @@ TEST(Models, JobRequestsBecomeTheDriversChoices) {
     }
 }
 
-TEST(Models, AFolderWithoutModelsSaysSo) {
+TEST(Models, AFolderWithoutModelsSaysSo)
+{
     std::string error;
     EXPECT_TRUE(readModels("/nonexistent-folder", error).empty());
     EXPECT_NE(error.find("no printer models"), std::string::npos);
 }
 
-TEST(TqusbAddress, NamesThePrinterByModelAndSerial) {
+TEST(TqusbAddress, NamesThePrinterByModelAndSerial)
+{
     const struct {
         const char* deviceId;
         const char* devicePath;
@@ -153,22 +174,22 @@ TEST(TqusbAddress, NamesThePrinterByModelAndSerial) {
         {"", "usb#vid_1234&pid_0002#SN01#/dev/usb/lp1", "tqusb://Unknown/Printer?serial=SN01"},
         {"MFG:Ostravel;MDL:ZT-408;", "not a device path", ""},
     };
-    for (const auto& row : rows) EXPECT_EQ(tqusbUri(row.deviceId, row.devicePath), row.uri) << row.devicePath;
+    for (const auto& row : rows)
+        EXPECT_EQ(tqusbUri(row.deviceId, row.devicePath), row.uri) << row.devicePath;
 }
 
-TEST(TqusbAddress, SerialOfAnAddress) {
+TEST(TqusbAddress, SerialOfAnAddress)
+{
     const struct {
         const char* uri;
         std::optional<std::string> serial;
     } rows[] = {
-        {"tqusb://Ostravel/ZT-408?serial=A1B2", "A1B2"},
-        {"tqusb://Ostravel/ZT%20560?serial=VP12%2034", "VP12 34"},
-        {"tqusb://Ostravel/ZT-408?x=1&serial=AB%2F", "AB/"},
-        {"tqusb://Ostravel/ZT-408?serial=", std::nullopt},
-        {"tqusb://Ostravel/ZT-408", std::nullopt},
-        {"usb://Ostravel/ZT-408?serial=A1B2", std::nullopt},
+        {"tqusb://Ostravel/ZT-408?serial=A1B2", "A1B2"},     {"tqusb://Ostravel/ZT%20560?serial=VP12%2034", "VP12 34"},
+        {"tqusb://Ostravel/ZT-408?x=1&serial=AB%2F", "AB/"}, {"tqusb://Ostravel/ZT-408?serial=", std::nullopt},
+        {"tqusb://Ostravel/ZT-408", std::nullopt},           {"usb://Ostravel/ZT-408?serial=A1B2", std::nullopt},
     };
-    for (const auto& row : rows) EXPECT_EQ(serialOfTqusbUri(row.uri), row.serial) << row.uri;
+    for (const auto& row : rows)
+        EXPECT_EQ(serialOfTqusbUri(row.uri), row.serial) << row.uri;
 }
 
 } // namespace

@@ -24,8 +24,8 @@ QString nozzlePatternOf(const QString& itemName);
 
 // Writes a task file into folder and queues it as a job of the printer; the job's id, 0 when it
 // could not be queued (error says why).
-int queueTask(pappl_printer_t* printer, Task task, const QString& pattern, const std::string& folder,
-              const char* user, std::string& error);
+int queueTask(pappl_printer_t* printer, Task task, const QString& pattern, const std::string& folder, const char* user,
+              std::string& error);
 // A task file for the test page; empty on failure.
 std::string writeTaskFile(Task task, const QString& pattern, const std::string& folder);
 

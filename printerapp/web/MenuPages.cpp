@@ -33,45 +33,63 @@ constexpr const char* kIdentifyText = "A client asked this printer to show itsel
 // Seconds the pages show an identify request.
 constexpr std::time_t kIdentifySeconds = 60;
 
-const char* outcomeText(SetOutcome outcome) {
+const char* outcomeText(SetOutcome outcome)
+{
     switch (outcome) {
-    case SetOutcome::Confirmed: return "The printer took the new value.";
-    case SetOutcome::NotConfirmed: return "The value was sent, but the printer did not report it back.";
-    case SetOutcome::Busy: return "The printer is printing; set the value when it is idle.";
-    case SetOutcome::Offline: return "The printer is not connected.";
-    case SetOutcome::NoSuchChoice: break;
+    case SetOutcome::Confirmed:
+        return "The printer took the new value.";
+    case SetOutcome::NotConfirmed:
+        return "The value was sent, but the printer did not report it back.";
+    case SetOutcome::Busy:
+        return "The printer is printing; set the value when it is idle.";
+    case SetOutcome::Offline:
+        return "The printer is not connected.";
+    case SetOutcome::NoSuchChoice:
+        break;
     }
     return "The item has no such value.";
 }
 
-const char* clientLanguage(pappl_client_t* client) {
+const char* clientLanguage(pappl_client_t* client)
+{
     return PageTexts::LanguageOf(httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE));
 }
 
 // The menu's language for a strings language.
-PageLanguage languageOf(pappl_client_t* client) {
+PageLanguage languageOf(pappl_client_t* client)
+{
     const std::string code = clientLanguage(client);
-    if (code == "zh") return PageLanguage::SimplifiedChinese;
-    if (code == "zh-TW") return PageLanguage::TraditionalChinese;
-    if (code == "ja") return PageLanguage::Japanese;
+    if (code == "zh")
+        return PageLanguage::SimplifiedChinese;
+    if (code == "zh-TW")
+        return PageLanguage::TraditionalChinese;
+    if (code == "ja")
+        return PageLanguage::Japanese;
     return PageLanguage::English;
 }
 
-bool toInt(const char* text, int& out) {
-    if (!text) return false;
+bool toInt(const char* text, int& out)
+{
+    if (!text)
+        return false;
     const char* end = text + std::strlen(text);
     const auto result = std::from_chars(text, end, out);
     return result.ec == std::errc() && result.ptr == end;
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
 
 } // namespace
 
 std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_printer_t* printer,
-                                             const std::string& modelFolder, const std::string& modelName) {
+                                             const std::string& modelFolder, const std::string& modelName)
+{
     auto pages = std::unique_ptr<MenuPages>(new MenuPages());
-    if (!pages->m_session.Load(modelFolder, modelName)) return nullptr;
+    if (!pages->m_session.Load(modelFolder, modelName))
+        return nullptr;
     pages->m_printer = printer;
     const struct {
         quint8 code;
@@ -92,23 +110,27 @@ std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_print
     return pages;
 }
 
-void MenuPages::Identify(const std::string& message) {
+void MenuPages::Identify(const std::string& message)
+{
     std::lock_guard lock(m_identifyMutex);
     m_identifyMessage = message;
     m_identifyUntil = std::time(nullptr) + kIdentifySeconds;
 }
 
-const char* MenuPages::text(pappl_client_t* client, const char* key) const {
+const char* MenuPages::text(pappl_client_t* client, const char* key) const
+{
     return m_texts.Text(clientLanguage(client), key);
 }
 
-bool MenuPages::serve(pappl_client_t* client, void* data) {
+bool MenuPages::serve(pappl_client_t* client, void* data)
+{
     const Page& page = *static_cast<const Page*>(data);
     MenuPages& self = *page.owner;
     const char* banner = nullptr;
     if (papplClientGetMethod(client) == HTTP_STATE_POST) {
         // Changes are the administrator's: when authentication is on, the login is asked here.
-        if (!papplClientHTMLAuthorize(client)) return true;
+        if (!papplClientHTMLAuthorize(client))
+            return true;
         banner = self.post(client, page);
     }
     const char* query = papplClientGetOptions(client);
@@ -117,13 +139,14 @@ bool MenuPages::serve(pappl_client_t* client, void* data) {
     return true;
 }
 
-const char* MenuPages::post(pappl_client_t* client, const Page& page) {
+const char* MenuPages::post(pappl_client_t* client, const Page& page)
+{
     cups_option_t* form = nullptr;
     const int count = papplClientGetForm(client, &form);
     int item = -1, choice = -1;
     const char* banner = kInvalidFormText;
-    const bool valid = count > 0 && papplClientIsValidForm(client, count, form) &&
-                       toInt(cupsGetOption("item", count, form), item);
+    const bool valid =
+        count > 0 && papplClientIsValidForm(client, count, form) && toInt(cupsGetOption("item", count, form), item);
     if (valid && page.code == menu::kPageMaintenance)
         banner = queue(client, item) ? kQueuedText : kNotQueuedText;
     else if (valid && toInt(cupsGetOption("choice", count, form), choice))
@@ -132,32 +155,39 @@ const char* MenuPages::post(pappl_client_t* client, const Page& page) {
     return banner;
 }
 
-std::string MenuPages::NozzleCheckFile() const {
+std::string MenuPages::NozzleCheckFile() const
+{
     for (const MenuItem& item : m_session.MenuWithValues(PageLanguage::English).Items(menu::kPageMaintenance))
         if (taskOfItem(item.name) == Task::NozzleCheck)
             return writeTaskFile(Task::NozzleCheck, nozzlePatternOf(item.name), papplGetTempDir());
     return {};
 }
 
-bool MenuPages::queue(pappl_client_t* client, int item) {
+bool MenuPages::queue(pappl_client_t* client, int item)
+{
     const std::vector<MenuItem> items = m_session.MenuWithValues(PageLanguage::English).Items(menu::kPageMaintenance);
-    if (item < 0 || std::size_t(item) >= items.size()) return false;
+    if (item < 0 || std::size_t(item) >= items.size())
+        return false;
     const auto task = taskOfItem(items[std::size_t(item)].name);
-    if (!task) return false;
+    if (!task)
+        return false;
     const char* user = papplClientGetUsername(client);
     std::string error;
     const int job = queueTask(m_printer, *task, nozzlePatternOf(items[std::size_t(item)].name), papplGetTempDir(),
                               user && *user ? user : "guest", error);
-    if (!job) papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "%s", error.c_str());
+    if (!job)
+        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "%s", error.c_str());
     return job != 0;
 }
 
-void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned) {
+void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned)
+{
     const PrinterMenu menu = m_session.MenuWithValues(languageOf(client));
     const ValueSnapshot values = m_session.Snapshot();
     papplClientHTMLPrinterHeader(client, m_printer, text(client, page.label), 0, nullptr, nullptr);
     papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\">\n");
-    if (banner) papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", text(client, banner));
+    if (banner)
+        papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", text(client, banner));
     {
         std::lock_guard lock(m_identifyMutex);
         if (std::time(nullptr) < m_identifyUntil)
@@ -166,8 +196,7 @@ void MenuPages::render(pappl_client_t* client, const Page& page, const char* ban
     }
     if (!warned) {
         papplClientHTMLPrintf(client, "<p>%s</p>\n<p><a class=\"btn\" href=\"%s?shown=1\">%s</a></p>\n",
-                              text(client, kWarningText), page.path.c_str(),
-                              text(client, kContinueText));
+                              text(client, kWarningText), page.path.c_str(), text(client, kContinueText));
         papplClientHTMLPuts(client, "</div></div>\n");
         papplClientHTMLPrinterFooter(client);
         return;
@@ -180,37 +209,45 @@ void MenuPages::render(pappl_client_t* client, const Page& page, const char* ban
         localtime_r(&values.readAt, &local);
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
         papplClientHTMLPrintf(client, "<p>%s %s.</p>\n", text(client, kReadAtText), when);
-        if (!values.online) papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kOfflineText));
+        if (!values.online)
+            papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kOfflineText));
     }
     if (page.code == menu::kPageMaintenance) {
         papplClientHTMLPrintf(client, "<p>%s: <span id=\"tq-ink\">", text(client, kInkText));
-        if (values.inkLevel >= 0) papplClientHTMLPrintf(client, "%d%%", values.inkLevel);
+        if (values.inkLevel >= 0)
+            papplClientHTMLPrintf(client, "%d%%", values.inkLevel);
         papplClientHTMLPrintf(client, "</span> &middot; %s: <span id=\"tq-pages\">", text(client, kPagesText));
-        if (values.pageCount >= 0) papplClientHTMLPrintf(client, "%lld", values.pageCount);
+        if (values.pageCount >= 0)
+            papplClientHTMLPrintf(client, "%lld", values.pageCount);
         papplClientHTMLPuts(client, "</span></p>\n");
     }
-    papplClientHTMLPrintf(client, "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
-                          text(client, kItemText), text(client, kValueText),
-                          text(client, kSetText));
+    papplClientHTMLPrintf(client,
+                          "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
+                          text(client, kItemText), text(client, kValueText), text(client, kSetText));
     for (const MenuItem& item : menu.Items(page.code)) {
         // A task has no value: its note says what it does.
         const std::string value = page.code == menu::kPageMaintenance ? utf8(item.note)
                                   : item.valueTitle.isEmpty()         ? text(client, kNoValueText)
                                                                       : utf8(item.valueTitle);
-        papplClientHTMLPrintf(client, "<tr><td title=\"%s\">%s</td><td class=\"tq-value\" id=\"tq-value-%d\">%s</td><td>",
+        papplClientHTMLPrintf(client,
+                              "<tr><td title=\"%s\">%s</td><td class=\"tq-value\" id=\"tq-value-%d\">%s</td><td>",
                               utf8(item.note).c_str(), utf8(item.title).c_str(), item.index, value.c_str());
         if (page.code == menu::kPageMaintenance) {
             if (taskOfItem(item.name)) {
                 papplClientHTMLStartForm(client, page.path.c_str(), false);
-                papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><input type=\"submit\" value=\"%s\"></form>",
-                                      item.index, text(client, kRunText));
+                papplClientHTMLPrintf(
+                    client,
+                    "<input type=\"hidden\" name=\"item\" value=\"%d\"><input type=\"submit\" value=\"%s\"></form>",
+                    item.index, text(client, kRunText));
             }
         } else if (item.settable) {
             papplClientHTMLStartForm(client, page.path.c_str(), false);
-            papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><select name=\"choice\">", item.index);
+            papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><select name=\"choice\">",
+                                  item.index);
             for (qsizetype c = 0; c < item.choices.size() && c < item.choiceTitles.size(); ++c)
                 papplClientHTMLPrintf(client, "<option value=\"%d\"%s>%s</option>", int(c),
-                                      item.choices[c] == item.value ? " selected" : "", utf8(item.choiceTitles[c]).c_str());
+                                      item.choices[c] == item.value ? " selected" : "",
+                                      utf8(item.choiceTitles[c]).c_str());
             papplClientHTMLPrintf(client, "</select> <input type=\"submit\" value=\"%s\"></form>",
                                   text(client, kSetText));
         }

@@ -22,8 +22,8 @@ struct MenuItem {
     QString valueTitle;            // what the value means; empty when unknown
     QList<qint32> choices;         // values to choose from, in rule order
     QStringList choiceTitles;
-    bool maintenance = false;      // an ink task rather than a value
-    bool settable = false;         // one of its choices can be set (a bit set takes several)
+    bool maintenance = false; // an ink task rather than a value
+    bool settable = false;    // one of its choices can be set (a bit set takes several)
 };
 
 class PrinterMenu {

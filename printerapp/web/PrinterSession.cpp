@@ -15,37 +15,47 @@ constexpr int kReplyReads = 5;
 constexpr std::size_t kReadChunk = 4096;
 constexpr const char* kLanguageSuffixes[kPageLanguageCount] = {".CN", ".CHT", ".EN", ".JP"};
 
-bool send(pappl_device_t* device, const QByteArray& bytes) {
-    const bool written = papplDeviceWrite(device, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
+bool send(pappl_device_t* device, const QByteArray& bytes)
+{
+    const bool written =
+        papplDeviceWrite(device, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
     papplDeviceFlush(device);
     return written;
 }
 
 // The reply to a request: bytes until the first frame tail after the reply's head.
-std::optional<QByteArray> exchange(pappl_device_t* device, const QByteArray& request, const QByteArray& head) {
-    if (!send(device, request)) return std::nullopt;
+std::optional<QByteArray> exchange(pappl_device_t* device, const QByteArray& request, const QByteArray& head)
+{
+    if (!send(device, request))
+        return std::nullopt;
     QByteArray reply;
     char buffer[kReadChunk];
     for (int i = 0; i < kReplyReads; ++i) {
         const ssize_t n = papplDeviceRead(device, buffer, sizeof buffer);
-        if (n < 0) return std::nullopt;
+        if (n < 0)
+            return std::nullopt;
         reply.append(buffer, qsizetype(n));
         const qsizetype at = reply.indexOf(head);
-        if (at >= 0 && reply.indexOf(kFrameTail, at + head.size()) >= 0) return reply;
+        if (at >= 0 && reply.indexOf(kFrameTail, at + head.size()) >= 0)
+            return reply;
     }
     return std::nullopt;
 }
 
 // A counter query's reply: the value's bytes (low byte first) after the echoed query.
-std::optional<long long> counter(pappl_device_t* device, const char* query, int bytes) {
+std::optional<long long> counter(pappl_device_t* device, const char* query, int bytes)
+{
     const QByteArray request = link::HexString2AnsiString(QString::fromLatin1(query));
     const QByteArray head = request.left(link::instr::kReadCounterDataOffset);
     const auto reply = exchange(device, request, head);
-    if (!reply) return std::nullopt;
+    if (!reply)
+        return std::nullopt;
     const qsizetype at = reply->indexOf(head) + link::instr::kReadCounterDataOffset;
-    if (at + bytes > reply->size()) return std::nullopt;
+    if (at + bytes > reply->size())
+        return std::nullopt;
     long long value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>((*reply)[at + i]);
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>((*reply)[at + i]);
     return value;
 }
 
@@ -53,7 +63,8 @@ constexpr int kInkBytes = 1, kPageCountBytes = 4;
 
 } // namespace
 
-bool PrinterSession::Load(const std::string& modelFolder, const std::string& modelName) {
+bool PrinterSession::Load(const std::string& modelFolder, const std::string& modelName)
+{
     for (std::size_t i = 0; i < kPageLanguageCount; ++i)
         if (!m_menus[i].Load(QString::fromStdString(modelFolder), QString::fromStdString(modelName),
                              QString::fromLatin1(kLanguageSuffixes[i])))
@@ -61,21 +72,25 @@ bool PrinterSession::Load(const std::string& modelFolder, const std::string& mod
     return true;
 }
 
-PrinterSession::~PrinterSession() {
+PrinterSession::~PrinterSession()
+{
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
-void PrinterSession::Start(pappl_printer_t* printer) {
+void PrinterSession::Start(pappl_printer_t* printer)
+{
     m_printer = printer;
     m_thread = std::thread([this] { run(); });
 }
 
-void PrinterSession::Poke() {
+void PrinterSession::Poke()
+{
     {
         std::lock_guard lock(m_mutex);
         m_poked = true;
@@ -83,41 +98,52 @@ void PrinterSession::Poke() {
     m_wake.notify_all();
 }
 
-ValueSnapshot PrinterSession::Snapshot() const {
+ValueSnapshot PrinterSession::Snapshot() const
+{
     std::lock_guard lock(m_mutex);
     return m_values;
 }
 
-PrinterMenu PrinterSession::MenuWithValues(PageLanguage language) const {
+PrinterMenu PrinterSession::MenuWithValues(PageLanguage language) const
+{
     PrinterMenu menu = m_menus[std::size_t(language)];
     const ValueSnapshot values = Snapshot();
-    for (const auto& [page, pageValues] : values.pages) menu.SetValues(page, pageValues);
+    for (const auto& [page, pageValues] : values.pages)
+        menu.SetValues(page, pageValues);
     return menu;
 }
 
-bool PrinterSession::readPages(pappl_device_t* device, PrinterMenu& menu, ValueSnapshot& into) {
+bool PrinterSession::readPages(pappl_device_t* device, PrinterMenu& menu, ValueSnapshot& into)
+{
     bool answered = false;
     for (const quint8 page : kReadPages) {
-        if (menu.Items(page).empty()) continue;
+        if (menu.Items(page).empty())
+            continue;
         const auto reply = exchange(device, menu.PageRequest(page), menu.ReturnPrefix());
-        if (!reply || !menu.TakeReply(page, *reply)) continue;
+        if (!reply || !menu.TakeReply(page, *reply))
+            continue;
         into.pages[page] = menu.Values(page);
         answered = true;
     }
     return answered;
 }
 
-void PrinterSession::readCounters(pappl_device_t* device, ValueSnapshot& into) {
-    if (const auto ink = counter(device, link::instr::kReadInkQuantity, kInkBytes)) into.inkLevel = int(*ink);
-    if (const auto pages = counter(device, link::instr::kReadPageCount, kPageCountBytes)) into.pageCount = *pages;
+void PrinterSession::readCounters(pappl_device_t* device, ValueSnapshot& into)
+{
+    if (const auto ink = counter(device, link::instr::kReadInkQuantity, kInkBytes))
+        into.inkLevel = int(*ink);
+    if (const auto pages = counter(device, link::instr::kReadPageCount, kPageCountBytes))
+        into.pageCount = *pages;
 }
 
-void PrinterSession::publish(const ValueSnapshot& values) {
+void PrinterSession::publish(const ValueSnapshot& values)
+{
     if (values.online)
         papplPrinterSetReasons(m_printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);
     else
         papplPrinterSetReasons(m_printer, PAPPL_PREASON_OFFLINE, PAPPL_PREASON_NONE);
-    if (values.inkLevel < 0) return;
+    if (values.inkLevel < 0)
+        return;
     pappl_supply_t ink{};
     ink.color = PAPPL_SUPPLY_COLOR_BLACK;
     papplCopyString(ink.description, "Ink", sizeof ink.description);
@@ -127,18 +153,21 @@ void PrinterSession::publish(const ValueSnapshot& values) {
     papplPrinterSetSupplies(m_printer, 1, &ink);
 }
 
-void PrinterSession::run() {
+void PrinterSession::run()
+{
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_poked || m_stop; });
-            if (m_stop) return;
+            if (m_stop)
+                return;
             m_poked = false;
         }
         std::lock_guard device(m_deviceMutex);
         // A job holds the device: the values stay as they were read before it.
         pappl_device_t* open = papplPrinterOpenDevice(m_printer);
-        if (!open) continue;
+        if (!open)
+            continue;
         ValueSnapshot fresh = Snapshot();
         PrinterMenu menu = m_menus[std::size_t(PageLanguage::English)];
         fresh.online = readPages(open, menu, fresh);
@@ -153,15 +182,18 @@ void PrinterSession::run() {
     }
 }
 
-SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice) {
+SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice)
+{
     // The menus stay as loaded, so pages may copy them while this reads; a copy takes the values.
     PrinterMenu menu = m_menus[std::size_t(PageLanguage::English)];
     std::lock_guard device(m_deviceMutex);
     const auto request = menu.SetRequest(page, index, choice);
-    if (!request) return SetOutcome::NoSuchChoice;
+    if (!request)
+        return SetOutcome::NoSuchChoice;
     const qint32 wanted = menu.Items(page)[std::size_t(index)].choices[choice];
     pappl_device_t* open = papplPrinterOpenDevice(m_printer);
-    if (!open) return SetOutcome::Busy;
+    if (!open)
+        return SetOutcome::Busy;
     if (!send(open, *request)) {
         papplPrinterCloseDevice(m_printer);
         return SetOutcome::Offline;
@@ -169,7 +201,8 @@ SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice) {
     std::this_thread::sleep_for(std::chrono::milliseconds(menu.SleepBeforeRead()));
     ValueSnapshot fresh = Snapshot();
     fresh.online = readPages(open, menu, fresh);
-    if (fresh.online) fresh.readAt = std::time(nullptr);
+    if (fresh.online)
+        fresh.readAt = std::time(nullptr);
     papplPrinterCloseDevice(m_printer);
     const bool confirmed = fresh.online && menu.Value(page, index) == wanted;
     std::lock_guard lock(m_mutex);

@@ -8,10 +8,10 @@
 namespace tq {
 
 struct TStartArguments {
-    int nCount = 0;            // arguments after the program name
-    QString strPrinterName;    // argument 1, unchanged
-    quint8 iMode = 100;        // argument 2, low 8 bits; 100 when missing
-    qint32 iItemIndex = 0;     // argument 3
+    int nCount = 0;         // arguments after the program name
+    QString strPrinterName; // argument 1, unchanged
+    quint8 iMode = 100;     // argument 2, low 8 bits; 100 when missing
+    qint32 iItemIndex = 0;  // argument 3
 };
 
 // Decimal text as the program converts its arguments: anything that is not a number is 0.

@@ -111,14 +111,10 @@ int main(int argc, char** argv)
     using tq::menu::kPageBase;
     using tq::menu::kPageMaintenance;
     const Shot shots[] = {
-        {"item-page-length.png", kPageBase, "PageLength", false,
-         [] { return std::make_unique<TfrmSetItem>(); }},
-        {"ink-head-cleaning.png", kPageMaintenance, "Ink_Clean", false,
-         [] { return std::make_unique<TfrmSetItem>(); }},
-        {"ink-alignment.png", kPageMaintenance, "Ink_Adjust", true,
-         [] { return std::make_unique<TfrmInkSet>(); }},
-        {"ink-counter.png", kPageMaintenance, "Ink_Inquiry", false,
-         [] { return std::make_unique<TInquiry>(); }},
+        {"item-page-length.png", kPageBase, "PageLength", false, [] { return std::make_unique<TfrmSetItem>(); }},
+        {"ink-head-cleaning.png", kPageMaintenance, "Ink_Clean", false, [] { return std::make_unique<TfrmSetItem>(); }},
+        {"ink-alignment.png", kPageMaintenance, "Ink_Adjust", true, [] { return std::make_unique<TfrmInkSet>(); }},
+        {"ink-counter.png", kPageMaintenance, "Ink_Inquiry", false, [] { return std::make_unique<TInquiry>(); }},
     };
     const QDir out(QString::fromLocal8Bit(argv[2]));
     bool ok = true;

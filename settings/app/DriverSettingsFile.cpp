@@ -22,13 +22,12 @@ bool GetDriverSettingsFile(const QString& strPrinterName, QString& strPath)
     if (!info)
         return false;
     // A spooler without a driver directory still counts as found; the path then names no file.
-    const QString directory =
-        QString::fromStdString(spooler::getPrinterDriverDirectory().value_or(std::string()));
+    const QString directory = QString::fromStdString(spooler::getPrinterDriverDirectory().value_or(std::string()));
     // A CUPS driver name can come from a print server on the network: the model names a file
     // in the driver directory and never climbs out of it.
     const QString model = ModelOfDriverName(QString::fromStdString(info->driverName));
-    strPath = directory + QStringLiteral("/3/")
-              + QString::fromStdString(spooler::fileNameOf(model.toStdString())) + QStringLiteral("_Settings.Dat");
+    strPath = directory + QStringLiteral("/3/") + QString::fromStdString(spooler::fileNameOf(model.toStdString())) +
+              QStringLiteral("_Settings.Dat");
     return true;
 }
 

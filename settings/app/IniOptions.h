@@ -4,7 +4,9 @@
 // only reads it; the file is maintained outside the program.
 #include <QString>
 
-namespace tq::profile { class ProfileFile; }
+namespace tq::profile {
+class ProfileFile;
+}
 
 namespace tq {
 
@@ -13,7 +15,7 @@ public:
     static constexpr char kSection[] = "Settings";
     static constexpr char kLocalPortsKey[] = "LocalPorts";
     static constexpr char kDefaultSchemeKey[] = "DefaultScheme";
-    static constexpr char kDefaultLocalPorts[] = "LPT1  COM1  _USB"; // two blanks between the words
+    static constexpr char kDefaultLocalPorts[] = "LPT1  COM1  _USB";        // two blanks between the words
     static constexpr char kDefaultScheme[] = "Scheme\\ZT-408_Settings.Dat"; // relative to the program
 
     const QString& SettingsLocalPorts() const { return FSettingsLocalPorts; }

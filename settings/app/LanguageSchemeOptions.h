@@ -2,7 +2,9 @@
 // The menu model of the settings program, reading the texts of the program's language.
 #include <memory>
 
-namespace tq::menu { class TSchemeOptions2; }
+namespace tq::menu {
+class TSchemeOptions2;
+}
 
 namespace tq {
 

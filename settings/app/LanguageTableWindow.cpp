@@ -9,8 +9,7 @@
 TLanguageTableWindow::TLanguageTableWindow(const TGlobalString& table, QWidget* parent)
     : QWidget(parent)
 {
-    setWindowTitle(table.MainCaption + QStringLiteral(" (") + LanguageCode(table.Language) +
-                   QStringLiteral(")"));
+    setWindowTitle(table.MainCaption + QStringLiteral(" (") + LanguageCode(table.Language) + QStringLiteral(")"));
     const auto fields = GlobalStringFields();
     m_grid = new QTableWidget(int(fields.size()), 2, this);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Text")});

@@ -65,14 +65,14 @@ constexpr int kFormHeightAddend = 110;
 
 constexpr int kButtonLeft = 12;
 constexpr int kButtonRightColumn = 210;
-constexpr int kNarrowPicture = 60;    // pictures narrower than this share their row
+constexpr int kNarrowPicture = 60; // pictures narrower than this share their row
 constexpr int kGrp2BesideLeft = 205;
 constexpr int kGrp2RightGap = 8;
-constexpr int kPictureFrame = 6;      // a button is its picture plus this in each direction
+constexpr int kPictureFrame = 6; // a button is its picture plus this in each direction
 constexpr int kRowGap = 13;
 constexpr int kFirstRowTop = 15;
 constexpr int kLabelGap = 10;
-constexpr int kTitleColumnGap = 4;   // a title never comes closer than this to the next column
+constexpr int kTitleColumnGap = 4; // a title never comes closer than this to the next column
 constexpr int kValueGap = 5;
 constexpr int kValueWidth = 130;
 constexpr int kValueHeight = 50;
@@ -108,19 +108,26 @@ int itemCount(quint8 page)
 quint8 nextPage(quint8 page)
 {
     switch (page) {
-    case kPageAdvance: return kPageBase;
-    case kPageMaintenance: return kPageAdvance;
-    case kPageBase: return kPageMaintenance;
-    default: return kPageAdvance;
+    case kPageAdvance:
+        return kPageBase;
+    case kPageMaintenance:
+        return kPageAdvance;
+    case kPageBase:
+        return kPageMaintenance;
+    default:
+        return kPageAdvance;
     }
 }
 
 quint8 pictureTargetPage(quint8 page)
 {
     switch (page) {
-    case kPageAdvance: return kPageBase;
-    case kPageBase: return kPageMaintenance;
-    default: return kPageAdvance;
+    case kPageAdvance:
+        return kPageBase;
+    case kPageBase:
+        return kPageMaintenance;
+    default:
+        return kPageAdvance;
     }
 }
 
@@ -134,10 +141,14 @@ void setButtonPicture(QPushButton* button, const QPixmap& picture, const QString
 QString portBoxName()
 {
     switch (g_GlobalString.Language) {
-    case plCN: return QStringLiteral("端口");
-    case plCHT: return QStringLiteral("連接埠");
-    case plJP: return QStringLiteral("ポート");
-    case plEN: break;
+    case plCN:
+        return QStringLiteral("端口");
+    case plCHT:
+        return QStringLiteral("連接埠");
+    case plJP:
+        return QStringLiteral("ポート");
+    case plEN:
+        break;
     }
     return QStringLiteral("Port");
 }
@@ -207,9 +218,8 @@ QString TfrmMainView2::ValueText(const QString& strTitle)
 }
 
 TfrmMainView2::TfrmMainView2(TfrmWarning* warning, tq::TMainViewPrinter* printer, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_frmWarning(warning)
     , m_ownPrinter(printer ? nullptr : std::make_unique<tq::TMainViewPrinter>())
     , m_printer(printer ? *printer : *m_ownPrinter)
@@ -254,8 +264,7 @@ void TfrmMainView2::BuildControls()
         button->setProperty("Tag", k);
         // Design places: two columns, the row pitch of a menu picture.
         button->setGeometry(i % 2 ? kButtonRightColumn : kButtonLeft,
-                            (i / 2) * (kDesignPicture + kRowGap) + kFirstRowTop, kDesignPicture,
-                            kDesignPicture);
+                            (i / 2) * (kDesignPicture + kRowGap) + kFirstRowTop, kDesignPicture, kDesignPicture);
         connect(button, &QPushButton::clicked, this, &TfrmMainView2::btnClick);
         auto* title = new QLabel(grp1);
         title->setObjectName(QStringLiteral("lbl%1").arg(k, 2, 10, QLatin1Char('0')));
@@ -302,8 +311,7 @@ void TfrmMainView2::BuildControls()
     tmrFreshPort->setInterval(kPortRefreshInterval);
     connect(tmrFreshPort, &QTimer::timeout, this, &TfrmMainView2::tmrFreshPortTimer);
 
-    grp1->setGeometry(kGroupMargin, kGroupMargin, kClientWidth - 2 * kGroupMargin,
-                      kTopPanelHeight - 2 * kGroupMargin);
+    grp1->setGeometry(kGroupMargin, kGroupMargin, kClientWidth - 2 * kGroupMargin, kTopPanelHeight - 2 * kGroupMargin);
     grp2->setGeometry(8, grp1->height() - kGrp2Height - kGrp2BottomGap, kGrp2Width, kGrp2Height);
     SizeTo(kClientWidth, kClientHeight);
 }
@@ -571,8 +579,8 @@ void TfrmMainView2::LayoutSlot(int i, int n, bool valuesRead)
     button->show();
     QPixmap picture = tq::ui::pictureByName(item.Icon);
     if (picture.isNull()) {
-        tq::link::debugLine(QStringLiteral("沒有找到圖標資源：%1，將使用默認圖標【100_Settings】代替！")
-                                .arg(item.Icon));
+        tq::link::debugLine(
+            QStringLiteral("沒有找到圖標資源：%1，將使用默認圖標【100_Settings】代替！").arg(item.Icon));
         picture = tq::ui::pictureByName(kFallbackPicture);
     }
     setButtonPicture(button, picture, tq::ui::hasPicture(item.Icon) ? item.Icon : kFallbackPicture);
@@ -590,8 +598,7 @@ void TfrmMainView2::LayoutSlot(int i, int n, bool valuesRead)
     QRect place(kButtonLeft, (i / 2) * (h + kRowGap) + kFirstRowTop, w, h);
     if (i % 2 == 1 && picture.width() < kNarrowPicture) {
         place.moveLeft(kButtonRightColumn);
-        grp2->setGeometry(kGrp2BesideLeft, grp2->y(), grp1->width() - kGrp2BesideLeft - kGrp2RightGap,
-                          grp2->height());
+        grp2->setGeometry(kGrp2BesideLeft, grp2->y(), grp1->width() - kGrp2BesideLeft - kGrp2RightGap, grp2->height());
     }
     if (tq::g_iMenuPage == kPageMaintenance && i % 2 == 1 && i == n - 1) {
         // The last maintenance item stands alone at the left of a new row.
@@ -622,11 +629,21 @@ int TfrmMainView2::OpenItemDialog(const TSettingItem& item)
 {
     std::unique_ptr<QDialog> dialog;
     switch (DialogFor(item)) {
-    case TItemDialog::NormalSet: dialog = std::make_unique<TNormalSet>(); break;
-    case TItemDialog::InkSet: dialog = std::make_unique<TfrmInkSet>(); break;
-    case TItemDialog::Inquiry: dialog = std::make_unique<TInquiry>(); break;
-    case TItemDialog::InkDry: dialog = std::make_unique<TInkDry>(); break;
-    case TItemDialog::SetItem: dialog = std::make_unique<TfrmSetItem>(); break;
+    case TItemDialog::NormalSet:
+        dialog = std::make_unique<TNormalSet>();
+        break;
+    case TItemDialog::InkSet:
+        dialog = std::make_unique<TfrmInkSet>();
+        break;
+    case TItemDialog::Inquiry:
+        dialog = std::make_unique<TInquiry>();
+        break;
+    case TItemDialog::InkDry:
+        dialog = std::make_unique<TInkDry>();
+        break;
+    case TItemDialog::SetItem:
+        dialog = std::make_unique<TfrmSetItem>();
+        break;
     }
     return dialog->exec();
 }
@@ -651,8 +668,8 @@ void TfrmMainView2::btnModeClick()
 
 void TfrmMainView2::RefreshPortList()
 {
-    m_printer.BuildLocalPortList(m_IniOptions ? m_IniOptions->SettingsLocalPorts() : QString(),
-                                 m_slPorts, m_slLocalPortFile);
+    m_printer.BuildLocalPortList(m_IniOptions ? m_IniOptions->SettingsLocalPorts() : QString(), m_slPorts,
+                                 m_slLocalPortFile);
     for (QString& entry : m_slPorts) {
         if (!entry.contains(kWithUsb))
             continue;

@@ -17,8 +17,13 @@ class QTimer;
 class TfrmWarning;
 class TNormalSet;
 
-namespace tq { class TIniOptions; class TMainViewPrinter; }
-namespace tq::menu { struct TSettingItem; }
+namespace tq {
+class TIniOptions;
+class TMainViewPrinter;
+} // namespace tq
+namespace tq::menu {
+struct TSettingItem;
+}
 
 class TfrmMainView2 : public QWidget {
     Q_OBJECT

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace tq::menu { class TSchemeOptions2; }
+namespace tq::menu {
+class TSchemeOptions2;
+}
 
 namespace tq {
 

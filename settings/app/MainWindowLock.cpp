@@ -25,8 +25,7 @@ QString lockFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
         return runtime + QStringLiteral("/ostravel-settings");
-    return QString::fromStdString(tq::sys::tempFolder())
-           + QStringLiteral("ostravel-settings-%1").arg(::getuid());
+    return QString::fromStdString(tq::sys::tempFolder()) + QStringLiteral("ostravel-settings-%1").arg(::getuid());
 }
 
 } // namespace

@@ -76,7 +76,8 @@ QString valuesFileFailure(const QString& printer)
         return QStringLiteral("the spooler cannot open printer \"%1\"").arg(printer);
     if (!online)
         return QStringLiteral("printer \"%1\" is offline (set to work offline, or its USB printer is not "
-                              "connected)").arg(printer);
+                              "connected)")
+            .arg(printer);
     if (!port.contains(QLatin1String("USB")))
         return QStringLiteral("printer \"%1\" is on port %2: the values are read over USB only").arg(printer, port);
     if (link::FindUSBPrinterIndex(port) < 0)
@@ -242,9 +243,13 @@ bool TProgramStart::ItemOnBasePage()
     const int count = g_SchemeOptions->GetItemLength(kModeItemDialogs);
     if (g_iItemIndex >= 0 && g_iItemIndex < count)
         return true;
-    const QString text = count > 0 ? QStringLiteral("Item %1 is not on the base page of printer \"%2\": it holds "
-                                                    "items 0 to %3.").arg(g_iItemIndex).arg(g_strPrinterName).arg(count - 1)
-                                   : QStringLiteral("The base page of printer \"%1\" holds no items.").arg(g_strPrinterName);
+    const QString text = count > 0
+                             ? QStringLiteral("Item %1 is not on the base page of printer \"%2\": it holds "
+                                              "items 0 to %3.")
+                                   .arg(g_iItemIndex)
+                                   .arg(g_strPrinterName)
+                                   .arg(count - 1)
+                             : QStringLiteral("The base page of printer \"%1\" holds no items.").arg(g_strPrinterName);
     debugLine(text);
     m_aboutBox = std::make_unique<TAboutBox>();
     ui::messageBox(text, g_GlobalString.ErrorTitle, ui::MsgIcon::Error);

@@ -8,16 +8,18 @@
 #include <QWidget>
 #include <memory>
 
-namespace tq::ui { class Application; }
+namespace tq::ui {
+class Application;
+}
 
 namespace tq {
 
 // Exit statuses of the program.
 enum TStartStatus : int {
-    ssDone = 0,        // the program ran its mode to the end
-    ssFailed = 1,      // the start stopped with an error, or the mode's work failed
+    ssDone = 0,         // the program ran its mode to the end
+    ssFailed = 1,       // the start stopped with an error, or the mode's work failed
     ssBadArguments = 2, // the command line names what is not there (an item off the page)
-    ssNoDisplay = 3,   // a mode that shows windows was started without a display
+    ssNoDisplay = 3,    // a mode that shows windows was started without a display
 };
 
 // A start that finds the main window of another copy open tells its user on stderr and asks
@@ -26,7 +28,10 @@ void TellCopyAlreadyOpen();
 
 class TProgramStart {
 public:
-    explicit TProgramStart(ui::Application& app) : m_app(app) {}
+    explicit TProgramStart(ui::Application& app)
+        : m_app(app)
+    {
+    }
     ~TProgramStart();
 
     // arguments without the program name; strCommandLine the whole command line.

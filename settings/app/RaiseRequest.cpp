@@ -48,8 +48,7 @@ TRaiseOnRequest::~TRaiseOnRequest()
 void TRaiseOnRequest::Raise()
 {
     char bytes[64];
-    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {}
     if (m_window)
         ui::Application::bringToFront(m_window);
 }

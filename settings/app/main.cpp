@@ -26,8 +26,7 @@ void dumpGlobalStrings(const TGlobalString& table)
     out << "Language=" << LanguageCode(table.Language) << '\n';
     for (const TGlobalStringField& field : GlobalStringFields()) {
         QString text = table.*field.member;
-        out << field.name << '=' << text.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"))
-            << '\n';
+        out << field.name << '=' << text.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")) << '\n';
     }
 }
 
@@ -57,20 +56,20 @@ bool prepareDisplay(const tq::TStartArguments& start)
         return true;
     }
     std::fputs("TQPrinterSettings: no display found. Run it on a desktop, or under a virtual "
-               "display: xvfb-run -a TQPrinterSettings PRINTER [MODE [ITEM]]\n", stderr);
+               "display: xvfb-run -a TQPrinterSettings PRINTER [MODE [ITEM]]\n",
+               stderr);
     return false;
 }
 
 constexpr char kUsageLine[] = "usage: TQPrinterSettings [PRINTER [MODE [ITEM]]]\n";
 
-constexpr char kUsage[] =
-    "  PRINTER  the printer's name in the spooler; none: the main window on the local scheme\n"
-    "  MODE     100 (default) main window on the base page, 99 on the maintenance page,\n"
-    "           0 on the advanced page; 1 only the dialog of item ITEM of the base page;\n"
-    "           101 write the values file and end; 102 download the menu and end\n"
-    "  ITEM     index of a base page item for mode 1, 0 for the first\n"
-    "  --dump   print the program's texts in the system language\n"
-    "  -h, --help  --version\n";
+constexpr char kUsage[] = "  PRINTER  the printer's name in the spooler; none: the main window on the local scheme\n"
+                          "  MODE     100 (default) main window on the base page, 99 on the maintenance page,\n"
+                          "           0 on the advanced page; 1 only the dialog of item ITEM of the base page;\n"
+                          "           101 write the values file and end; 102 download the menu and end\n"
+                          "  ITEM     index of a base page item for mode 1, 0 for the first\n"
+                          "  --dump   print the program's texts in the system language\n"
+                          "  -h, --help  --version\n";
 
 // --help, --version and options that are none of the program's are answered before anything
 // else: a printer name never starts with "--", and "-h" is no printer a user means.
@@ -100,10 +99,14 @@ bool answerOption(int argc, char** argv, int& status)
 QString qtLocaleOf(TProgramLanguage language)
 {
     switch (language) {
-    case plCN: return QStringLiteral("zh_CN");
-    case plCHT: return QStringLiteral("zh_TW");
-    case plJP: return QStringLiteral("ja");
-    case plEN: break;
+    case plCN:
+        return QStringLiteral("zh_CN");
+    case plCHT:
+        return QStringLiteral("zh_TW");
+    case plJP:
+        return QStringLiteral("ja");
+    case plEN:
+        break;
     }
     return QStringLiteral("en");
 }

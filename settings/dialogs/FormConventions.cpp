@@ -20,7 +20,10 @@ constexpr int kFullLevel = 100;
 // A button that reads as a button with a value.
 class LevelButtonAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit LevelButtonAccessible(QWidget* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit LevelButtonAccessible(QWidget* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {

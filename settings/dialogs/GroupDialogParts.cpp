@@ -87,8 +87,8 @@ NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog)
     return parts;
 }
 
-void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight,
-                          int bottomTop, int bottomHeight)
+void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight, int bottomTop,
+                          int bottomHeight)
 {
     parts.grp1->setGeometry(6, noteTop, width - 12, noteHeight);
     parts.lblInfo->setGeometry(10, 20, parts.grp1->width() - 20, parts.grp1->height() - 24);

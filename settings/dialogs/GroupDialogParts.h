@@ -35,8 +35,8 @@ struct NoteAndButtons {
 };
 NoteAndButtons MakeNoteAndButtons(QWidget* noteParent, QWidget* dialog);
 // The note across the width from noteTop, the buttons centred in the bottom bottomHeight.
-void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight,
-                          int bottomTop, int bottomHeight);
+void LayoutNoteAndButtons(const NoteAndButtons& parts, int width, int noteTop, int noteHeight, int bottomTop,
+                          int bottomHeight);
 
 // While the printer works the window keeps processing messages: for the guard's lifetime the
 // given controls are disabled and busy is true (the dialog then refuses to close), so no

@@ -25,8 +25,8 @@ bool GroupRoads::WriteAndReadPrinter(const QByteArray& bytes, QByteArray& reply)
         return false;
     QByteArray buffer(kReplyRoom, '\0');
     qint32 count = kReplyRoom;
-    const bool ok = tq::g_SchemeOptions->WriteAndReadPrinter(bytes.constData(), qint32(bytes.size()),
-                                                             buffer.data(), kReplyRoom - 1, count, false);
+    const bool ok = tq::g_SchemeOptions->WriteAndReadPrinter(bytes.constData(), qint32(bytes.size()), buffer.data(),
+                                                             kReplyRoom - 1, count, false);
     if (ok && count >= 0 && count <= kReplyRoom)
         reply = buffer.left(count);
     return ok;

@@ -104,9 +104,9 @@ QByteArray TInkDry::SetBytes(int iPosition)
 {
     const int units = iPosition * kUnitsPerStep;
     // The time, low byte first, then the frame that makes the printer take it.
-    const QString text = tq::link::JoinInstructionText(
-        {instr::kSetDryTimeHead, tq::link::HexByte(units % 256), tq::link::HexByte(units / 256),
-         instr::kFrameTail, instr::kDryTimeCommit});
+    const QString text =
+        tq::link::JoinInstructionText({instr::kSetDryTimeHead, tq::link::HexByte(units % 256),
+                                       tq::link::HexByte(units / 256), instr::kFrameTail, instr::kDryTimeCommit});
     return tq::link::HexString2Bytes(text);
 }
 

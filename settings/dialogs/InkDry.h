@@ -12,14 +12,18 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-namespace tq::link { class TUSBPrinterPort; }
-namespace tq::dialogs { class InkSetRoads; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
+namespace tq::dialogs {
+class InkSetRoads;
+}
 
 class TInkDry : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;        // slider 0 to 4
-    static constexpr int kUnitsPerStep = 50;    // 0.5 s in the printer's 10 ms units
+    static constexpr int kPositions = 5;     // slider 0 to 4
+    static constexpr int kUnitsPerStep = 50; // 0.5 s in the printer's 10 ms units
     static constexpr quint32 kReadReplyRoom = 10;
 
     // Works on item g_iItemIndex of g_iMenuPage. roads: nullptr for the program's own.

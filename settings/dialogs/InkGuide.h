@@ -11,7 +11,7 @@ namespace tq::dialogs {
 
 // The item Names' part behind their first four characters that run a guide.
 struct TInkGuide {
-    const char* variant;  // "Changehead", ...
+    const char* variant; // "Changehead", ...
     int steps;
     std::array<QString TGlobalString::*, 5> texts;
 };

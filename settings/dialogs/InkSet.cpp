@@ -198,9 +198,18 @@ void TfrmInkSet::ReadWithWaitingWindow()
         ink::SettleAfterRead(m_roads);
 }
 
-void TfrmInkSet::chkDraftClick() { QualityClick(chkDraft, kAdjustDraft); }
-void TfrmInkSet::chkNormalClick() { QualityClick(chkNormal, kAdjustNormal); }
-void TfrmInkSet::chkQualityClick() { QualityClick(chkQuality, kAdjustBest); }
+void TfrmInkSet::chkDraftClick()
+{
+    QualityClick(chkDraft, kAdjustDraft);
+}
+void TfrmInkSet::chkNormalClick()
+{
+    QualityClick(chkNormal, kAdjustNormal);
+}
+void TfrmInkSet::chkQualityClick()
+{
+    QualityClick(chkQuality, kAdjustBest);
+}
 
 void TfrmInkSet::QualityClick(QCheckBox* box, int iQuality)
 {
@@ -252,8 +261,8 @@ void TfrmInkSet::btnPrnClick()
     QString port;
     if (!ink::PrinterReady(m_roads, *m_USBPort, port))
         return;
-    if (messageBox(g_GlobalString.Adjust, g_GlobalString.HintTitle, MsgIcon::Question,
-                   tq::ui::MsgButtons::OkCancel) != tq::ui::IdOk)
+    if (messageBox(g_GlobalString.Adjust, g_GlobalString.HintTitle, MsgIcon::Question, tq::ui::MsgButtons::OkCancel) !=
+        tq::ui::IdOk)
         return;
     const QString text = tq::link::JoinInstructionText(
         {instr::kPrintAlignmentHead, QualityByte(m_item.Name, tq::g_iAdjustQuality), instr::kFrameTail});
@@ -280,9 +289,9 @@ void TfrmInkSet::btnSetClick()
     }
     const qint32 value = values[position];
     const auto& sections = tq::g_SchemeOptions->GlobalInfos();
-    const QString text = tq::link::JoinInstructionText(
-        {sections.EnterInstruction, m_item.SetInstruction.trimmed(), QualityText(tq::g_iAdjustQuality),
-         tq::link::HexByte(value), sections.InstructionTail, sections.SaveInstruction});
+    const QString text = tq::link::JoinInstructionText({sections.EnterInstruction, m_item.SetInstruction.trimmed(),
+                                                        QualityText(tq::g_iAdjustQuality), tq::link::HexByte(value),
+                                                        sections.InstructionTail, sections.SaveInstruction});
     if (!ink::SendInstruction(m_roads, text)) {
         ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
         reject();

@@ -13,8 +13,12 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-namespace tq::link { class TUSBPrinterPort; }
-namespace tq::dialogs { class InkSetRoads; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
+namespace tq::dialogs {
+class InkSetRoads;
+}
 
 namespace tq {
 // Print quality the alignment works on: 1 draft, 2 normal, 3 quality. Kept for the run.

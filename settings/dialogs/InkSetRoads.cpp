@@ -56,19 +56,16 @@ bool PrinterReady(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, QString& 
     return QueryOnlinePrinter(roads, strPort) && !RefuseWhilePrinterWorks(roads, port, strPort);
 }
 
-bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset,
-                int count, QByteArray& data)
+bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset, int count,
+                QByteArray& data)
 {
     QByteArray reply;
-    if (!roads.SessionWriteAndRead(tq::g_strPrinterName, tq::link::HexString2Bytes(strInstruction),
-                                   nReplyRoom, reply))
+    if (!roads.SessionWriteAndRead(tq::g_strPrinterName, tq::link::HexString2Bytes(strInstruction), nReplyRoom, reply))
         return false;
     // The printer decides how much it answers; only bytes it sent are read.
     if (reply.size() < offset + count) {
-        tq::debug::line(QStringLiteral("Reply of %1 bytes to %2 is too short")
-                            .arg(reply.size())
-                            .arg(strInstruction)
-                            .toStdString());
+        tq::debug::line(
+            QStringLiteral("Reply of %1 bytes to %2 is too short").arg(reply.size()).arg(strInstruction).toStdString());
         return false;
     }
     data = reply.mid(offset, count);

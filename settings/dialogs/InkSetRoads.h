@@ -10,7 +10,9 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace tq::link { class TUSBPrinterPort; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
 
 namespace tq::dialogs {
 
@@ -48,8 +50,8 @@ bool PrinterReady(InkSetRoads& roads, tq::link::TUSBPrinterPort& port, QString& 
 
 // One query through the session channel with nReplyRoom bytes of room; data gets the count
 // bytes from offset on. False when the exchange failed or the reply is too short to hold them.
-bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset,
-                int count, QByteArray& data);
+bool QueryReply(InkSetRoads& roads, const QString& strInstruction, quint32 nReplyRoom, int offset, int count,
+                QByteArray& data);
 
 // Sends composed instruction text through the session channel without a reply.
 bool SendInstruction(InkSetRoads& roads, const QString& strInstruction);

@@ -177,9 +177,8 @@ bool TInquiry::eventFilter(QObject* watched, QEvent* event)
 void TInquiry::FormShow()
 {
     const QString webAddress = tq::g_SchemeOptions ? tq::g_SchemeOptions->GlobalInfos().WebAddress : QString();
-    const bool ownBrand = tq::g_SchemeOptions &&
-                          tq::g_SchemeOptions->GlobalInfos().PrinterName.contains(QLatin1String("Ostravel"),
-                                                                                  Qt::CaseSensitive);
+    const bool ownBrand = tq::g_SchemeOptions && tq::g_SchemeOptions->GlobalInfos().PrinterName.contains(
+                                                     QLatin1String("Ostravel"), Qt::CaseSensitive);
     lblWeb->setVisible(ownBrand);
     lblInfo->setText(m_item.Explain);
     setWindowTitle(m_item.Title);
@@ -251,8 +250,8 @@ void TInquiry::ReadInk()
     if (count < QLatin1Char('0') || count > QLatin1Char('9')) {
         // A conversion error, reported here: this runs from a timer and a button, and nothing
         // may be thrown through the event loop. A missing character reads as the empty text.
-        tq::ui::reportGeneralError(QStringLiteral("'%1' is not a valid integer")
-                                       .arg(count.isNull() ? QString() : QString(count)));
+        tq::ui::reportGeneralError(
+            QStringLiteral("'%1' is not a valid integer").arg(count.isNull() ? QString() : QString(count)));
         return;
     }
     const int nCleanings = count.unicode() - '0';

@@ -10,8 +10,12 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-namespace tq::link { class TUSBPrinterPort; }
-namespace tq::dialogs { class InkSetRoads; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
+namespace tq::dialogs {
+class InkSetRoads;
+}
 
 namespace tq {
 // What the next read asks for: 1 the page count, 2 the ink quantity.

@@ -59,12 +59,12 @@ constexpr int kMaxMagnitude = 0x7FFF;
 constexpr quint8 kNegativeHighByte = 0x80;
 
 // Reply positions (a page reply: six header bytes, then code, count and value per item).
-constexpr int kMinReply = 12;           // shorter replies are ignored
-constexpr int kTopOfFormAt = 8;         // two bytes
-constexpr int kLeftSpaceAt = 12;        // one byte
-constexpr int kCopyModeAt = 15;         // one byte
-constexpr int kBookletHeightAt = 18;    // two bytes
-constexpr int kMeasuredLengthAt = 8;    // two bytes
+constexpr int kMinReply = 12;        // shorter replies are ignored
+constexpr int kTopOfFormAt = 8;      // two bytes
+constexpr int kLeftSpaceAt = 12;     // one byte
+constexpr int kCopyModeAt = 15;      // one byte
+constexpr int kBookletHeightAt = 18; // two bytes
+constexpr int kMeasuredLengthAt = 8; // two bytes
 
 // A booklet height must be more than this many millimetres to be sent.
 constexpr double kMinBookletMm = 1.0;
@@ -85,7 +85,8 @@ QString wholeMillimetresText(int sixtieths)
 
 QString frame(const char* head, const QString& valueBytes)
 {
-    return tq::link::JoinInstructionText({QString::fromLatin1(head), valueBytes, QString::fromLatin1(instr::kInstructionTail)});
+    return tq::link::JoinInstructionText(
+        {QString::fromLatin1(head), valueBytes, QString::fromLatin1(instr::kInstructionTail)});
 }
 
 bool has(const QByteArray& reply, int at, int size)
@@ -200,8 +201,7 @@ void TfrmInvoiceType_SetGruop::FormCreate()
 
 void TfrmInvoiceType_SetGruop::LayoutLower()
 {
-    tq::dialogs::LayoutNoteAndButtons(m_parts, width(), kNoteTop, kNoteHeight, height() - kBottomHeight,
-                                      kBottomHeight);
+    tq::dialogs::LayoutNoteAndButtons(m_parts, width(), kNoteTop, kNoteHeight, height() - kBottomHeight, kBottomHeight);
 }
 
 void TfrmInvoiceType_SetGruop::resizeEvent(QResizeEvent* event)
@@ -299,8 +299,7 @@ void TfrmInvoiceType_SetGruop::btnDetectClick()
         waitDlg1 = nullptr;
     }
     QByteArray reply;
-    if (!WriteAndRead(QString::fromLatin1(instr::kReadMeasuredLength), reply)
-        || reply.size() < kMinReply)
+    if (!WriteAndRead(QString::fromLatin1(instr::kReadMeasuredLength), reply) || reply.size() < kMinReply)
         return;
     const int v = unsignedWordAt(reply, kMeasuredLengthAt);
     btnDetect->setToolTip(QString::number(v, 16));
@@ -332,7 +331,8 @@ void TfrmInvoiceType_SetGruop::btnSetClick()
         text << frame(instr::kSetLeftSpaceHead, tq::dialogs::ValueBytesText(kByte, left));
     const int copy = tq::dialogs::chosenRow(lst4);
     if (copy >= 0)
-        text << frame(instr::kSetCopyModeHead, tq::dialogs::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
+        text << frame(instr::kSetCopyModeHead,
+                      tq::dialogs::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
     text << QString::fromLatin1(instr::kSaveInstruction);
     // A failed write is not reported: the dialog closes either way.
     Write(tq::link::JoinInstructionText(text));

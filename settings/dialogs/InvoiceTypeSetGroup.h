@@ -17,7 +17,9 @@ class QPushButton;
 class QWidget;
 class TfrmWaiting;
 
-namespace tq::dialogs { class GroupRoads; }
+namespace tq::dialogs {
+class GroupRoads;
+}
 
 class TfrmInvoiceType_SetGruop : public QDialog {
     Q_OBJECT

@@ -20,8 +20,7 @@ void AfterNextPaint(QWidget* form, std::function<void()> then);
 
 // Each showing, not a window restored by the system, runs the form's FormShow once the window
 // is painted on the screen, so the printer work happens in front of it.
-template <typename Form>
-void FormShowAfterShowing(Form* form, const QShowEvent* event)
+template <typename Form> void FormShowAfterShowing(Form* form, const QShowEvent* event)
 {
     if (!event->spontaneous())
         AfterNextPaint(form, [form] { form->FormShow(); });

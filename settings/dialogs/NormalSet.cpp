@@ -109,8 +109,7 @@ void TNormalSet::btnSetClick()
     const int index = port.contains(QLatin1String("USB")) ? m_roads.FindUSBPrinterIndex(port) : -1;
     if (index < 0) {
         // No USB road: a raw job, whose outcome the printer cannot confirm.
-        if (m_roads.PrintRawJob(tq::g_strPrinterName, bytes,
-                                QString::fromLatin1(tq::link::kPrinterSettingJobName)))
+        if (m_roads.PrintRawJob(tq::g_strPrinterName, bytes, QString::fromLatin1(tq::link::kPrinterSettingJobName)))
             Hint(g_GlobalString.SetPrinterCantAffirm, MsgIcon::Information);
         else
             Hint(g_GlobalString.SetPrinterFailRetry, MsgIcon::Error);
@@ -142,8 +141,8 @@ bool TNormalSet::ReadBack(int iUSBPrinter, const QString& strInstruction)
     m_iPrinterItemValue.clear();
     QByteArray reply(kReplyRoom, '\0');
     int received = 0;
-    if (!m_roads.ReadBack(iUSBPrinter, strInstruction, tq::g_SchemeOptions->GlobalInfos().WriteReadDelay,
-                          reply, received)) {
+    if (!m_roads.ReadBack(iUSBPrinter, strInstruction, tq::g_SchemeOptions->GlobalInfos().WriteReadDelay, reply,
+                          received)) {
         tq::debug::line("從打印機的返回數據頭部找不到正確的指令，返回不正確！");
         return false;
     }

@@ -11,9 +11,13 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-namespace tq::link { class TUSBPrinterPort; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
 
-namespace tq::dialogs { class NormalSetRoads; }
+namespace tq::dialogs {
+class NormalSetRoads;
+}
 
 class TNormalSet : public QDialog {
     Q_OBJECT

@@ -13,8 +13,8 @@ class NormalSetRoads : public virtual PortRoad, public virtual PrinterDataRoad, 
 public:
     // One worker exchange that sends strWriteHex and reads at most reply's size bytes into
     // reply, handed back from its first 1B 1D 1E; nCount gets the bytes received.
-    virtual bool ReadBack(int iUSBPrinter, const QString& strWriteHex, quint32 dwTimeOutAdd,
-                          QByteArray& reply, int& nCount);
+    virtual bool ReadBack(int iUSBPrinter, const QString& strWriteHex, quint32 dwTimeOutAdd, QByteArray& reply,
+                          int& nCount);
 };
 
 // The program's roads.

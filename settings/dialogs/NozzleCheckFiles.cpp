@@ -33,8 +33,8 @@ QString NozzleCheckFolder()
     // The temporary folder is shared by every user here, so the folder carries the user's id:
     // a second user's nozzle check must not find the first user's folder in its way.
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return QString::fromStdString(tq::sys::tempFolder()) + program + QLatin1Char('-') +
-           QString::number(::getuid()) + QLatin1Char('/');
+    return QString::fromStdString(tq::sys::tempFolder()) + program + QLatin1Char('-') + QString::number(::getuid()) +
+           QLatin1Char('/');
 }
 
 QString WriteNozzleCheckFile(const QString& folder, const char* resourceName)

@@ -34,8 +34,8 @@ bool PortRoad::SessionWriteAndRead(const QString& strPrinterName, const QByteArr
 {
     reply = QByteArray(qsizetype(nReplyRoom), '\0');
     quint32 n = nReplyRoom;
-    const bool ok = tq::link::SessionWriteAndRead(strPrinterName, bytes.constData(), quint32(bytes.size()),
-                                                  n, reply.data());
+    const bool ok =
+        tq::link::SessionWriteAndRead(strPrinterName, bytes.constData(), quint32(bytes.size()), n, reply.data());
     reply.truncate(qsizetype(std::min(n, nReplyRoom)));
     return ok;
 }

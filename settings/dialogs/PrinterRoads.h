@@ -7,7 +7,9 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace tq::link { class TUSBPrinterPort; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
 
 namespace tq::dialogs {
 
@@ -23,12 +25,11 @@ public:
     virtual bool DoWriteUSBPrinter(const QByteArray& bytes, int iUSBPrinter);
     // Sends bytes through the session channel; reply gets at most nReplyRoom bytes (resized to
     // what came). True when the exchange succeeded.
-    virtual bool SessionWriteAndRead(const QString& strPrinterName, const QByteArray& bytes,
-                                     quint32 nReplyRoom, QByteArray& reply);
+    virtual bool SessionWriteAndRead(const QString& strPrinterName, const QByteArray& bytes, quint32 nReplyRoom,
+                                     QByteArray& reply);
     // The printer's status byte on the spooler port strPort, asked through port; false for a
     // port that is no USB port or a byte that cannot be read.
-    virtual bool GetPrinterStatusByte(tq::link::TUSBPrinterPort& port, const QString& strPort,
-                                      quint8& byStatus);
+    virtual bool GetPrinterStatusByte(tq::link::TUSBPrinterPort& port, const QString& strPort, quint8& byStatus);
 
     // Sends bytes through the session channel without asking for a reply.
     bool SendInstruction(const QString& strPrinterName, const QByteArray& bytes);

@@ -77,8 +77,8 @@ TFormSetGroupItem::TFormSetGroupItem(QWidget* parent, tq::dialogs::GroupRoads* r
     pnl3->setObjectName(QStringLiteral("pnl3"));
     pnl3->setGeometry(0, 0, kWidth, kPanelTops[1] + tq::dialogs::kItemPanelHeight + 8);
     for (int k = 0; k < kPanels; ++k) {
-        const tq::dialogs::ItemPanel panel = tq::dialogs::MakeItemPanel(
-            pnl3, k + 1, kPanelLefts[k % kPanelsPerRow], kPanelTops[k / kPanelsPerRow], true);
+        const tq::dialogs::ItemPanel panel = tq::dialogs::MakeItemPanel(pnl3, k + 1, kPanelLefts[k % kPanelsPerRow],
+                                                                        kPanelTops[k / kPanelsPerRow], true);
         panel.pnlItem->hide();
         pnlItem[k] = panel.pnlItem;
         lblName[k] = panel.lblName;

@@ -16,7 +16,9 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
-namespace tq::dialogs { class GroupRoads; }
+namespace tq::dialogs {
+class GroupRoads;
+}
 
 // Raised by SetParameters for a sub group that has no menu page.
 class ESubGroupOutOfIndex : public std::out_of_range {
@@ -37,8 +39,8 @@ public:
     // group (1 ... 64). Throws ESubGroupOutOfIndex ("SubGroup out of index: %d") otherwise.
     void SetParameters(const QString& strCaption, int iSubGroup);
 
-    quint8 m_pm = 0;   // menu page of the sub group: iSubGroup + 127
-    int m_iItems = 0;  // items of that page
+    quint8 m_pm = 0;  // menu page of the sub group: iSubGroup + 127
+    int m_iItems = 0; // items of that page
 
     QWidget* pnl3 = nullptr;
     std::array<QWidget*, kPanels> pnlItem{};

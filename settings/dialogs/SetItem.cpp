@@ -51,7 +51,7 @@ constexpr int kLongListHeight = 330;
 constexpr int kLongListTitles = 10;
 constexpr int kBitSetHeight = 320;
 constexpr int kGuidePictureHeight = 194; // the size of the guide's pictures, when one is missing
-constexpr int kButtonWidth = 74; // the nozzle check's three buttons fit side by side
+constexpr int kButtonWidth = 74;         // the nozzle check's three buttons fit side by side
 constexpr int kButtonHeight = 25;
 constexpr int kButtonTop = 8;
 constexpr quint32 kBitSetBytes = 3;
@@ -93,8 +93,8 @@ QFrame* makePanel(QWidget* parent, const char* name)
 
 bool isGuideVariant(const QString& v)
 {
-    return v == QLatin1String("Changebox") || v == QLatin1String("Changehead") ||
-           v == QLatin1String("ChangeboxA") || v == QLatin1String("ChangeheadA");
+    return v == QLatin1String("Changebox") || v == QLatin1String("Changehead") || v == QLatin1String("ChangeboxA") ||
+           v == QLatin1String("ChangeheadA");
 }
 
 } // namespace
@@ -577,7 +577,10 @@ void TfrmSetItem::btnSetClick()
     }
     if (bytes.size() > kMaxInstructionBytes) {
         tq::debug::line(QStringLiteral("【%1】set instruction of %2 bytes is longer than %3: %4")
-                            .arg(m_item.Title).arg(bytes.size()).arg(kMaxInstructionBytes).arg(text)
+                            .arg(m_item.Title)
+                            .arg(bytes.size())
+                            .arg(kMaxInstructionBytes)
+                            .arg(text)
                             .toStdString());
         Hint(g_GlobalString.SetPrinterFail, MsgIcon::Error);
         return;
@@ -589,8 +592,8 @@ void TfrmSetItem::RunSet(int sel, const QByteArray& bytes)
 {
     // No second instruction can start from this dialog while this one runs.
     const tq::dialogs::ExchangeGuard guard(m_bPrinterWork, {pnlBottom});
-    for (QWidget* w : {static_cast<QWidget*>(pnlTop), static_cast<QWidget*>(btnSet),
-                       static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(btnDefault)})
+    for (QWidget* w : {static_cast<QWidget*>(pnlTop), static_cast<QWidget*>(btnSet), static_cast<QWidget*>(btnCancel),
+                       static_cast<QWidget*>(btnDefault)})
         w->setEnabled(false);
 
     if (m_roads.SendInstruction(tq::g_strPrinterName, bytes)) {

@@ -19,18 +19,22 @@ class QPushButton;
 class QScrollArea;
 class TFormSetGroupItem;
 class TfrmInvoiceType_SetGruop;
-namespace tq::link { class TUSBPrinterPort; }
-namespace tq::dialogs { class SetItemRoads; }
+namespace tq::link {
+class TUSBPrinterPort;
+}
+namespace tq::dialogs {
+class SetItemRoads;
+}
 
 class TfrmSetItem : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 358;
     static constexpr int kDesignHeight = 235;
-    static constexpr int kPictureHeight = 390;   // dialog height in the picture presentation
+    static constexpr int kPictureHeight = 390; // dialog height in the picture presentation
     static constexpr int kMaxInstructionBytes = 66;
-    static constexpr int kTaskWaitMs = 100;      // a working time is counted in these rounds
-    static constexpr int kTimeDataChars = 50;    // 100 bytes of TimeData are read
+    static constexpr int kTaskWaitMs = 100;   // a working time is counted in these rounds
+    static constexpr int kTimeDataChars = 50; // 100 bytes of TimeData are read
 
     enum ShowMode { smRadio = 0, smList = 1, smPicture = 2 };
 

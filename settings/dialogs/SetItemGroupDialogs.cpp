@@ -12,8 +12,7 @@ namespace tq::dialogs {
 
 namespace {
 
-template <class Dialog>
-Dialog* instanceOrNew(Dialog* instance, std::unique_ptr<Dialog>& owned, QWidget* parent)
+template <class Dialog> Dialog* instanceOrNew(Dialog* instance, std::unique_ptr<Dialog>& owned, QWidget* parent)
 {
     if (instance)
         return instance;

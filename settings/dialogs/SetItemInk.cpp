@@ -28,8 +28,7 @@ namespace {
 
 bool confirmed(const QString& text)
 {
-    return messageBox(text, g_GlobalString.HintTitle, MsgIcon::Information, MsgButtons::OkCancel) ==
-           tq::ui::IdOk;
+    return messageBox(text, g_GlobalString.HintTitle, MsgIcon::Information, MsgButtons::OkCancel) == tq::ui::IdOk;
 }
 
 const tq::menu::TTagSections& sections()

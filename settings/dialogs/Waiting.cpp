@@ -34,8 +34,8 @@ bool isWorkingPrinter(const QString& printerName)
 } // namespace
 
 TfrmWaiting::TfrmWaiting(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("frmWaiting"));
     setCursor(Qt::WaitCursor);

@@ -11,7 +11,7 @@ class QTimer;
 class TfrmWaiting : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kDotInterval = 500;      // ms between two steps of the dots
+    static constexpr int kDotInterval = 500;       // ms between two steps of the dots
     static constexpr int kCloseInterval = 9000000; // ms until the window closes by itself
     static constexpr int kMaxDots = 6;
 

@@ -67,8 +67,8 @@ bool LoadGlobalStrings(const QString& resourceName, std::uint16_t langId, TGloba
     // The table is UTF-16, so the code page given here never applies; it is parsed from
     // memory rather than through a temporary file.
     const QByteArray bytes = ProgramResource(resourceName);
-    const auto texts = tq::profile::ProfileFile::parse(
-        std::string_view(bytes.constData(), std::size_t(bytes.size())), 1252);
+    const auto texts =
+        tq::profile::ProfileFile::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), 1252);
     FillGlobalStrings(texts, table);
     if (bytes.isEmpty()) {
         tq::debug::line(("Text resource " + resourceName + " is missing").toStdString());

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-namespace tq::profile { class ProfileFile; }
+namespace tq::profile {
+class ProfileFile;
+}
 
 // The prefix followed by the code of the chosen language ("." gives ".CN", ".EN", ...).
 QString LanguageSuffix(const QString& prefix);

@@ -3,10 +3,14 @@
 QString LanguageCode(TProgramLanguage language)
 {
     switch (language) {
-    case plCN: return QStringLiteral("CN");
-    case plCHT: return QStringLiteral("CHT");
-    case plJP: return QStringLiteral("JP");
-    case plEN: break;
+    case plCN:
+        return QStringLiteral("CN");
+    case plCHT:
+        return QStringLiteral("CHT");
+    case plJP:
+        return QStringLiteral("JP");
+    case plEN:
+        break;
     }
     return QStringLiteral("EN");
 }

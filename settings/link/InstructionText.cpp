@@ -78,9 +78,8 @@ QByteArray HexString2Bytes(const QString& text)
         const qsizetype at = 3 * i;
         const int b = at + 1 < text.size() ? hexPair(text[at], text[at + 1]) : -1;
         if (b < 0) {
-            throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal byte")
-                                    .arg(text.mid(at, 2))
-                                    .toStdString());
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid hexadecimal byte").arg(text.mid(at, 2)).toStdString());
         }
         out[i] = char(b);
     }
@@ -139,14 +138,13 @@ QString JoinInstructionText(std::initializer_list<QString> pieces)
     return JoinInstructionText(QStringList(pieces));
 }
 
-QString ComposeItemSetText(const QString& enter, const QString& setInstruction,
-                           const QString& valueBytes, const QString& tail, const QString& save)
+QString ComposeItemSetText(const QString& enter, const QString& setInstruction, const QString& valueBytes,
+                           const QString& tail, const QString& save)
 {
     return JoinInstructionText({enter, setInstruction, valueBytes, tail, save});
 }
 
-QString ComposeItemReadText(const QString& getValueClass, const QString& getInstruction,
-                            const QString& tail)
+QString ComposeItemReadText(const QString& getValueClass, const QString& getInstruction, const QString& tail)
 {
     return JoinInstructionText({getValueClass, QStringLiteral("01"), getInstruction, tail});
 }
@@ -164,8 +162,7 @@ int FindMem(const void* pSub, const void* pMem, int size1, int size2)
 
 int FindMem(const QByteArray& sub, const QByteArray& mem, int size2)
 {
-    return FindMem(sub.constData(), mem.constData(), int(sub.size()),
-                   std::min(size2, int(mem.size())));
+    return FindMem(sub.constData(), mem.constData(), int(sub.size()), std::min(size2, int(mem.size())));
 }
 
 } // namespace tq::link

@@ -54,11 +54,10 @@ QString JoinInstructionText(std::initializer_list<QString> pieces);
 QString JoinInstructionText(const QStringList& pieces);
 
 // Set text of one item: enter, the item's set head, the value bytes, tail, save.
-QString ComposeItemSetText(const QString& enter, const QString& setInstruction,
-                           const QString& valueBytes, const QString& tail, const QString& save);
+QString ComposeItemSetText(const QString& enter, const QString& setInstruction, const QString& valueBytes,
+                           const QString& tail, const QString& save);
 // Read text of one item: value-read head, "01", the item's id, tail.
-QString ComposeItemReadText(const QString& getValueClass, const QString& getInstruction,
-                            const QString& tail);
+QString ComposeItemReadText(const QString& getValueClass, const QString& getInstruction, const QString& tail);
 
 // Smallest offset i >= 0 at which the size1 bytes of pSub lie inside the first size2 bytes of
 // pMem; -1 when there is none (also for an empty pattern or a null pointer).

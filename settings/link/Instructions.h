@@ -26,10 +26,10 @@ inline constexpr char kSetItemHead[] = "1B 1D 1E 04";
 inline constexpr char kDirectSetHead[] = "1B 1D 1E 00";
 
 // Invoice paper parameters (sub group 64 dialog)
-inline constexpr char kSetTopOfFormHead[] = "1B 1D 1E 04 13";    // + lo hi, sign in bit 15
-inline constexpr char kSetBookletHeightHead[] = "1B 1D 1E 00 1A"; // + lo hi, 1/60 inch
-inline constexpr char kSetLeftSpaceHead[] = "1B 1D 1E 00 0B";     // + v, 1/10 inch
-inline constexpr char kSetCopyModeHead[] = "1B 1D 1E 00 10";      // + v, 7 automatic
+inline constexpr char kSetTopOfFormHead[] = "1B 1D 1E 04 13";                          // + lo hi, sign in bit 15
+inline constexpr char kSetBookletHeightHead[] = "1B 1D 1E 00 1A";                      // + lo hi, 1/60 inch
+inline constexpr char kSetLeftSpaceHead[] = "1B 1D 1E 00 0B";                          // + v, 1/10 inch
+inline constexpr char kSetCopyModeHead[] = "1B 1D 1E 00 10";                           // + v, 7 automatic
 inline constexpr char kReadInvoiceGroup4[] = "1B 1D 1E 05 03 04 4B 0A 0F 4D 1B 1D 1F"; // with booklet height
 inline constexpr char kReadInvoiceGroup3[] = "1B 1D 1E 05 03 03 4B 0A 0F 1B 1D 1F";    // without booklet height
 inline constexpr char kStartLengthDetect[] = "1B 1D 1E 00 1B 00 00 1B 1D 1F"; // automatic page-length detection
@@ -45,12 +45,14 @@ inline constexpr char kMenuContainerMagic[] = "51 58 01 00"; // "QX", version 1
 inline constexpr char kInkTaskHead[] = "1B 1D 1E 10";
 inline constexpr char kHeadClean[] = "1B 1D 1E 10 01 1B 1D 1F";
 inline constexpr char kDeepClean[] = "1B 1D 1E 10 02 1B 1D 1F";
-inline constexpr char kHeadChangeStart[] = "1B 1D 1E 11 13 00 1B 1D 1F 1B 1D 1E 10 03 1B 1D 1F"; // mode frame 00, then code 03
+inline constexpr char kHeadChangeStart[] =
+    "1B 1D 1E 11 13 00 1B 1D 1F 1B 1D 1E 10 03 1B 1D 1F"; // mode frame 00, then code 03
 inline constexpr char kInkBoxChange[] = "1B 1D 1E 10 05 1B 1D 1F";
 inline constexpr char kRollerClean[] = "1B 1D 1E 10 06 1B 1D 1F";
 inline constexpr char kChangeFinished[] = "1B 1D 1E 10 07 1B 1D 1F";
 inline constexpr char kChangeAbort[] = "1B 1D 1E 10 08 1B 1D 1F";
-inline constexpr char kHeadChangeAbort[] = "1B 1D 1E 10 08 1B 1D 1F 1B 1D 1E 11 13 01 1B 1D 1F"; // code 08, then mode frame 01
+inline constexpr char kHeadChangeAbort[] =
+    "1B 1D 1E 10 08 1B 1D 1F 1B 1D 1E 11 13 01 1B 1D 1F";  // code 08, then mode frame 01
 inline constexpr char kModeFrameHead[] = "1B 1D 1E 11 13"; // + flag + tail
 
 // Print-head alignment, pp = print quality
@@ -61,7 +63,7 @@ inline constexpr char kPrintAlignmentHead[] = "1B 1D 1E 10 10 01"; // + pp + tai
 inline constexpr char kReadAlignmentHead[] = "1B 1D 1E 12 02 01";  // + pp + tail; one byte at offset 7
 
 // Ink drying time, units of 10 ms
-inline constexpr char kSetDryTimeHead[] = "1B 1D 1E 11 1D";          // + ll hh + tail
+inline constexpr char kSetDryTimeHead[] = "1B 1D 1E 11 1D";            // + ll hh + tail
 inline constexpr char kDryTimeCommit[] = "1B 1D 1E 10 00 01 1B 1D 1F"; // follows the set frame
 inline constexpr char kReadDryTime[] = "1B 1D 1E 12 09 1B 1D 1F";      // two bytes at offset 5
 

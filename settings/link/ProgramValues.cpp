@@ -1,6 +1,5 @@
 #include "link/ProgramValues.h"
 
-
 namespace tq {
 
 QString g_strPrinterName;

@@ -48,9 +48,8 @@ std::string stateFilePath()
 qint32 StoredReadCount()
 {
     const std::string stateFile = stateFilePath();
-    return stateFile.empty()
-        ? 0
-        : static_cast<qint32>(tq::profile::readProfileInt(stateFile, kStateSection, kCountKey, 0));
+    return stateFile.empty() ? 0
+                             : static_cast<qint32>(tq::profile::readProfileInt(stateFile, kStateSection, kCountKey, 0));
 }
 
 bool StoredLastReadOk()
@@ -59,16 +58,18 @@ bool StoredLastReadOk()
     return !stateFile.empty() && tq::profile::readProfileInt(stateFile, kStateSection, kLastKey, 0) != 0;
 }
 
-TRWPrinter::TRWPrinter(TReadPolicy policy) : m_ReadPolicy(policy) {}
+TRWPrinter::TRWPrinter(TReadPolicy policy)
+    : m_ReadPolicy(policy)
+{
+}
 
 TRWPrinter::~TRWPrinter()
 {
     wait();
 }
 
-void TRWPrinter::SetParameters(qint32 iUSBPrinter, const QString& strWriteHex, bool bReadData,
-                               qint32 iTimeOut, qint32 iLeastByte, bool bResetFirst,
-                               quint32 dwReadWait, quint32 dwReadData)
+void TRWPrinter::SetParameters(qint32 iUSBPrinter, const QString& strWriteHex, bool bReadData, qint32 iTimeOut,
+                               qint32 iLeastByte, bool bResetFirst, quint32 dwReadWait, quint32 dwReadData)
 {
     m_iUSBPrinter = iUSBPrinter;
     m_strWriteHex = strWriteHex;

@@ -28,9 +28,8 @@ public:
     explicit TRWPrinter(TReadPolicy policy = {});
     ~TRWPrinter() override;
 
-    void SetParameters(qint32 iUSBPrinter, const QString& strWriteHex, bool bReadData,
-                       qint32 iTimeOut, qint32 iLeastByte, bool bResetFirst, quint32 dwReadWait,
-                       quint32 dwReadData);
+    void SetParameters(qint32 iUSBPrinter, const QString& strWriteHex, bool bReadData, qint32 iTimeOut,
+                       qint32 iLeastByte, bool bResetFirst, quint32 dwReadWait, quint32 dwReadData);
 
     // Binds the port library on the calling thread (so a missing library reaches the caller
     // as ETqprwLoadError) and starts the thread.

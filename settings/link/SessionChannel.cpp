@@ -17,10 +17,10 @@ namespace {
 namespace sp = tq::spooler;
 
 // Session block fields (little-endian).
-constexpr std::size_t kBlockSizeOffset = 0;  // 65536
-constexpr std::size_t kCountOffset = 4;      // instruction bytes
-constexpr std::size_t kReplyOffset = 8;      // in: reply room; out: reply length
-constexpr std::size_t kNameOffset = 64;      // printer name, UTF-16, zero-terminated
+constexpr std::size_t kBlockSizeOffset = 0; // 65536
+constexpr std::size_t kCountOffset = 4;     // instruction bytes
+constexpr std::size_t kReplyOffset = 8;     // in: reply room; out: reply length
+constexpr std::size_t kNameOffset = 64;     // printer name, UTF-16, zero-terminated
 constexpr std::size_t kNameBytes = 64;
 
 constexpr char kTimeDataValue[] = "TimeData";
@@ -58,8 +58,7 @@ QString SessionBlockName(quint32 sessionId)
     return QStringLiteral("Session\\%1\\TQPRW_APP1").arg(sessionId);
 }
 
-bool SessionWriteAndRead(const QString& strPrinterName, const void* pBytes, quint32 n,
-                         quint32& nReply, void* pReply)
+bool SessionWriteAndRead(const QString& strPrinterName, const void* pBytes, quint32 n, quint32& nReply, void* pReply)
 {
     const quint32 room = std::min(nReply, kSessionDataRoom);
     nReply = 0;
@@ -100,8 +99,8 @@ bool ReadTimeData(const QString& strPrinterName, void* buffer, quint32& size)
         return false;
     std::uint32_t type = 0;
     std::uint32_t needed = 0;
-    const std::uint32_t rc = sp::getPrinterData(
-        printer.get(), kTimeDataValue, &type, std::span(static_cast<std::uint8_t*>(buffer), size), &needed);
+    const std::uint32_t rc = sp::getPrinterData(printer.get(), kTimeDataValue, &type,
+                                                std::span(static_cast<std::uint8_t*>(buffer), size), &needed);
     size = needed;
     return rc == sp::ERROR_SUCCESS;
 }
@@ -123,8 +122,8 @@ bool WriteTimeData(const QString& strPrinterName, const QString& text, quint32 n
         return false;
     const auto* utf16 = reinterpret_cast<const std::uint8_t*>(text.utf16());
     const quint32 count = std::min<quint32>(nBytes, static_cast<quint32>(text.size()) * 2);
-    return sp::setPrinterData(printer.get(), kTimeDataValue, sp::REG_SZ,
-                              std::span<const std::uint8_t>(utf16, count)) == sp::ERROR_SUCCESS;
+    return sp::setPrinterData(printer.get(), kTimeDataValue, sp::REG_SZ, std::span<const std::uint8_t>(utf16, count)) ==
+           sp::ERROR_SUCCESS;
 }
 
 } // namespace tq::link

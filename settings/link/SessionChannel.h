@@ -22,8 +22,7 @@ QString SessionBlockName(quint32 sessionId);
 // may be the same buffer (the reply replaces the instruction). True when the port component
 // reported a successful exchange. False, with nReply 0, when the printer cannot be opened
 // with full access, the block cannot be made, or n does not fit the block.
-bool SessionWriteAndRead(const QString& strPrinterName, const void* pBytes, quint32 n,
-                         quint32& nReply, void* pReply);
+bool SessionWriteAndRead(const QString& strPrinterName, const void* pBytes, quint32 n, quint32& nReply, void* pReply);
 
 // "TimeData": UTF-16 text without terminator, "yyyy/mm/dd hh:nn:ss c". ReadTimeData copies it
 // into buffer (size in: room; out: the value's size); true when the value was read.

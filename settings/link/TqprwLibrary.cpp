@@ -12,8 +12,7 @@ namespace tq::link {
 
 namespace {
 
-template <typename Fn>
-bool bind(void* module, const char* name, Fn& fn)
+template <typename Fn> bool bind(void* module, const char* name, Fn& fn)
 {
     fn = reinterpret_cast<Fn>(::dlsym(module, name));
     return fn != nullptr;
@@ -46,13 +45,12 @@ std::unique_ptr<TqprwLibrary> TqprwLibrary::Load(const QStringList& candidates)
         std::unique_ptr<TqprwLibrary> library(new TqprwLibrary);
         library->m_hModule = module;
         library->m_strFileName = candidate;
-        if (bind(module, "USBPrintRefresh", library->USBPrintRefresh)
-            && bind(module, "GetUSBPrintFileName", library->GetUSBPrintFileName)
-            && bind(module, "GetUSBHWID", library->GetUSBHWID)
-            && bind(module, "OpenPrinterUSBPort", library->OpenPrinterUSBPort)
-            && bind(module, "WritePort", library->WritePort)
-            && bind(module, "ReadPort", library->ReadPort)
-            && bind(module, "CloseUSBPort", library->CloseUSBPort))
+        if (bind(module, "USBPrintRefresh", library->USBPrintRefresh) &&
+            bind(module, "GetUSBPrintFileName", library->GetUSBPrintFileName) &&
+            bind(module, "GetUSBHWID", library->GetUSBHWID) &&
+            bind(module, "OpenPrinterUSBPort", library->OpenPrinterUSBPort) &&
+            bind(module, "WritePort", library->WritePort) && bind(module, "ReadPort", library->ReadPort) &&
+            bind(module, "CloseUSBPort", library->CloseUSBPort))
             return library;
         failures += QStringLiteral("\n%1: %2").arg(candidate, QString::fromLocal8Bit(::dlerror()));
     }

@@ -84,8 +84,8 @@ bool DoWriteUSBPrinter(const QByteArray& bytes, int iUSBPrinter)
     if (handle == tqprw::kOpenFailed)
         return false;
     const int count = static_cast<int>(bytes.size());
-    const int written = lib.WritePort(handle, reinterpret_cast<const unsigned char*>(bytes.constData()), count,
-                                      kUsbWriteTimeoutMs);
+    const int written =
+        lib.WritePort(handle, reinterpret_cast<const unsigned char*>(bytes.constData()), count, kUsbWriteTimeoutMs);
     lib.CloseUSBPort(handle);
     return written == count;
 }

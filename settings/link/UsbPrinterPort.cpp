@@ -28,7 +28,10 @@ EStringListError::EStringListError(int index)
 {
 }
 
-EPrinterNotFound::EPrinterNotFound() : std::runtime_error(kPrinterNotFoundText) {}
+EPrinterNotFound::EPrinterNotFound()
+    : std::runtime_error(kPrinterNotFoundText)
+{
+}
 
 QString DeviceIdValue(const QString& strDeviceId, const QString& strKey)
 {
@@ -44,8 +47,8 @@ QString DeviceIdValue(const QString& strDeviceId, const QString& strKey)
 QString SerialOfDevicePath(const QString& strPath)
 {
     // Skips the "#" after "usb" (the fourth character); the "vid_...&pid_..." part follows.
-    constexpr qsizetype kFirstSearch = 9;     // the 10th character, 0-based
-    constexpr qsizetype kSecondDistance = 3;  // from the first "#", 1-based a + 3
+    constexpr qsizetype kFirstSearch = 9;    // the 10th character, 0-based
+    constexpr qsizetype kSecondDistance = 3; // from the first "#", 1-based a + 3
     const qsizetype a = strPath.indexOf(QLatin1Char('#'), kFirstSearch);
     if (a < 0)
         return {};
@@ -198,8 +201,8 @@ qint32 TUSBPrinterPort::ReadOverlapped(void* pBuf, qint32 nCount)
         tq::device::setLastError(tq::device::kErrorSuccess);
         return 0;
     }
-    return static_cast<qint32>(tq::device::readDevice(m_hCurrentFile, pBuf,
-                                                      static_cast<std::size_t>(nCount), m_iWaitTime));
+    return static_cast<qint32>(
+        tq::device::readDevice(m_hCurrentFile, pBuf, static_cast<std::size_t>(nCount), m_iWaitTime));
 }
 
 qint32 TUSBPrinterPort::WriteOverlapped(const void* pBuf, qint32 nCount)
@@ -210,8 +213,8 @@ qint32 TUSBPrinterPort::WriteOverlapped(const void* pBuf, qint32 nCount)
     qint32 total = 0;
     for (qint32 offset = 0; offset < nCount; offset += kWriteChunk) {
         const qint32 chunk = std::min(kWriteChunk, nCount - offset);
-        total += static_cast<qint32>(tq::device::writeDevice(
-            m_hCurrentFile, bytes + offset, static_cast<std::size_t>(chunk), m_iWaitTime));
+        total += static_cast<qint32>(
+            tq::device::writeDevice(m_hCurrentFile, bytes + offset, static_cast<std::size_t>(chunk), m_iWaitTime));
         if (tq::device::lastError() != tq::device::kErrorSuccess)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kChunkPauseMs));

@@ -13,7 +13,10 @@ namespace tq::link {
 // "Assertion failure": a read or write without an open port.
 class EAssertionFailed : public std::logic_error {
 public:
-    EAssertionFailed() : std::logic_error("Assertion failure") {}
+    EAssertionFailed()
+        : std::logic_error("Assertion failure")
+    {
+    }
 };
 
 // A port index outside the lists.

@@ -45,7 +45,9 @@ inline std::unique_ptr<WaitingIndicator> showWaitingIndicator(int closeAfterMs =
 class ScopedWaitingIndicatorFactory {
 public:
     explicit ScopedWaitingIndicatorFactory(WaitingIndicatorFactory factory)
-        : m_previous(std::exchange(waitingIndicatorFactory(), std::move(factory))) {}
+        : m_previous(std::exchange(waitingIndicatorFactory(), std::move(factory)))
+    {
+    }
     ~ScopedWaitingIndicatorFactory() { waitingIndicatorFactory() = std::move(m_previous); }
     ScopedWaitingIndicatorFactory(const ScopedWaitingIndicatorFactory&) = delete;
     ScopedWaitingIndicatorFactory& operator=(const ScopedWaitingIndicatorFactory&) = delete;

@@ -232,9 +232,7 @@ std::optional<QByteArray> MenuDataFromReplies(const QByteArray& first, const Rea
             if (data.isEmpty()) {
                 debugLine(QStringLiteral("<2>取得文件長度後沒有取得數據文件！"));
             } else {
-                debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2")
-                              .arg(length)
-                              .arg(ContainerBytes(data)));
+                debugLine(QStringLiteral("<2>文件長度不對：應為%1，實際%2").arg(length).arg(ContainerBytes(data)));
             }
             return std::nullopt;
         }

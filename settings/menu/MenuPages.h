@@ -6,15 +6,15 @@
 namespace tq::menu {
 
 inline constexpr quint8 kPageAdvance = 0;
-inline constexpr quint8 kPageBaseStart = 1;     // start mode 1
+inline constexpr quint8 kPageBaseStart = 1; // start mode 1
 inline constexpr quint8 kPageMaintenance = 99;
-inline constexpr quint8 kPageBase = 100;        // main window
-inline constexpr quint8 kPageBaseValues = 101;  // values file
+inline constexpr quint8 kPageBase = 100;       // main window
+inline constexpr quint8 kPageBaseValues = 101; // values file
 inline constexpr quint8 kPageSubGroup1 = 128;
 inline constexpr quint8 kPageSubGroup2 = 129;
 inline constexpr quint8 kPageSubGroup64 = 191;
 inline constexpr int kSubGroupPageBase = 127;
-inline constexpr int kIndexItemCount = 192;     // index items 0 ... 191
+inline constexpr int kIndexItemCount = 192; // index items 0 ... 191
 
 // A page request carries its item count in one byte.
 inline constexpr int kMaxPageItems = 255;

@@ -29,7 +29,10 @@ constexpr char kGlobalSection[] = "GlobalSettings";
 class SectionReader {
 public:
     SectionReader(const ProfileFile& ini, std::string section)
-        : m_ini(ini), m_section(std::move(section)) {}
+        : m_ini(ini)
+        , m_section(std::move(section))
+    {
+    }
 
     QString str(const QString& key, const char* def = "") const
     {
@@ -74,7 +77,9 @@ int clampItemCount(qint64 n, const char* section)
         return 0;
     if (n > kMaxPageItems) {
         tq::link::debugLine(QStringLiteral("%1: ItemCount %2 is more than %3 items, only %3 are read")
-                                .arg(QString::fromLatin1(section)).arg(n).arg(kMaxPageItems));
+                                .arg(QString::fromLatin1(section))
+                                .arg(n)
+                                .arg(kMaxPageItems));
         return kMaxPageItems;
     }
     return int(n);
@@ -112,8 +117,7 @@ void TSchemeOptions2::LoadDriverSettings(const ProfileFile* Ini)
     s.EnterInstruction = g.str(QStringLiteral("EnterInstruction"), defaults::kEnterInstruction);
     s.SaveInstruction = g.str(QStringLiteral("SaveInstruction"), defaults::kSaveInstruction);
     s.InstructionTail = g.str(QStringLiteral("InstructionTail"), defaults::kInstructionTail);
-    s.InstructionGetValueClass =
-        g.str(QStringLiteral("GetInstructionClass"), defaults::kGetInstructionClass);
+    s.InstructionGetValueClass = g.str(QStringLiteral("GetInstructionClass"), defaults::kGetInstructionClass);
     s.AffirmReadDisable = g.boolean("AffirmReadDisable", false);
     s.ReadOnLastFail = g.int32("ReadOnLastFail", defaults::kReadOnLastFail);
     s.TimeOutItem = g.int32("TimeOutItem", defaults::kTimeOutItem);
@@ -135,8 +139,8 @@ void TSchemeOptions2::LoadDriverSettings(const ProfileFile* Ini)
     s.WebAddress = g.str(QStringLiteral("WebAddress"), defaults::kWebAddress);
     s.LenBM = g.int32("LenBM", defaults::kLenBM);
     s.LenLock = g.int32("LenLock", defaults::kLenLock);
-    s.ReturnPrefix = tq::link::HexString2AnsiString(
-        g.str(QStringLiteral("ReturnPrefix"), defaults::kReturnPrefix), false);
+    s.ReturnPrefix =
+        tq::link::HexString2AnsiString(g.str(QStringLiteral("ReturnPrefix"), defaults::kReturnPrefix), false);
 
     ReadIndexItem(*Ini, "BaseItemME", kPageBase);
 }
@@ -152,8 +156,7 @@ void TSchemeOptions2::LoadSettings(const ProfileFile* Ini)
 
     for (const TMenuPageSections& page : kMenuPages) {
         ArrSettingItems& items = *PageItems(page.page);
-        const int n = clampItemCount(Ini->readInteger(page.countSection, "ItemCount", 0),
-                                     page.countSection);
+        const int n = clampItemCount(Ini->readInteger(page.countSection, "ItemCount", 0), page.countSection);
         items.resize(n);
         for (int k = 1; k <= n; ++k)
             ReadItem(*Ini, itemSection(page.itemPrefix, k), page.readsExplain, items[k - 1]);
@@ -196,15 +199,22 @@ void TSchemeOptions2::ReadItem(const ProfileFile& ini, const QString& section, b
 ArrSettingItems* TSchemeOptions2::PageItems(quint8 page)
 {
     switch (page) {
-    case kPageAdvance: return &m_AdvanceItems;
+    case kPageAdvance:
+        return &m_AdvanceItems;
     case kPageBaseStart:
     case kPageBase:
-    case kPageBaseValues: return &m_BaseItems;
-    case kPageMaintenance: return &m_Maintenance;
-    case kPageSubGroup1: return &m_CustomItems;
-    case kPageSubGroup2: return &m_CustomItems2;
-    case kPageSubGroup64: return &m_CustomItems64;
-    default: return nullptr;
+    case kPageBaseValues:
+        return &m_BaseItems;
+    case kPageMaintenance:
+        return &m_Maintenance;
+    case kPageSubGroup1:
+        return &m_CustomItems;
+    case kPageSubGroup2:
+        return &m_CustomItems2;
+    case kPageSubGroup64:
+        return &m_CustomItems64;
+    default:
+        return nullptr;
     }
 }
 

@@ -14,8 +14,12 @@
 #include <array>
 #include <memory>
 
-namespace tq::profile { class ProfileFile; }
-namespace tq::link { struct TReadPolicy; }
+namespace tq::profile {
+class ProfileFile;
+}
+namespace tq::link {
+struct TReadPolicy;
+}
 
 namespace tq::menu {
 
@@ -33,8 +37,8 @@ public:
 
     // Loading. A missing file loads nothing and reports nothing. A serial rule without a
     // readable bound throws EConvertError, which ends the loading.
-    void LoadFromFile(const QString& FileName);     // driver's settings file
-    void LoadPrinterMenu(const QString& FileName);  // menu file
+    void LoadFromFile(const QString& FileName);    // driver's settings file
+    void LoadPrinterMenu(const QString& FileName); // menu file
     void LoadDriverSettings(const tq::profile::ProfileFile* Ini);
     void LoadSettings(const tq::profile::ProfileFile* Ini);
 
@@ -67,17 +71,17 @@ public:
     // out: the bytes handed over into pReadBuf (highest index iHigh), from the first 1B 1D 1E
     // on with bFromHeader. dwTimeOutAdd is added to TimeOutPage (1500 ms in the no-read-back
     // mode instead). True when the exchange succeeded.
-    bool DoWriteAndReadPrinter(qint32 iUSBPrinter, const QString& strWriteHex, void* pReadBuf,
-                               qint32 iHigh, qint32& nCount, bool bReadData, bool bResetFirst,
-                               quint32 dwTimeOutAdd, bool bFromHeader);
+    bool DoWriteAndReadPrinter(qint32 iUSBPrinter, const QString& strWriteHex, void* pReadBuf, qint32 iHigh,
+                               qint32& nCount, bool bReadData, bool bResetFirst, quint32 dwTimeOutAdd,
+                               bool bFromHeader);
     // The same for a spooler printer: false without an exchange unless it is online on a USB port.
-    bool DoWriteAndReadPrinter(const QString& strPrinterName, const QString& strWriteHex,
-                               void* pReadBuf, qint32 iHigh, qint32& nCount, bool bReadData,
-                               bool bResetFirst, quint32 dwTimeOutAdd, bool bFromHeader);
+    bool DoWriteAndReadPrinter(const QString& strPrinterName, const QString& strWriteHex, void* pReadBuf, qint32 iHigh,
+                               qint32& nCount, bool bReadData, bool bResetFirst, quint32 dwTimeOutAdd,
+                               bool bFromHeader);
     // Ready-made buffers for g_strPrinterName; an offline printer gets the PrinterNotFound box.
     bool WritePrinter(const void* pBufWrite, qint32 nBufWrite);
-    bool WriteAndReadPrinter(const void* pBufWrite, qint32 nBufWrite, void* pReadBuf, qint32 iHigh,
-                             qint32& nCount, bool bFromHeader);
+    bool WriteAndReadPrinter(const void* pBufWrite, qint32 nBufWrite, void* pReadBuf, qint32 iHigh, qint32& nCount,
+                             bool bFromHeader);
 
     // Request texts: the page's items in one read, or one item.
     QString PageRequestText(quint8 page) const;

@@ -111,12 +111,11 @@ bool TSchemeOptions2::DoWriteAndReadPrinter(qint32 iUSBPrinter, const QString& s
                                             quint32 dwTimeOutAdd, bool bFromHeader)
 {
     debugLine(QStringLiteral("DoWriteAndReadPrinter ++"));
-    const qint32 timeOut = m_Sections.AffirmReadDisable
-        ? qint32(kNoReadBackTimeOutMs)
-        : m_Sections.TimeOutPage + qint32(dwTimeOutAdd);
+    const qint32 timeOut =
+        m_Sections.AffirmReadDisable ? qint32(kNoReadBackTimeOutMs) : m_Sections.TimeOutPage + qint32(dwTimeOutAdd);
     tq::link::TRWPrinter worker(ReadPolicy());
-    worker.SetParameters(iUSBPrinter, strWriteHex, bReadData, timeOut, 0, bResetFirst,
-                         m_Sections.SleepBeforeRead, quint32(std::max(nCount, 0)));
+    worker.SetParameters(iUSBPrinter, strWriteHex, bReadData, timeOut, 0, bResetFirst, m_Sections.SleepBeforeRead,
+                         quint32(std::max(nCount, 0)));
     worker.Start();
     ProcessMessages();
     while (!worker.wait(kWaitSliceMs))
@@ -129,9 +128,9 @@ bool TSchemeOptions2::DoWriteAndReadPrinter(qint32 iUSBPrinter, const QString& s
     return result;
 }
 
-bool TSchemeOptions2::DoWriteAndReadPrinter(const QString& strPrinterName, const QString& strWriteHex,
-                                            void* pReadBuf, qint32 iHigh, qint32& nCount, bool bReadData,
-                                            bool bResetFirst, quint32 dwTimeOutAdd, bool bFromHeader)
+bool TSchemeOptions2::DoWriteAndReadPrinter(const QString& strPrinterName, const QString& strWriteHex, void* pReadBuf,
+                                            qint32 iHigh, qint32& nCount, bool bReadData, bool bResetFirst,
+                                            quint32 dwTimeOutAdd, bool bFromHeader)
 {
     QString port;
     if (!tq::link::IsOnlineUsbPrinter(strPrinterName, &port))
@@ -141,8 +140,8 @@ bool TSchemeOptions2::DoWriteAndReadPrinter(const QString& strPrinterName, const
         debugLine(QStringLiteral("DoWriteAndReadPrinter: %1 is not listed by the USB port library").arg(port));
         return false;
     }
-    return DoWriteAndReadPrinter(index, strWriteHex, pReadBuf, iHigh, nCount, bReadData, bResetFirst,
-                                 dwTimeOutAdd, bFromHeader);
+    return DoWriteAndReadPrinter(index, strWriteHex, pReadBuf, iHigh, nCount, bReadData, bResetFirst, dwTimeOutAdd,
+                                 bFromHeader);
 }
 
 bool TSchemeOptions2::WritePrinter(const void* pBufWrite, qint32 nBufWrite)
@@ -277,8 +276,7 @@ bool TSchemeOptions2::GetItemValueFromPrinter(qint32& iPrinterItemValue)
     const int n = tq::link::HexString2Bytes(ItemRequestText(g_iMenuPage, g_iItemIndex), buffer);
     buffer.resize(std::max<qsizetype>(buffer.size(), kItemReplyRoom));
     quint32 replyLength = kItemReplyRoom;
-    if (!tq::link::SessionWriteAndRead(g_strPrinterName, buffer.constData(), quint32(n), replyLength,
-                                       buffer.data()))
+    if (!tq::link::SessionWriteAndRead(g_strPrinterName, buffer.constData(), quint32(n), replyLength, buffer.data()))
         return false;
     if (replyLength < quint32(kItemReplyMinimum)) {
         debugLine(QStringLiteral("GetItemValueFromPrinter: the reply has only %1 bytes").arg(replyLength));

@@ -17,21 +17,21 @@ struct TTagItemRuleValues {
 
 struct TSettingItem {
     qint32 TaskIndex = 0;
-    QString Name;           // identifier; "Ink_Inquiry", "Ink_Dry", "NormalSet" open special dialogs
-    QString GetInstruction; // the item's id in instruction text ("4E")
-    QString SetInstruction; // head of the item's set frame ("1B 1D 1E 04 22")
-    QString Icon;           // picture resource; "Ink..." marks a maintenance action
+    QString Name;               // identifier; "Ink_Inquiry", "Ink_Dry", "NormalSet" open special dialogs
+    QString GetInstruction;     // the item's id in instruction text ("4E")
+    QString SetInstruction;     // head of the item's set frame ("1B 1D 1E 04 22")
+    QString Icon;               // picture resource; "Ink..." marks a maintenance action
     quint32 nParameterByte = 0; // value bytes: 1, 2, or 3 (a set of 24 option bits)
-    QString RuleType;       // "ENUM", "SERIAL" (any case) or empty
-    QString RuleString;     // rule text in the chosen language
+    QString RuleType;           // "ENUM", "SERIAL" (any case) or empty
+    QString RuleString;         // rule text in the chosen language
     QString Title;
     QString Note;
-    QString Explain;        // long explanation; read for maintenance items only
+    QString Explain; // long explanation; read for maintenance items only
     qint32 ValueDefault = 0;
     qint32 ValueCurrent = 0;
     quint32 nRuleValueCount = 0;
     TTagItemRuleValues RuleValues;
-    qint32 iSubGroup = 0;   // sub group that setting this item opens (0 none)
+    qint32 iSubGroup = 0; // sub group that setting this item opens (0 none)
 };
 
 using ArrSettingItems = QList<TSettingItem>;

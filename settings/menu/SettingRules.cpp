@@ -96,7 +96,9 @@ void parseEnumRule(TSettingItem& item, const QStringList& entries)
     const qsizetype count = std::min<qsizetype>(entries.size(), kMaxRuleValues);
     if (count < entries.size())
         tq::link::debugLine(QStringLiteral("Rule of \"%1\": %2 values, only the first %3 are kept")
-                                .arg(item.Title).arg(entries.size()).arg(count));
+                                .arg(item.Title)
+                                .arg(entries.size())
+                                .arg(count));
     item.nRuleValueCount = quint32(count);
     item.RuleValues.RuleValue = QList<qint32>(count, 0);
     item.RuleValues.RuleTitle = QStringList(count, QString());
@@ -107,8 +109,7 @@ void parseEnumRule(TSettingItem& item, const QStringList& entries)
         if (const auto v = toInt32(name)) {
             item.RuleValues.RuleValue[i] = *v;
         } else {
-            showRuleError(QStringLiteral("while parseing Enum rule\"%1\"(%2)Exception !")
-                              .arg(item.Title).arg(i));
+            showRuleError(QStringLiteral("while parseing Enum rule\"%1\"(%2)Exception !").arg(item.Title).arg(i));
         }
         item.RuleValues.RuleTitle[i] = title;
     }
@@ -130,10 +131,9 @@ qint32 requiredInt(const TSettingItem& item, const QStringList& entries, const c
     const auto text = entryValue(entries, QString::fromLatin1(name));
     const auto v = text ? toInt32(*text) : std::nullopt;
     if (!v) {
-        throw tq::EConvertError(
-            QStringLiteral("'%1' is not a valid integer value (%2 of the serial rule of \"%3\")")
-                .arg(text.value_or(QString()), QString::fromLatin1(name), item.Title)
-                .toStdString());
+        throw tq::EConvertError(QStringLiteral("'%1' is not a valid integer value (%2 of the serial rule of \"%3\")")
+                                    .arg(text.value_or(QString()), QString::fromLatin1(name), item.Title)
+                                    .toStdString());
     }
     return *v;
 }
@@ -165,7 +165,9 @@ void parseSerialRule(TSettingItem& item, const QStringList& rawEntries)
     qint64 count = (maxV - minV + step) / step;
     if (count > kMaxRuleValues) {
         tq::link::debugLine(QStringLiteral("Rule of \"%1\": %2 values, only the first %3 are kept")
-                                .arg(item.Title).arg(count).arg(kMaxRuleValues));
+                                .arg(item.Title)
+                                .arg(count)
+                                .arg(kMaxRuleValues));
         count = kMaxRuleValues;
     }
     item.nRuleValueCount = quint32(count);

@@ -12,25 +12,25 @@
 namespace tq::menu {
 
 struct TTagSections {
-    qint32 MenuVersion = 0;          // 0: items in the settings file, 1: menu from the printer
+    qint32 MenuVersion = 0; // 0: items in the settings file, 1: menu from the printer
     QString PrinterName;
     quint32 nSectionCount = 0;
-    QList<TSettingSection> Section;  // never filled
+    QList<TSettingSection> Section; // never filled
     QString InstructionTail;
     QString EnterInstruction;
     QString SaveInstruction;
     QString InstructionGetValueClass; // key "GetInstructionClass"
-    bool AffirmReadDisable = false;  // no-read-back mode
+    bool AffirmReadDisable = false;   // no-read-back mode
     qint32 ReadOnLastFail = 0;
     qint32 TimeOutItem = 0;
-    qint32 TimeOutPage = 0;          // ms, base read time-out of a worker exchange
-    QByteArray ReturnPrefix;         // bytes that open a value-read reply
+    qint32 TimeOutPage = 0;  // ms, base read time-out of a worker exchange
+    QByteArray ReturnPrefix; // bytes that open a value-read reply
     quint32 WriteReadDelay = 0;
     quint32 ReadMenuDelay = 0;
     quint32 SleepBeforeRead = 0;
     bool ClearBeforeReadMenu = false;
     bool MultiReadRetry = false;
-    quint32 CleanSleeptime = 0;      // tenths of a second
+    quint32 CleanSleeptime = 0; // tenths of a second
     quint32 DeepcleanSleeptime = 0;
     quint32 NewPrinterSleeptime = 0;
     quint32 RollercleanTime = 0;
@@ -40,8 +40,8 @@ struct TTagSections {
     QDateTime LastDeepcleantime;
     QString DriverVersion;
     QString WebAddress;
-    qint32 LenBM = 0;                // mm after a black mark
-    qint32 LenLock = 0;              // mm from a black mark to the tear position
+    qint32 LenBM = 0;   // mm after a black mark
+    qint32 LenLock = 0; // mm from a black mark to the tear position
 };
 
 // Defaults for keys missing from "GlobalSettings".

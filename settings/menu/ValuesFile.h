@@ -19,8 +19,7 @@ QString ShortValueTitle(const QString& title);
 QString ValuesTimeLine(const QDateTime& time);
 // "index = " + strCurrentValue + title; an empty title for an item without a value gives
 // "index = " alone, so callers pass a null title for those.
-QString ValuesItemLine(int index, const QString& strCurrentValue, const QString& shortTitle,
-                       bool hasValue);
+QString ValuesItemLine(int index, const QString& strCurrentValue, const QString& shortTitle, bool hasValue);
 
 // Writes the lines, each ended by CR LF, in the code page (0: the system language's), replacing
 // the file atomically. False when the file cannot be written.

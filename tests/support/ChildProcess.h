@@ -58,7 +58,10 @@ inline std::vector<char*> argvOf(std::vector<std::string>& args)
 // variable without a value is removed), files for its standard output and error, and the
 // folder it runs in (empty: the test's own).
 struct Command {
-    explicit Command(std::vector<std::string> arguments) : args(std::move(arguments)) {}
+    explicit Command(std::vector<std::string> arguments)
+        : args(std::move(arguments))
+    {
+    }
 
     Command& set(std::string name, std::string value)
     {

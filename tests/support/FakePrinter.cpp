@@ -24,15 +24,15 @@ void sendAll(int fd, std::string_view bytes)
 
 } // namespace
 
-FakePrinter::FakePrinter(std::string socketPath) : m_path(std::move(socketPath))
+FakePrinter::FakePrinter(std::string socketPath)
+    : m_path(std::move(socketPath))
 {
     ::unlink(m_path.c_str());
     m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listenFd, 8) != 0)
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listenFd, 8) != 0)
         throw std::runtime_error("cannot listen on " + m_path);
     m_stopFd = ::eventfd(0, EFD_CLOEXEC);
     m_thread = std::thread([this] { run(); });

@@ -37,7 +37,7 @@ public:
     // Sends bytes to every connected host (to the next one when none is connected).
     void push(std::string_view bytes);
 
-    std::vector<std::string> writes() const;  // payloads of the write frames, in order
+    std::vector<std::string> writes() const; // payloads of the write frames, in order
     int connections() const { return m_connections; }
     int openConnections() const { return m_openConnections; }
 

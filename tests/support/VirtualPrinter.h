@@ -24,17 +24,26 @@ inline std::string modelFile(const std::string& name)
 class VirtualPrinterProcess {
 public:
     // name: the socket's file name inside folder; extra: options and faults.
-    VirtualPrinterProcess(const std::string& folder, const std::string& name,
-                          std::vector<std::string> extra = {})
+    VirtualPrinterProcess(const std::string& folder, const std::string& name, std::vector<std::string> extra = {})
         : m_socket(folder + "/" + name)
     {
         const std::string work = folder + "/" + name + ".d";
         std::filesystem::create_directories(work + "/state");
         std::filesystem::create_directories(work + "/out");
         m_out = work + "/out";
-        std::vector<std::string> args{binFolder() + "/tq-vprinter", "--socket", m_socket, "--model", "ZT-560",
-                                      "--settings", modelFile("ZT-560_Menu.Dat"),
-                                      "--state", work + "/state", "--out", m_out, "--tenth-ms", "1"};
+        std::vector<std::string> args{binFolder() + "/tq-vprinter",
+                                      "--socket",
+                                      m_socket,
+                                      "--model",
+                                      "ZT-560",
+                                      "--settings",
+                                      modelFile("ZT-560_Menu.Dat"),
+                                      "--state",
+                                      work + "/state",
+                                      "--out",
+                                      m_out,
+                                      "--tenth-ms",
+                                      "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::vector<char*> argv = argvOf(args);
         m_pid = ::fork();

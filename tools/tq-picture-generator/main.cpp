@@ -104,8 +104,7 @@ void arrow(QPainter& p, QPointF from, QPointF to, qreal size, bool both = false)
         arrowHead(p, from, angle + 180.0, size);
 }
 
-void text(QPainter& p, const QRectF& r, const QString& s, int pixelSize, bool bold = true,
-          QColor color = Qt::white)
+void text(QPainter& p, const QRectF& r, const QString& s, int pixelSize, bool bold = true, QColor color = Qt::white)
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixelSize);
@@ -705,8 +704,7 @@ QHash<QString, GuideDrawing> guidePictures()
 }
 
 // Action pictures: the item's icon, large, beside the printer with the part concerned marked.
-GuideDrawing actionPicture(const QString& icon, const Family& family, Part part,
-                           const QHash<QString, Pictogram>& icons)
+GuideDrawing actionPicture(const QString& icon, const Family& family, Part part, const QHash<QString, Pictogram>& icons)
 {
     return [=](QPainter& p) {
         guideBackground(p);
@@ -777,8 +775,8 @@ int main(int argc, char** argv)
 
     const auto icons = iconPictograms();
     const auto guides = guidePictures();
-    const QHash<QString, qreal> levels{{"ink_full", 1.0}, {"ink_ample", 0.72}, {"ink_half", 0.5},
-                                       {"ink_few", 0.22}, {"ink_no", 0.0}};
+    const QHash<QString, qreal> levels{
+        {"ink_full", 1.0}, {"ink_ample", 0.72}, {"ink_half", 0.5}, {"ink_few", 0.22}, {"ink_no", 0.0}};
     const QHash<QString, std::pair<QString, Part>> actions{
         {"img_clean", {"Ink_Clean", Part::Head}},
         {"img_deepclean", {"Ink_Deepclean", Part::Head}},
@@ -806,16 +804,21 @@ int main(int argc, char** argv)
         const QString key = name.toLower();
         // Each picture at its size and at twice its size for screens of device pixel ratio 2.
         for (const int scale : kScales) {
-            const QString file = name + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + QStringLiteral(".png");
+            const QString file =
+                name + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + QStringLiteral(".png");
             QImage image;
             if (icons.contains(key)) {
-                image = render(kIconWidth, kIconHeight, [&](QPainter& p) {
-                    drawTile(p, familyOf(key));
-                    icons[key](p);
-                }, scale);
+                image = render(
+                    kIconWidth, kIconHeight,
+                    [&](QPainter& p) {
+                        drawTile(p, familyOf(key));
+                        icons[key](p);
+                    },
+                    scale);
             } else if (levels.contains(key)) {
-                image = render(kIconWidth, kIconHeight,
-                               [&](QPainter& p) { drawInkLevel(p, levels[key], key == "ink_no"); }, scale);
+                image = render(
+                    kIconWidth, kIconHeight, [&](QPainter& p) { drawInkLevel(p, levels[key], key == "ink_no"); },
+                    scale);
             } else if (guides.contains(key)) {
                 image = render(kGuideWidth, kGuideHeight, guides[key], scale);
             } else if (actions.contains(key)) {

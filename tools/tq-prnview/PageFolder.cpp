@@ -11,7 +11,8 @@ namespace tq::prnview {
 namespace {
 
 // A name PagePath gives: "page-", three or more digits, ".png".
-bool isPageName(const std::string& name) {
+bool isPageName(const std::string& name)
+{
     constexpr std::string_view head = "page-", tail = ".png";
     if (name.size() < head.size() + 3 + tail.size() || name.compare(0, head.size(), head) != 0 ||
         name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
@@ -24,7 +25,8 @@ bool isPageName(const std::string& name) {
 
 } // namespace
 
-bool PageFolder::Prepare(std::string& error) const {
+bool PageFolder::Prepare(std::string& error) const
+{
     std::error_code ec;
     std::filesystem::create_directories(m_dir, ec);
     if (ec || !std::filesystem::is_directory(m_dir, ec)) {
@@ -47,13 +49,15 @@ bool PageFolder::Prepare(std::string& error) const {
     return true;
 }
 
-std::string PageFolder::PagePath(std::uint32_t n) const {
+std::string PageFolder::PagePath(std::uint32_t n) const
+{
     char name[32];
     std::snprintf(name, sizeof name, "page-%03u.png", unsigned(n));
     return (std::filesystem::path(m_dir) / name).string();
 }
 
-bool PageFolder::addPage(const vprinter::PageImage& page) {
+bool PageFolder::addPage(const vprinter::PageImage& page)
+{
     if (!vprinter::writePng(PagePath(m_written + 1), page))
         return false;
     ++m_written;

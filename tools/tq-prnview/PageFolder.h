@@ -9,7 +9,10 @@ namespace tq::prnview {
 
 class PageFolder final : public vprinter::PageSink {
 public:
-    explicit PageFolder(std::string dir) : m_dir(std::move(dir)) {}
+    explicit PageFolder(std::string dir)
+        : m_dir(std::move(dir))
+    {
+    }
 
     // Creates the folder when it is missing and removes the pages an earlier run left there
     // (files named as PagePath names them; nothing else); false when it cannot.

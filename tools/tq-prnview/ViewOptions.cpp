@@ -2,20 +2,27 @@
 
 namespace tq::prnview {
 
-std::string ShortUsage() { return "usage: tq-prnview FILE [-o DIR] [--list]\n"; }
-
-std::string Usage() {
-    return ShortUsage() +
-           "  FILE        head-pass or DCRASTER printer stream, - for standard input\n"
-           "  -o DIR      write the printed pages as DIR/page-NNN.png (replacing the pages of an\n"
-           "              earlier run there; other files are left alone)\n"
-           "  --list      print one line per command\n"
-           "  -h, --help  --version\n";
+std::string ShortUsage()
+{
+    return "usage: tq-prnview FILE [-o DIR] [--list]\n";
 }
 
-std::string Version() { return std::string("tq-prnview ") + TQ_VERSION + "\n"; }
+std::string Usage()
+{
+    return ShortUsage() + "  FILE        head-pass or DCRASTER printer stream, - for standard input\n"
+                          "  -o DIR      write the printed pages as DIR/page-NNN.png (replacing the pages of an\n"
+                          "              earlier run there; other files are left alone)\n"
+                          "  --list      print one line per command\n"
+                          "  -h, --help  --version\n";
+}
 
-std::optional<ViewOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+std::string Version()
+{
+    return std::string("tq-prnview ") + TQ_VERSION + "\n";
+}
+
+std::optional<ViewOptions> ParseArguments(const std::vector<std::string>& args, std::string& error)
+{
     ViewOptions o;
     bool haveInput = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

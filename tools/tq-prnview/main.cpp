@@ -18,7 +18,8 @@ using tq::vprinter::EngineRegistry;
 using tq::vprinter::PrintEngine;
 
 // The whole stream; false with error set to why there is none to read.
-bool ReadStream(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+bool ReadStream(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error)
+{
     if (path == "-") {
         std::cin >> std::noskipws;
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -48,7 +49,8 @@ bool ReadStream(const std::string& path, std::vector<std::uint8_t>& bytes, std::
 }
 
 // Lists the commands on standard output; false when the stream has faults.
-bool ListCommands(PrintEngine& engine, const std::vector<std::uint8_t>& job) {
+bool ListCommands(PrintEngine& engine, const std::vector<std::uint8_t>& job)
+{
     int lines = 0;
     const int result = engine.list(job, [&](std::string_view line) {
         std::cout << line << '\n';
@@ -63,7 +65,8 @@ bool ListCommands(PrintEngine& engine, const std::vector<std::uint8_t>& job) {
 }
 
 // Writes the pages; false when the stream has faults or a page could not be written.
-bool WritePages(PrintEngine& engine, const std::vector<std::uint8_t>& job, const std::string& dir) {
+bool WritePages(PrintEngine& engine, const std::vector<std::uint8_t>& job, const std::string& dir)
+{
     tq::prnview::PageFolder folder(dir);
     std::string error;
     if (!folder.Prepare(error)) {
@@ -79,7 +82,8 @@ bool WritePages(PrintEngine& engine, const std::vector<std::uint8_t>& job, const
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string error;
     const auto options = tq::prnview::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

@@ -9,7 +9,7 @@ namespace tq::queue {
 
 // Exit statuses.
 constexpr int kDone = 0;
-constexpr int kFailed = 1;     // an unknown printer or job, or jobs that still wait after a retry
+constexpr int kFailed = 1; // an unknown printer or job, or jobs that still wait after a retry
 constexpr int kBadArguments = 2;
 
 // Runs the command line (without the program name); what it tells goes to out, failures to err.

@@ -17,46 +17,59 @@ constexpr mode_t kLogMode = 0600;
 
 std::string g_logPath;
 
-void appendLine(const std::string& line) {
+void appendLine(const std::string& line)
+{
     // Opened for each line: a run without messages leaves no file.
     const int fd = ::open(g_logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLogMode);
-    if (fd < 0) return;  // nowhere to write: the message is dropped, never put on stderr
+    if (fd < 0)
+        return; // nowhere to write: the message is dropped, never put on stderr
     const ssize_t written = ::write(fd, line.data(), line.size());
-    (void)written;  // a log line that does not fit is lost, and the job goes on
+    (void)written; // a log line that does not fit is lost, and the job goes on
     ::close(fd);
 }
 
-void DLL_CALLCONV logMessage(FREE_IMAGE_FORMAT format, const char* message) {
+void DLL_CALLCONV logMessage(FREE_IMAGE_FORMAT format, const char* message)
+{
     const char* name = FreeImage_GetFormatFromFIF(format);
     appendLine(std::string("FreeImage ") + (name ? name : "-") + ": " + (message ? message : "") + "\n");
 }
 
 // FreeImage reads TIFF files through libtiff, whose own handlers print to stderr (a line for
 // each private tag of a TIFF); they are taken over here.
-void logTiff(const char* kind, const char* module, const char* format, va_list args) {
+void logTiff(const char* kind, const char* module, const char* format, va_list args)
+{
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
     appendLine(std::string("libtiff ") + kind + ": " + (module ? std::string(module) + ": " : "") + text + "\n");
 }
 
-void logTiffWarning(const char* module, const char* format, va_list args) { logTiff("warning", module, format, args); }
-void logTiffError(const char* module, const char* format, va_list args) { logTiff("error", module, format, args); }
+void logTiffWarning(const char* module, const char* format, va_list args)
+{
+    logTiff("warning", module, format, args);
+}
+void logTiffError(const char* module, const char* format, va_list args)
+{
+    logTiff("error", module, format, args);
+}
 
 } // namespace
 
-std::string ImageLogPath() {
+std::string ImageLogPath()
+{
     for (const char* name : {"TMP", "TMPDIR"}) {
         const char* value = std::getenv(name);
         if (value && *value) {
             std::string folder(value);
-            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            while (folder.size() > 1 && folder.back() == '/')
+                folder.pop_back();
             return folder + "/" + kLogName;
         }
     }
     return std::string("/tmp/") + kLogName;
 }
 
-void LogImageMessagesTo(const std::string& path) {
+void LogImageMessagesTo(const std::string& path)
+{
     g_logPath = path;
     FreeImage_SetOutputMessage(logMessage);
     TIFFSetWarningHandler(logTiffWarning);

@@ -27,18 +27,23 @@ struct FileBytes {
 
 // Why a file gives no bytes to decode: missing, a folder, empty or not readable; empty when it
 // can be read.
-std::string unreadableReason(const std::string& path) {
+std::string unreadableReason(const std::string& path)
+{
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
-    if (status.type() == std::filesystem::file_type::directory) return "is a folder, not an image file";
-    if (ec) return "cannot be read (" + ec.message() + ")";
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "is a folder, not an image file";
+    if (ec)
+        return "cannot be read (" + ec.message() + ")";
     if (status.type() == std::filesystem::file_type::regular && std::filesystem::file_size(path, ec) == 0 && !ec)
         return "is empty";
     return {};
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         reason = std::string("cannot be read (") + std::strerror(errno) + ")";
@@ -48,23 +53,28 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     try {
         std::error_code ec;
         const auto size = std::filesystem::file_size(path, ec);
-        if (!ec) bytes.reserve(size);
+        if (!ec)
+            bytes.reserve(size);
         std::uint8_t chunk[1 << 16];
         std::size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
         ok = !std::ferror(file);
     } catch (const std::bad_alloc&) {
-        ok = false;  // a file larger than memory
+        ok = false; // a file larger than memory
     } catch (const std::length_error&) {
         ok = false;
     }
     std::fclose(file);
-    if (!ok) reason = "cannot be read";
-    else if (bytes.empty()) ok = false, reason = "is empty";  // a pipe or device that gave nothing
+    if (!ok)
+        reason = "cannot be read";
+    else if (bytes.empty())
+        ok = false, reason = "is empty"; // a pipe or device that gave nothing
     return ok;
 }
 
-unsigned DLL_CALLCONV readBytes(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+unsigned DLL_CALLCONV readBytes(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
     auto* file = static_cast<FileBytes*>(handle);
     const std::size_t left = file->bytes.size() - file->position;
     if (size == 1 && count == 1 && left > 0) {
@@ -72,26 +82,38 @@ unsigned DLL_CALLCONV readBytes(void* buffer, unsigned size, unsigned count, fi_
         return 1;
     }
     const std::size_t items = size == 0 ? 0 : std::min<std::size_t>(count, left / size);
-    if (items == 0) return 0;  // nothing left: the buffer may be empty and have no storage
+    if (items == 0)
+        return 0; // nothing left: the buffer may be empty and have no storage
     std::memcpy(buffer, file->bytes.data() + file->position, items * size);
     file->position += items * size;
     return unsigned(items);
 }
 
-unsigned DLL_CALLCONV writeNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+unsigned DLL_CALLCONV writeNothing(void*, unsigned, unsigned, fi_handle)
+{
+    return 0;
+}
 
-int DLL_CALLCONV seekBytes(fi_handle handle, long offset, int origin) {
+int DLL_CALLCONV seekBytes(fi_handle handle, long offset, int origin)
+{
     auto* file = static_cast<FileBytes*>(handle);
     const long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? long(file->position) : long(file->bytes.size());
     const long target = base + offset;
-    if (target < 0 || std::size_t(target) > file->bytes.size()) return -1;
+    if (target < 0 || std::size_t(target) > file->bytes.size())
+        return -1;
     file->position = std::size_t(target);
     return 0;
 }
 
-long DLL_CALLCONV tellBytes(fi_handle handle) { return long(static_cast<FileBytes*>(handle)->position); }
+long DLL_CALLCONV tellBytes(fi_handle handle)
+{
+    return long(static_cast<FileBytes*>(handle)->position);
+}
 
-FreeImageIO memoryReader() { return FreeImageIO{readBytes, writeNothing, seekBytes, tellBytes}; }
+FreeImageIO memoryReader()
+{
+    return FreeImageIO{readBytes, writeNothing, seekBytes, tellBytes};
+}
 
 // PNG chunks: length (4 bytes, big-endian, at most 2^31 - 1), type (4), data, CRC (4).
 constexpr long kPngSignatureBytes = 8;
@@ -101,20 +123,24 @@ constexpr std::uint32_t kPngMaxChunkLength = 0x7FFFFFFF;
 // Whether every chunk of a PNG file lies within the file. The decoder allocates what a chunk's
 // length says before it reads the chunk, so a file of a few bytes could otherwise have it ask
 // for gigabytes.
-bool pngChunksWithinFile(const std::string& path) {
+bool pngChunksWithinFile(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(path, ec);
     bool ok = !ec && std::fseek(file, kPngSignatureBytes, SEEK_SET) == 0;
     std::uint64_t at = kPngSignatureBytes;
     while (ok && at < size) {
         std::uint8_t frame[8];
-        if (std::fread(frame, 1, sizeof frame, file) != sizeof frame) break;  // the decoder tells a cut file
-        const std::uint32_t length = std::uint32_t(frame[0]) << 24 | std::uint32_t(frame[1]) << 16 |
-                                     std::uint32_t(frame[2]) << 8 | frame[3];
+        if (std::fread(frame, 1, sizeof frame, file) != sizeof frame)
+            break; // the decoder tells a cut file
+        const std::uint32_t length =
+            std::uint32_t(frame[0]) << 24 | std::uint32_t(frame[1]) << 16 | std::uint32_t(frame[2]) << 8 | frame[3];
         ok = length <= kPngMaxChunkLength && at + kPngChunkFrameBytes + length <= size;
-        if (std::memcmp(frame + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(frame + 4, "IEND", 4) == 0)
+            break;
         at += kPngChunkFrameBytes + length;
         ok = ok && std::fseek(file, long(at), SEEK_SET) == 0;
     }
@@ -124,7 +150,8 @@ bool pngChunksWithinFile(const std::string& path) {
 
 } // namespace
 
-bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string& error) {
+bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string& error)
+{
     std::string reason = unreadableReason(path);
     // The file is opened again when its page comes: what a pipe gave once would be gone.
     std::error_code ec;
@@ -139,7 +166,8 @@ bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string&
         } else {
             got = std::fread(head, 1, sizeof head, file);
             std::fclose(file);
-            if (got == 0) reason = "is empty";
+            if (got == 0)
+                reason = "is empty";
         }
     }
     if (!reason.empty()) {
@@ -148,26 +176,31 @@ bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string&
     }
     if (LooksLikePnm(head, got)) {
         PnmReader reader;
-        if (!reader.Open(path, error)) return false;
+        if (!reader.Open(path, error))
+            return false;
         header = {reader.Header().width, reader.Header().height, true};
         return true;
     }
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
     const bool knownByContent = format != FIF_UNKNOWN;
-    if (!knownByContent) format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (!knownByContent)
+        format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
         error = path + ": not an image FreeImage can read";
         return false;
     }
     const char* name = FreeImage_GetFormatFromFIF(format);
-    const std::string damaged = path + ": cannot be decoded as " + (name ? name : "an image") + " (damaged or cut short)";
+    const std::string damaged =
+        path + ": cannot be decoded as " + (name ? name : "an image") + " (damaged or cut short)";
     if (format == FIF_GIF) {
         // The logical screen: bytes 6 to 9 after "GIF87a" or "GIF89a".
-        if (got < 10) return error = damaged, false;
+        if (got < 10)
+            return error = damaged, false;
         header = {std::uint32_t(head[6] | head[7] << 8), std::uint32_t(head[8] | head[9] << 8), false};
         return true;
     }
-    if (format == FIF_PNG && knownByContent && !pngChunksWithinFile(path)) return error = damaged, false;
+    if (format == FIF_PNG && knownByContent && !pngChunksWithinFile(path))
+        return error = damaged, false;
     if (!FreeImage_FIFSupportsNoPixels(format)) {
         error = path + ": " + (name ? name : "this") +
                 " images cannot be sized before they are decoded; convert it to PNG or PNM";
@@ -183,9 +216,13 @@ bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string&
     return true;
 }
 
-void ImagePage::Unload::operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+void ImagePage::Unload::operator()(FIBITMAP* bitmap) const
+{
+    FreeImage_Unload(bitmap);
+}
 
-bool ImagePage::Load(const std::string& path, std::string& error) {
+bool ImagePage::Load(const std::string& path, std::string& error)
+{
     FileBytes file;
     std::string reason = unreadableReason(path);
     if (!reason.empty() || !readWholeFile(path, file.bytes, reason)) {
@@ -196,7 +233,8 @@ bool ImagePage::Load(const std::string& path, std::string& error) {
     FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &file, int(file.bytes.size()));
     file.position = 0;
     const bool knownByContent = format != FIF_UNKNOWN;
-    if (!knownByContent) format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (!knownByContent)
+        format = FreeImage_GetFIFFromFilename(path.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
         error = path + ": not an image FreeImage can read";
         return false;
@@ -206,11 +244,12 @@ bool ImagePage::Load(const std::string& path, std::string& error) {
         // Content of a known format that does not decode is a damaged file; content of no known
         // format (tried by the file's name) is no image at all.
         const char* name = FreeImage_GetFormatFromFIF(format);
-        error = knownByContent ? path + ": cannot be decoded as " + (name ? name : "an image") + " (damaged or cut short)"
-                               : path + ": not an image FreeImage can read";
+        error = knownByContent
+                    ? path + ": cannot be decoded as " + (name ? name : "an image") + " (damaged or cut short)"
+                    : path + ": not an image FreeImage can read";
         return false;
     }
-    file.bytes = {};  // the decoded image alone from here on
+    file.bytes = {}; // the decoded image alone from here on
     loaded.reset(ToStandardBitmap(loaded.release()));
     if (!loaded) {
         error = path + ": pixel type not supported";
@@ -229,20 +268,33 @@ bool ImagePage::Load(const std::string& path, std::string& error) {
     return true;
 }
 
-FIBITMAP* ImagePage::ToStandardBitmap(FIBITMAP* image) {
-    if (!image) return nullptr;
+FIBITMAP* ImagePage::ToStandardBitmap(FIBITMAP* image)
+{
+    if (!image)
+        return nullptr;
     FIBITMAP* converted = nullptr;
     switch (FreeImage_GetImageType(image)) {
-    case FIT_BITMAP: return image;
+    case FIT_BITMAP:
+        return image;
     // 16-bit grey and colour keep their high bytes; alpha stays for the flattening.
-    case FIT_UINT16: converted = FreeImage_ConvertTo8Bits(image); break;
-    case FIT_RGB16: converted = FreeImage_ConvertTo24Bits(image); break;
-    case FIT_RGBA16: converted = FreeImage_ConvertTo32Bits(image); break;
+    case FIT_UINT16:
+        converted = FreeImage_ConvertTo8Bits(image);
+        break;
+    case FIT_RGB16:
+        converted = FreeImage_ConvertTo24Bits(image);
+        break;
+    case FIT_RGBA16:
+        converted = FreeImage_ConvertTo32Bits(image);
+        break;
     // High dynamic range colour: tone-mapped to ordinary pixels.
     case FIT_RGBF:
-    case FIT_RGBAF: converted = FreeImage_ToneMapping(image, FITMO_DRAGO03, 0, 0); break;
+    case FIT_RGBAF:
+        converted = FreeImage_ToneMapping(image, FITMO_DRAGO03, 0, 0);
+        break;
     // Other single-channel types: scaled linearly to 8 bits.
-    default: converted = FreeImage_ConvertToStandardType(image, TRUE); break;
+    default:
+        converted = FreeImage_ConvertToStandardType(image, TRUE);
+        break;
     }
     FreeImage_Unload(image);
     return converted;
@@ -251,48 +303,58 @@ FIBITMAP* ImagePage::ToStandardBitmap(FIBITMAP* image) {
 namespace {
 
 // A 32-bit image whose alpha bytes are all zero has no alpha channel, only padding.
-bool allAlphaZero(FIBITMAP* image) {
+bool allAlphaZero(FIBITMAP* image)
+{
     const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
     for (unsigned y = 0; y < height; ++y) {
         const BYTE* row = FreeImage_GetScanLine(image, int(y));
         for (unsigned x = 0; x < width; ++x)
-            if (row[x * 4 + FI_RGBA_ALPHA] != 0) return false;
+            if (row[x * 4 + FI_RGBA_ALPHA] != 0)
+                return false;
     }
     return true;
 }
 
 } // namespace
 
-FIBITMAP* ImagePage::FlattenOnPaper(FIBITMAP* image) {
+FIBITMAP* ImagePage::FlattenOnPaper(FIBITMAP* image)
+{
     // Transparent parts are paper: an image with alpha is laid on white, not on black.
     const bool padded = FreeImage_GetBPP(image) == 32 && allAlphaZero(image);
     if (FreeImage_IsTransparent(image) && !padded) {
         RGBQUAD white{255, 255, 255, 0};
         FIBITMAP* rgba = FreeImage_GetBPP(image) == 32 ? nullptr : FreeImage_ConvertTo32Bits(image);
         FIBITMAP* flat = FreeImage_Composite(rgba ? rgba : image, FALSE, &white, nullptr);
-        if (rgba) FreeImage_Unload(rgba);
-        if (flat) return flat;
+        if (rgba)
+            FreeImage_Unload(rgba);
+        if (flat)
+            return flat;
     }
     return FreeImage_ConvertTo24Bits(image);
 }
 
-bool ImagePage::FitTo(std::uint32_t width, std::uint32_t height) {
-    if (!m_bitmap || width == 0 || height == 0) return false;
+bool ImagePage::FitTo(std::uint32_t width, std::uint32_t height)
+{
+    if (!m_bitmap || width == 0 || height == 0)
+        return false;
     const double sx = double(width) / FreeImage_GetWidth(m_bitmap.get());
     const double sy = double(height) / FreeImage_GetHeight(m_bitmap.get());
     const double s = std::min(sx, sy);
     const int w = std::max(1, int(std::lround(FreeImage_GetWidth(m_bitmap.get()) * s)));
     const int h = std::max(1, int(std::lround(FreeImage_GetHeight(m_bitmap.get()) * s)));
-    FIBITMAP* scaled = FreeImage_Rescale(m_bitmap.get(), std::min(w, int(width)), std::min(h, int(height)),
-                                         FILTER_BILINEAR);
-    if (!scaled) return false;
+    FIBITMAP* scaled =
+        FreeImage_Rescale(m_bitmap.get(), std::min(w, int(width)), std::min(h, int(height)), FILTER_BILINEAR);
+    if (!scaled)
+        return false;
     m_bitmap.reset(scaled);
     return true;
 }
 
-engine::HostImage ImagePage::Rows() const {
+engine::HostImage ImagePage::Rows() const
+{
     engine::HostImage image;
-    if (!m_bitmap) return image;
+    if (!m_bitmap)
+        return image;
     image.width = FreeImage_GetWidth(m_bitmap.get());
     image.height = FreeImage_GetHeight(m_bitmap.get());
     // FreeImage keeps the bottom row first; walk its rows backwards.

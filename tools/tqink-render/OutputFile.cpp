@@ -13,16 +13,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;  // as any new file, less the user's umask
+constexpr mode_t kNewFileMode = 0666; // as any new file, less the user's umask
 constexpr int kNameTries = 100;
 
-std::string lastError() { return std::strerror(errno); }
+std::string lastError()
+{
+    return std::strerror(errno);
+}
 
 } // namespace
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile()
+{
+    Discard();
+}
 
-bool OutputFile::Open(const std::string& path, std::string& error) {
+bool OutputFile::Open(const std::string& path, std::string& error)
+{
     m_path = path;
     if (path == "-") {
         m_file = stdout;
@@ -38,26 +45,28 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         // A device or a pipe: written in place, as the printer or reader on it expects.
         m_file = std::fopen(path.c_str(), "wb");
-        if (!m_file) error = "-o: cannot write " + path + " (" + lastError() + ")";
+        if (!m_file)
+            error = "-o: cannot write " + path + " (" + lastError() + ")";
         return m_file != nullptr;
     }
     // A link to a file is followed, so that the link stays and the file it names is replaced.
-    const fs::path target = fs::is_symlink(fs::symlink_status(path, ec)) && fs::exists(status)
-                                ? fs::canonical(path, ec)
-                                : fs::path(path);
+    const fs::path target =
+        fs::is_symlink(fs::symlink_status(path, ec)) && fs::exists(status) ? fs::canonical(path, ec) : fs::path(path);
     return OpenBeside(ec ? path : target.string(), error);
 }
 
-bool OutputFile::OpenBeside(const std::string& target, std::string& error) {
+bool OutputFile::OpenBeside(const std::string& target, std::string& error)
+{
     const fs::path dest(target);
     const fs::path folder = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
     std::random_device random;
     int fd = -1;
     for (int i = 0; fd < 0 && i < kNameTries; ++i) {
-        m_temporary = (folder / ("." + dest.filename().string() + "." + std::to_string(random() % 1000000) + ".part"))
-                         .string();
+        m_temporary =
+            (folder / ("." + dest.filename().string() + "." + std::to_string(random() % 1000000) + ".part")).string();
         fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
     if (fd < 0) {
         error = "-o: cannot write beside " + target + " (" + lastError() + ")";
@@ -66,7 +75,8 @@ bool OutputFile::OpenBeside(const std::string& target, std::string& error) {
     }
     // A replaced file keeps its permissions.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(target.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         ::close(fd);
@@ -79,8 +89,10 @@ bool OutputFile::OpenBeside(const std::string& target, std::string& error) {
     return true;
 }
 
-bool OutputFile::Commit(std::string& error) {
-    if (!m_file) return error = "-o: nothing was written", false;
+bool OutputFile::Commit(std::string& error)
+{
+    if (!m_file)
+        return error = "-o: nothing was written", false;
     const bool closed = m_toStdout ? std::fflush(m_file) == 0 : std::fclose(m_file) == 0;
     m_file = nullptr;
     if (!closed) {
@@ -88,7 +100,8 @@ bool OutputFile::Commit(std::string& error) {
         Discard();
         return false;
     }
-    if (m_temporary.empty()) return true;
+    if (m_temporary.empty())
+        return true;
     if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
         error = "cannot put the stream in place of " + m_path + " (" + lastError() + ")";
         Discard();
@@ -98,13 +111,17 @@ bool OutputFile::Commit(std::string& error) {
     return true;
 }
 
-void OutputFile::Discard() {
+void OutputFile::Discard()
+{
     if (m_file) {
-        if (m_toStdout) std::fflush(m_file);
-        else std::fclose(m_file);
+        if (m_toStdout)
+            std::fflush(m_file);
+        else
+            std::fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
     m_temporary.clear();
 }
 

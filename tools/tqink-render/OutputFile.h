@@ -14,7 +14,7 @@ public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();  // a file neither committed nor discarded is discarded
+    ~OutputFile(); // a file neither committed nor discarded is discarded
 
     // False with error set when the stream cannot be written there.
     bool Open(const std::string& path, std::string& error);
@@ -31,8 +31,8 @@ public:
 private:
     bool OpenBeside(const std::string& target, std::string& error);
 
-    std::string m_path;       // what the stream is to become
-    std::string m_temporary;  // the file being written beside it; empty when written directly
+    std::string m_path;      // what the stream is to become
+    std::string m_temporary; // the file being written beside it; empty when written directly
     std::FILE* m_file = nullptr;
     bool m_toStdout = false;
 };

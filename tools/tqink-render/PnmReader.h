@@ -10,7 +10,7 @@
 namespace tq::render {
 
 struct PnmHeader {
-    char kind = 0;  // '1' to '6'
+    char kind = 0; // '1' to '6'
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t maxval = 1;
@@ -52,7 +52,7 @@ private:
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_begin = 0, m_end = 0;
     bool m_eof = false;
-    std::uint8_t m_table[256] = {};  // 8-bit levels to bytes
+    std::uint8_t m_table[256] = {}; // 8-bit levels to bytes
 };
 
 } // namespace tq::render

@@ -24,7 +24,8 @@ constexpr std::uint64_t kSmallestBound = std::uint64_t(1) << 24;
 constexpr std::uint64_t kLargestImage = std::uint64_t(1) << 28;
 
 // An image larger than the page is cut at the page's right and bottom edges; the user is told.
-std::string croppedNote(const std::string& path, const ImageHeader& image, std::int32_t width, std::int32_t height) {
+std::string croppedNote(const std::string& path, const ImageHeader& image, std::int32_t width, std::int32_t height)
+{
     return path + ": the " + std::to_string(image.width) + " x " + std::to_string(image.height) +
            " pixel image is larger than the " + std::to_string(width) + " x " + std::to_string(height) +
            " pixel page and was cropped to it (--fit scales it to the page)";
@@ -32,13 +33,16 @@ std::string croppedNote(const std::string& path, const ImageHeader& image, std::
 
 // Every image's header, checked against the bound before anything is decoded or sent.
 bool checkImages(const RenderOptions& options, const engine::SIZEL& page, std::vector<ImageHeader>& headers,
-                 std::string& error) {
-    const std::uint64_t pagePixels = std::uint64_t(std::max<engine::LONG>(page.cx, 1)) * std::uint64_t(std::max<engine::LONG>(page.cy, 1));
+                 std::string& error)
+{
+    const std::uint64_t pagePixels =
+        std::uint64_t(std::max<engine::LONG>(page.cx, 1)) * std::uint64_t(std::max<engine::LONG>(page.cy, 1));
     const std::uint64_t bound = std::min(std::max(kPagesPerImage * pagePixels, kSmallestBound), kLargestImage);
     headers.resize(options.images.size());
     for (std::size_t i = 0; i < options.images.size(); ++i) {
         const std::string& path = options.images[i];
-        if (!ImagePage::Probe(path, headers[i], error)) return false;
+        if (!ImagePage::Probe(path, headers[i], error))
+            return false;
         const std::uint64_t pixels = std::uint64_t(headers[i].width) * headers[i].height;
         if (headers[i].width == 0 || headers[i].height == 0) {
             error = path + ": the image has no pixels";
@@ -46,8 +50,7 @@ bool checkImages(const RenderOptions& options, const engine::SIZEL& page, std::v
         }
         if (pixels > bound) {
             error = path + ": the " + std::to_string(headers[i].width) + " x " + std::to_string(headers[i].height) +
-                    " pixel image is too large to print (at most " + std::to_string(bound) +
-                    " pixels on this page)";
+                    " pixel image is too large to print (at most " + std::to_string(bound) + " pixels on this page)";
             return false;
         }
     }
@@ -55,26 +58,32 @@ bool checkImages(const RenderOptions& options, const engine::SIZEL& page, std::v
 }
 
 // A PNM image read row by row into the page, cut at its edges.
-bool drawPnm(engine::DriverHost& host, const std::string& path, std::string& error) {
+bool drawPnm(engine::DriverHost& host, const std::string& path, std::string& error)
+{
     PnmReader reader;
-    if (!reader.Open(path, error)) return false;
+    if (!reader.Open(path, error))
+        return false;
     const engine::SIZEL page = host.PageSize();
     const std::uint32_t rows = std::min<std::uint32_t>(reader.Header().height, std::uint32_t(page.cy));
     const std::uint32_t columns = std::min<std::uint32_t>(reader.Header().width, std::uint32_t(page.cx));
     bool failed = false;
     const bool drawn = host.DrawRows([&](std::uint32_t y, std::uint8_t* row, std::uint32_t) {
-        if (y >= rows) return false;
+        if (y >= rows)
+            return false;
         failed = !reader.NextRow(row, columns, error);
         return !failed;
     });
-    if (!drawn && error.empty()) error = host.Error();
+    if (!drawn && error.empty())
+        error = host.Error();
     return drawn && !failed;
 }
 
 // Any other image (and any image with --fit) decoded whole by FreeImage, for this page only.
-bool drawDecoded(engine::DriverHost& host, const std::string& path, bool fit, std::string& error) {
+bool drawDecoded(engine::DriverHost& host, const std::string& path, bool fit, std::string& error)
+{
     ImagePage image;
-    if (!image.Load(path, error)) return false;
+    if (!image.Load(path, error))
+        return false;
     const engine::SIZEL page = host.PageSize();
     if (fit && !image.FitTo(std::uint32_t(page.cx), std::uint32_t(page.cy))) {
         error = path + ": cannot be scaled to the page";
@@ -90,7 +99,8 @@ bool drawDecoded(engine::DriverHost& host, const std::string& path, bool fit, st
 } // namespace
 
 bool RenderJob(const RenderOptions& options, const std::string& modulePath, engine::PrinterChannel& channel,
-               std::string& error, std::vector<std::string>& notes) {
+               std::string& error, std::vector<std::string>& notes)
+{
     engine::DriverHost host;
     if (!host.Load(modulePath) || !host.Open(BuildDevmode(options), channel)) {
         error = host.Error().empty() ? "the job failed" : host.Error();
@@ -110,7 +120,8 @@ bool RenderJob(const RenderOptions& options, const std::string& modulePath, engi
         if (!options.fit && (std::int64_t(headers[i].width) > size.cx || std::int64_t(headers[i].height) > size.cy))
             notes.push_back(croppedNote(options.images[i], headers[i], size.cx, size.cy));
         ok = host.StartPage();
-        if (!ok) break;
+        if (!ok)
+            break;
         const bool drawn = headers[i].pnm && !options.fit ? drawPnm(host, options.images[i], error)
                                                           : drawDecoded(host, options.images[i], options.fit, error);
         if (!drawn) {
@@ -120,7 +131,8 @@ bool RenderJob(const RenderOptions& options, const std::string& modulePath, engi
         ok = host.SendPage();
     }
     ok = ok && host.EndDoc();
-    if (!ok) error = host.Error().empty() ? "the job failed" : host.Error();
+    if (!ok)
+        error = host.Error().empty() ? "the job failed" : host.Error();
     host.Close();
     return ok;
 }

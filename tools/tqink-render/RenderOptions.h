@@ -12,8 +12,8 @@ namespace tq::render {
 constexpr long kSpoolerMaxCopies = 9999;
 
 struct RenderOptions {
-    bool help = false;     // -h/--help: print the usage, nothing else
-    bool version = false;  // --version: print the version, nothing else
+    bool help = false;    // -h/--help: print the usage, nothing else
+    bool version = false; // --version: print the version, nothing else
     std::uint16_t kind = 100;
     short printQuality = 600;
     short yResolution = 600;
@@ -21,11 +21,11 @@ struct RenderOptions {
     std::uint16_t pins = 416;
     std::uint8_t passMode = 0;
     std::string paperName = "A4";
-    double paperWidthMm = 0, paperLengthMm = 0;  // both set: explicit size
+    double paperWidthMm = 0, paperLengthMm = 0; // both set: explicit size
     bool landscape = false;
     short copies = 1;
     bool collate = false;
-    short duplex = 1;  // DMDUP_SIMPLEX
+    short duplex = 1; // DMDUP_SIMPLEX
     std::string privateOptions;
     bool noPageLength = false;
     bool fit = false;
@@ -37,8 +37,8 @@ struct RenderOptions {
 // Parses argv; on failure returns nothing and sets error to one line naming the argument.
 // --help or --version returns at once with only that field set.
 std::optional<RenderOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
-std::string Usage();       // every option, for --help
-std::string ShortUsage();  // the usage line, after a command line that cannot be parsed
+std::string Usage();      // every option, for --help
+std::string ShortUsage(); // the usage line, after a command line that cannot be parsed
 std::string Version();
 
 // The job's DEVMODE: public part and private part.

@@ -7,7 +7,8 @@
 
 namespace tq::render {
 
-bool SpoolerPrinter::Open(const std::string& name, std::string& error) {
+bool SpoolerPrinter::Open(const std::string& name, std::string& error)
+{
     m_printer = std::make_unique<spooler::ScopedPrinter>(name, spooler::PRINTER_ACCESS_USE);
     if (!*m_printer) {
         error = spooler::missingPrinterText(name);
@@ -18,24 +19,29 @@ bool SpoolerPrinter::Open(const std::string& name, std::string& error) {
     return true;
 }
 
-std::optional<engine::FormSize> SpoolerPrinter::Form(const std::string& name) const {
+std::optional<engine::FormSize> SpoolerPrinter::Form(const std::string& name) const
+{
     spooler::FormInfo1 info;
     if (!m_printer || !spooler::getForm(m_printer->get(), name, info) || info.width <= 0 || info.height <= 0)
         return std::nullopt;
     return engine::FormSize{std::uint32_t(info.width), std::uint32_t(info.height)};
 }
 
-std::vector<std::string> SpoolerPrinter::FormNames() const {
+std::vector<std::string> SpoolerPrinter::FormNames() const
+{
     std::vector<spooler::FormInfo1> forms;
     std::vector<std::string> names;
     if (m_printer && spooler::enumForms(m_printer->get(), forms))
-        for (const auto& form : forms) names.push_back(form.name);
+        for (const auto& form : forms)
+            names.push_back(form.name);
     return names;
 }
 
-bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error, bool& waiting) {
+bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::string& error, bool& waiting)
+{
     waiting = false;
-    if (!m_printer) return error = "no printer", false;
+    if (!m_printer)
+        return error = "no printer", false;
     spooler::PrinterHandle handle = m_printer->get();
     if (std::fflush(stream) != 0 || std::fseek(stream, 0, SEEK_SET) != 0)
         return error = "the rendered job cannot be read back", false;
@@ -50,7 +56,8 @@ bool SpoolerPrinter::Submit(std::FILE* stream, const std::string& docName, std::
     ok = ok && !std::ferror(stream);
     // The spooler has no way to abort a job; what was written stays as the job's content.
     const bool ended = spooler::endPagePrinter(handle) && spooler::endDocPrinter(handle);
-    if (!ok || !ended) return error = "the job did not reach printer " + m_name, false;
+    if (!ok || !ended)
+        return error = "the job did not reach printer " + m_name, false;
     waiting = spooler::lastJobWaiting(handle);
     return true;
 }

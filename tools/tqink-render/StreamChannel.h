@@ -11,7 +11,11 @@ namespace tq::render {
 
 class StreamChannel : public engine::PrinterChannel {
 public:
-    StreamChannel(std::FILE* file, const SpoolerPrinter* printer) : m_file(file), m_printer(printer) {}
+    StreamChannel(std::FILE* file, const SpoolerPrinter* printer)
+        : m_file(file)
+        , m_printer(printer)
+    {
+    }
     std::uint32_t write(const void* data, std::uint32_t count) override;
     std::optional<engine::FormSize> form(const std::string& name) const override;
     // True once a write fell short.

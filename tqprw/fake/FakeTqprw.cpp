@@ -45,13 +45,19 @@ void copyText(char* buffer, int size, const std::string& text)
 }
 
 // The printers scripted, whether or not the last refresh listed them.
-int listed() { return static_cast<int>(state().printers.size()); }
+int listed()
+{
+    return static_cast<int>(state().printers.size());
+}
 
 } // namespace
 
 extern "C" {
 
-void fake_tqprw_reset() { state() = State{}; }
+void fake_tqprw_reset()
+{
+    state() = State{};
+}
 
 void fake_tqprw_add_printer(const char* devicePath, const char* portName, const char* deviceId)
 {
@@ -69,11 +75,20 @@ void fake_tqprw_fail_writes(int fail)
     state().failWrites = fail != 0;
     state().failAfter = -1;
 }
-void fake_tqprw_fail_writes_after(int bytes) { state().failAfter = bytes; }
+void fake_tqprw_fail_writes_after(int bytes)
+{
+    state().failAfter = bytes;
+}
 
-void fake_tqprw_absent_for(int listings) { state().absentListings = listings; }
+void fake_tqprw_absent_for(int listings)
+{
+    state().absentListings = listings;
+}
 
-void fake_tqprw_time_out(int writes) { state().timeouts = writes; }
+void fake_tqprw_time_out(int writes)
+{
+    state().timeouts = writes;
+}
 
 int fake_tqprw_written(unsigned char* buffer, int size)
 {
@@ -83,7 +98,10 @@ int fake_tqprw_written(unsigned char* buffer, int size)
     return static_cast<int>(state().written.size());
 }
 
-int fake_tqprw_open_handles() { return state().openHandles; }
+int fake_tqprw_open_handles()
+{
+    return state().openHandles;
+}
 
 int USBPrintRefresh()
 {

@@ -101,8 +101,7 @@ TEST(PrinterList, UsblpNodesInNumberOrderThenLiveSocketsByName)
     leaveStaleSocket((sockets / "0stale.sock").string());
     writeFile(sockets / "notes.txt", "not a printer");
 
-    const auto printers = tqprw::listPrinters(
-        {(root / "dev").string(), (root / "class").string(), sockets.string()});
+    const auto printers = tqprw::listPrinters({(root / "dev").string(), (root / "class").string(), sockets.string()});
     ASSERT_EQ(printers.size(), 5u);
     const std::string dev = (root / "dev").string();
     const std::vector<std::string> paths{
@@ -184,9 +183,8 @@ TEST_F(TqpRwLibrary, OpenWriteReadCloseWithTheCallersLastError)
     for (int outside : {0, m_first + 2})
         EXPECT_EQ(m_lib.open(outside), tqprw::kOpenFailed);
 
-    m_printer->setReply([](const std::string& written) {
-        return FakePrinter::Reply{FakePrinter::data(written + "!")};
-    });
+    m_printer->setReply(
+        [](const std::string& written) { return FakePrinter::Reply{FakePrinter::data(written + "!")}; });
     const std::intptr_t port = m_lib.open(m_first + 1);
     ASSERT_NE(port, tqprw::kOpenFailed);
     const unsigned char bytes[] = {0x1B, 0x1D, 0x1E, 0x12, 0x09, 0x1B, 0x1D, 0x1F};
@@ -235,10 +233,8 @@ TEST(PrinterList, SocketsOnlyFromAFolderNoOtherUserCanWriteInto)
         std::size_t listed;
     };
     const Case cases[] = {
-        {"owner only", fs::perms(0700), 0, 1},
-        {"readable by all", fs::perms(0755), 0, 1},
-        {"writable by all", fs::perms(0777), 0, 0},
-        {"writable by all, sticky like /tmp", fs::perms(01777), 0, 0},
+        {"owner only", fs::perms(0700), 0, 1},         {"readable by all", fs::perms(0755), 0, 1},
+        {"writable by all", fs::perms(0777), 0, 0},    {"writable by all, sticky like /tmp", fs::perms(01777), 0, 0},
         {"another user's", fs::perms(0755), 54321, 0},
     };
     for (const Case& c : cases) {
@@ -255,8 +251,8 @@ TEST(PrinterList, SocketsOnlyFromAFolderNoOtherUserCanWriteInto)
         if (c.owner != 0) {
             ASSERT_EQ(::chown(sockets.c_str(), c.owner, c.owner), 0);
         }
-        const auto printers = tqprw::listPrinters(
-            {(root / "nodev").string(), (root / "noclass").string(), sockets.string()});
+        const auto printers =
+            tqprw::listPrinters({(root / "nodev").string(), (root / "noclass").string(), sockets.string()});
         EXPECT_EQ(printers.size(), c.listed);
     }
 }

@@ -68,8 +68,8 @@ bool holdsValue(const MenuItem& item)
 {
     const auto& s = item.setHead;
     const std::size_t framing = kFrameHead.size() + kFrameTail.size();
-    return s.size() <= framing
-        || !std::equal(kFrameTail.begin(), kFrameTail.end(), s.end() - std::ptrdiff_t(kFrameTail.size()));
+    return s.size() <= framing ||
+           !std::equal(kFrameTail.begin(), kFrameTail.end(), s.end() - std::ptrdiff_t(kFrameTail.size()));
 }
 
 std::string hexLine(std::span<const std::uint8_t> bytes)
@@ -85,10 +85,12 @@ std::string hexLine(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-Firmware::Firmware(PrinterState& state, PrinterMenu menu, FirmwareOptions options,
-                   PrintDataSink* printSink)
-    : m_state(state), m_menu(std::move(menu)), m_options(std::move(options)),
-      m_printSink(printSink), m_parser(m_table)
+Firmware::Firmware(PrinterState& state, PrinterMenu menu, FirmwareOptions options, PrintDataSink* printSink)
+    : m_state(state)
+    , m_menu(std::move(menu))
+    , m_options(std::move(options))
+    , m_printSink(printSink)
+    , m_parser(m_table)
 {
     buildTable();
 }
@@ -104,24 +106,22 @@ void Firmware::buildTable()
 {
     addFixed(kClassSetting, {kSettingEnter}, 0, &Firmware::enterSetting);
     addFixed(kClassSetting, {kSettingSave}, 0, &Firmware::saveSetting);
-    m_table.add({kClassSetting, {kSettingRead}, ParamShape::Counted, 0, 0,
-                 [this](const Instruction& i) { readValues(i); }});
+    m_table.add(
+        {kClassSetting, {kSettingRead}, ParamShape::Counted, 0, 0, [this](const Instruction& i) { readValues(i); }});
     addFixed(kClassSet, {kIdentify, kChallengeLength}, kChallengeLength, &Firmware::identify);
     // The alignment set is the menu item's own head (class and every byte after it), then the
     // quality and the value.
     if (const MenuItem* adjust = m_menu.alignmentItem())
-        addFixed(adjust->setHead[3], {adjust->setHead.begin() + 4, adjust->setHead.end()}, 2,
-                 &Firmware::setAlignment);
+        addFixed(adjust->setHead[3], {adjust->setHead.begin() + 4, adjust->setHead.end()}, 2, &Firmware::setAlignment);
     // 04 code v (one to three value bytes)
     m_table.add({kClassSet, {}, ParamShape::Range, 2, 4, [this](const Instruction& i) { setItem(i); }});
     addFixed(kClassDirectSet, {kDirectMeasure, 0x00, 0x00}, 0, &Firmware::startMeasurement);
     // 00 code v (one or two value bytes)
-    m_table.add({kClassDirectSet, {}, ParamShape::Range, 2, 3,
-                 [this](const Instruction& i) { directSet(i); }});
+    m_table.add({kClassDirectSet, {}, ParamShape::Range, 2, 3, [this](const Instruction& i) { directSet(i); }});
     addFixed(kClassFile, {kFileMenu}, 0, &Firmware::sendMenu);
     addFixed(kClassTask, {kTaskInkParameters, 0x01}, 0, &Firmware::takeInkParameters);
-    for (std::uint8_t code : {kTaskClean, kTaskDeepClean, kTaskHeadChangeStart, kTaskBoxChange,
-                              kTaskRollerClean, kTaskChangeFinished, kTaskChangeAborted})
+    for (std::uint8_t code : {kTaskClean, kTaskDeepClean, kTaskHeadChangeStart, kTaskBoxChange, kTaskRollerClean,
+                              kTaskChangeFinished, kTaskChangeAborted})
         addFixed(kClassTask, {code}, 0, &Firmware::runTask);
     addFixed(kClassTask, {kTaskAlignmentPattern, 0x01}, 1, &Firmware::printAlignmentPattern);
     addFixed(kClassMode, {kModeChange}, 1, &Firmware::setChangeMode);

@@ -44,8 +44,7 @@ struct FirmwareOptions {
 
 class Firmware final : private FrameSink {
 public:
-    Firmware(PrinterState& state, PrinterMenu menu, FirmwareOptions options,
-             PrintDataSink* printSink = nullptr);
+    Firmware(PrinterState& state, PrinterMenu menu, FirmwareOptions options, PrintDataSink* printSink = nullptr);
 
     // Bytes from the host, in order; returns the replies they caused.
     std::vector<Reply> receive(std::span<const std::uint8_t> bytes);

@@ -20,7 +20,10 @@ bool startsLikeHead(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-FrameParser::FrameParser(const HandlerTable& table) : m_table(table) {}
+FrameParser::FrameParser(const HandlerTable& table)
+    : m_table(table)
+{
+}
 
 void FrameParser::feed(std::span<const std::uint8_t> input, FrameSink& sink)
 {

@@ -14,8 +14,7 @@ constexpr std::size_t kClassOffset = kHeadLength;
 constexpr std::size_t kParamsOffset = kHeadLength + 1;
 
 // Tail check for a frame whose parameters are paramCount bytes long.
-Match frameEndingAt(const HandlerEntry& entry, std::span<const std::uint8_t> bytes,
-                    std::size_t paramCount)
+Match frameEndingAt(const HandlerEntry& entry, std::span<const std::uint8_t> bytes, std::size_t paramCount)
 {
     std::size_t length = kParamsOffset + paramCount + kTailLength;
     if (bytes.size() < length) {
@@ -90,8 +89,7 @@ std::size_t HandlerTable::longestFrame() const
 {
     std::size_t longest = 0;
     for (const HandlerEntry& e : m_entries) {
-        std::size_t params = e.selector.size() +
-                             (e.shape == ParamShape::Counted ? 1 + 255 : e.maxParams);
+        std::size_t params = e.selector.size() + (e.shape == ParamShape::Counted ? 1 + 255 : e.maxParams);
         longest = std::max(longest, kParamsOffset + params + kTailLength);
     }
     return longest;

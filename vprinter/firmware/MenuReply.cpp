@@ -15,7 +15,7 @@ constexpr std::uint16_t kContainerVersion = 1;
 constexpr std::size_t kContainerHeader = 16; // signature, version, size, eight reserved bytes
 constexpr std::uint8_t kMenuMarker[] = {0x1B, 0x1D, 0x1E, protocol::kClassFile, protocol::kFileMenu};
 constexpr std::uint8_t kMenuReplyEnd = 0x1F; // closing byte after the container
-constexpr std::size_t kMaxModelName = 255;  // one length byte
+constexpr std::size_t kMaxModelName = 255;   // one length byte
 
 void appendLe32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
@@ -25,8 +25,7 @@ void appendLe32(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 } // namespace
 
-std::vector<std::uint8_t> identificationReply(std::span<const std::uint8_t> challenge,
-                                              std::string_view model)
+std::vector<std::uint8_t> identificationReply(std::span<const std::uint8_t> challenge, std::string_view model)
 {
     std::vector<std::uint8_t> out(protocol::kFrameHead.begin(), protocol::kFrameHead.end());
     out.push_back(protocol::kClassSet);
@@ -47,8 +46,8 @@ std::vector<std::uint8_t> menuContainer(std::string_view menuText)
 {
     uLongf packedSize = compressBound(uLong(menuText.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(menuText.data()),
-                  uLong(menuText.size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(menuText.data()), uLong(menuText.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
         return {};
     packed.resize(packedSize);
 

@@ -11,8 +11,7 @@ namespace tq::vprinter {
 
 // Frame head and class of the identification answer, then the CRC-32 of the challenge (least
 // significant byte first), two reserved bytes, the length of the model name and the name.
-std::vector<std::uint8_t> identificationReply(std::span<const std::uint8_t> challenge,
-                                              std::string_view model);
+std::vector<std::uint8_t> identificationReply(std::span<const std::uint8_t> challenge, std::string_view model);
 
 // The container the printer keeps its menu in: "QX", version 1, the size of the menu text,
 // eight reserved bytes, then the text as a zlib stream. Empty when compression fails.

@@ -10,13 +10,13 @@ constexpr std::array<std::uint8_t, 3> kFrameHead{0x1B, 0x1D, 0x1E}; // ESC GS RS
 constexpr std::array<std::uint8_t, 3> kFrameTail{0x1B, 0x1D, 0x1F}; // ESC GS US
 
 // Instruction classes (the byte after the frame head).
-constexpr std::uint8_t kClassDirectSet = 0x00;   // 00 id v..: set a paper parameter at once
-constexpr std::uint8_t kClassSet = 0x04;         // 04 id v..: set an item
-constexpr std::uint8_t kClassSetting = 0x05;     // 05 01 enter, 05 02 save, 05 03 read values
-constexpr std::uint8_t kClassFile = 0x06;        // 06 03: send the menu file
-constexpr std::uint8_t kClassTask = 0x10;        // ink maintenance tasks
-constexpr std::uint8_t kClassMode = 0x11;        // modes and ink parameters
-constexpr std::uint8_t kClassQuery = 0x12;       // counters and ink queries
+constexpr std::uint8_t kClassDirectSet = 0x00; // 00 id v..: set a paper parameter at once
+constexpr std::uint8_t kClassSet = 0x04;       // 04 id v..: set an item
+constexpr std::uint8_t kClassSetting = 0x05;   // 05 01 enter, 05 02 save, 05 03 read values
+constexpr std::uint8_t kClassFile = 0x06;      // 06 03: send the menu file
+constexpr std::uint8_t kClassTask = 0x10;      // ink maintenance tasks
+constexpr std::uint8_t kClassMode = 0x11;      // modes and ink parameters
+constexpr std::uint8_t kClassQuery = 0x12;     // counters and ink queries
 
 // Class 05
 constexpr std::uint8_t kSettingEnter = 0x01;
@@ -30,7 +30,7 @@ constexpr std::uint8_t kChallengeLength = 8;
 constexpr std::uint8_t kSetTopOfForm = 0x13;
 
 // Class 00
-constexpr std::uint8_t kDirectMeasure = 0x1B;      // 00 1B 00 00: measure the page length
+constexpr std::uint8_t kDirectMeasure = 0x1B; // 00 1B 00 00: measure the page length
 constexpr std::uint8_t kDirectLeftSpace = 0x0B;
 constexpr std::uint8_t kDirectCopyMode = 0x10;
 constexpr std::uint8_t kDirectBookletHeight = 0x1A; // two bytes, low first
@@ -51,7 +51,7 @@ constexpr std::uint8_t kTaskChangeAborted = 0x08;
 constexpr std::uint8_t kTaskAlignmentPattern = 0x10; // 10 10 01 qq
 
 // Class 11
-constexpr std::uint8_t kModeChange = 0x13;    // 11 13 f: 00 head change mode on, 01 off
+constexpr std::uint8_t kModeChange = 0x13;     // 11 13 f: 00 head change mode on, 01 off
 constexpr std::uint8_t kModeDryingTime = 0x1D; // 11 1D lo hi
 
 // Class 12
@@ -62,10 +62,10 @@ constexpr std::uint8_t kCounterInk = 0x07;
 constexpr std::uint8_t kQueryDryingTime = 0x09; // 12 09 -> two bytes, low first
 
 // Items the firmware keeps whatever its menu says: the invoice paper parameters.
-constexpr std::uint8_t kItemTopOfForm = 0x4B;     // two bytes
-constexpr std::uint8_t kItemLeftSpace = 0x0A;     // one byte
-constexpr std::uint8_t kItemCopyMode = 0x0F;      // one byte, 7 automatic
-constexpr std::uint8_t kItemBookletHeight = 0x4D; // two bytes
+constexpr std::uint8_t kItemTopOfForm = 0x4B;      // two bytes
+constexpr std::uint8_t kItemLeftSpace = 0x0A;      // one byte
+constexpr std::uint8_t kItemCopyMode = 0x0F;       // one byte, 7 automatic
+constexpr std::uint8_t kItemBookletHeight = 0x4D;  // two bytes
 constexpr std::uint8_t kItemMeasuredLength = 0x4E; // two bytes, 1/60 inch
 
 // Print qualities of the alignment values.

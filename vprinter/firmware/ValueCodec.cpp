@@ -14,13 +14,12 @@ std::vector<std::uint8_t> encodeValue(std::int32_t value, int byteCount)
     case 1:
         return {std::uint8_t(value & 0xFF)};
     case 2: {
-        std::uint32_t word = value < 0 ? (std::uint32_t(-std::int64_t(value)) & 0x7FFF) | kSignBit16
-                                       : std::uint32_t(value) & 0xFFFF;
+        std::uint32_t word =
+            value < 0 ? (std::uint32_t(-std::int64_t(value)) & 0x7FFF) | kSignBit16 : std::uint32_t(value) & 0xFFFF;
         return {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)};
     }
     case 3:
-        return {std::uint8_t((value >> 16) & 0xFF), std::uint8_t((value >> 8) & 0xFF),
-                std::uint8_t(value & 0xFF)};
+        return {std::uint8_t((value >> 16) & 0xFF), std::uint8_t((value >> 8) & 0xFF), std::uint8_t(value & 0xFF)};
     default:
         return {};
     }

@@ -51,7 +51,10 @@ void closeFd(int& fd)
 } // namespace
 
 Endpoint::Endpoint(std::string socketPath, Device& device, LinkFaults faults, TransferOptions transfers)
-    : m_path(std::move(socketPath)), m_device(device), m_faults(faults), m_transfers(transfers)
+    : m_path(std::move(socketPath))
+    , m_device(device)
+    , m_faults(faults)
+    , m_transfers(transfers)
 {
     if (::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         m_stopPipe[0] = m_stopPipe[1] = -1;
@@ -78,12 +81,11 @@ bool Endpoint::open()
     if (!folder.empty()) {
         const files::FolderCheck check = files::preparePrivateFolder(folder, files::OpenFolder::Refuse);
         if (check != files::FolderCheck::Ok) {
-            debug::line("vprinter: the socket folder " + folder + " " + files::folderCheckText(check) +
-                        "; refused");
+            debug::line("vprinter: the socket folder " + folder + " " + files::folderCheckText(check) + "; refused");
             return false;
         }
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
         ::unlink(m_path.c_str());
 
@@ -222,8 +224,7 @@ bool Endpoint::handleFrame(Connection& c, const Frame& frame)
     case kDeviceId: {
         c.askedId = true;
         std::string id = m_device.deviceId();
-        return sendFrame(c.fd, kDeviceIdReply,
-                         std::span(reinterpret_cast<const std::uint8_t*>(id.data()), id.size()));
+        return sendFrame(c.fd, kDeviceIdReply, std::span(reinterpret_cast<const std::uint8_t*>(id.data()), id.size()));
     }
     default:
         debug::line("vprinter: unknown link frame type, link dropped");
@@ -267,8 +268,7 @@ void Endpoint::sendDue()
         if (!ok || close) {
             if (close) {
                 // The rest of the reply dies with the link.
-                while (!m_outbox.empty() && m_outbox.front().generation == t.generation &&
-                       !m_outbox.front().nextOpen)
+                while (!m_outbox.empty() && m_outbox.front().generation == t.generation && !m_outbox.front().nextOpen)
                     m_outbox.pop_front();
             }
             dropConnection(fd);
@@ -296,8 +296,7 @@ int Endpoint::pollTimeoutMs()
     const Transfer& t = m_outbox.front();
     if (t.nextOpen && c->serial <= t.generation)
         return -1; // waits for the next connection, not for a time
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        t.notBefore - std::chrono::steady_clock::now());
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(t.notBefore - std::chrono::steady_clock::now());
     return wait.count() <= 0 ? 0 : int(wait.count()) + 1;
 }
 

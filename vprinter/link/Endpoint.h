@@ -30,8 +30,7 @@ public:
 
 class Endpoint {
 public:
-    Endpoint(std::string socketPath, Device& device, LinkFaults faults = {},
-             TransferOptions transfers = {});
+    Endpoint(std::string socketPath, Device& device, LinkFaults faults = {}, TransferOptions transfers = {});
     ~Endpoint();
     Endpoint(const Endpoint&) = delete;
     Endpoint& operator=(const Endpoint&) = delete;

@@ -43,8 +43,7 @@ void cutMidReply(std::vector<Transfer>& transfers, std::size_t keep, std::chrono
 
 } // namespace
 
-std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults,
-                                    const TransferOptions& options,
+std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults, const TransferOptions& options,
                                     std::chrono::steady_clock::time_point now)
 {
     if (faults.noReply)

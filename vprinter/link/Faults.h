@@ -30,8 +30,8 @@ struct TransferOptions {
 struct Transfer {
     std::vector<std::uint8_t> bytes;
     std::chrono::steady_clock::time_point notBefore{};
-    bool nextOpen = false;      // waits for the host to open the printer again
-    bool closeAfter = false;    // the printer drops the link after this transfer
+    bool nextOpen = false;   // waits for the host to open the printer again
+    bool closeAfter = false; // the printer drops the link after this transfer
     // Length the frame announces when the link is cut inside it (more than bytes.size());
     // 0: the frame carries exactly its bytes.
     std::size_t announced = 0;
@@ -42,8 +42,7 @@ struct Transfer {
 std::vector<std::uint8_t> garbageBytes(std::size_t count);
 
 // Applies the faults and the transfer size to one reply.
-std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults,
-                                    const TransferOptions& options,
+std::vector<Transfer> planTransfers(const Reply& reply, const LinkFaults& faults, const TransferOptions& options,
                                     std::chrono::steady_clock::time_point now);
 
 } // namespace tq::vprinter::link

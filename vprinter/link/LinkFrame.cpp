@@ -18,8 +18,8 @@ DecodeResult decodeFrame(std::vector<std::uint8_t>& buffer, Frame& frame)
 {
     if (buffer.size() < kHeaderLength)
         return DecodeResult::NeedMore;
-    std::uint32_t n = std::uint32_t(buffer[1]) | (std::uint32_t(buffer[2]) << 8) |
-                      (std::uint32_t(buffer[3]) << 16) | (std::uint32_t(buffer[4]) << 24);
+    std::uint32_t n = std::uint32_t(buffer[1]) | (std::uint32_t(buffer[2]) << 8) | (std::uint32_t(buffer[3]) << 16) |
+                      (std::uint32_t(buffer[4]) << 24);
     if (n > kMaxPayload)
         return DecodeResult::Invalid;
     if (buffer.size() < kHeaderLength + n)

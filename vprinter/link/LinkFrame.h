@@ -9,11 +9,11 @@
 
 namespace tq::vprinter::link {
 
-constexpr std::uint8_t kWrite = 'W';       // host -> printer: bytes for the printer
-constexpr std::uint8_t kRead = 'R';        // printer -> host: bytes from the printer
-constexpr std::uint8_t kStatus = 'S';      // host -> printer: asks for the status byte
-constexpr std::uint8_t kStatusReply = 's'; // printer -> host: the status byte
-constexpr std::uint8_t kDeviceId = 'I';    // host -> printer: asks for the device id
+constexpr std::uint8_t kWrite = 'W';         // host -> printer: bytes for the printer
+constexpr std::uint8_t kRead = 'R';          // printer -> host: bytes from the printer
+constexpr std::uint8_t kStatus = 'S';        // host -> printer: asks for the status byte
+constexpr std::uint8_t kStatusReply = 's';   // printer -> host: the status byte
+constexpr std::uint8_t kDeviceId = 'I';      // host -> printer: asks for the device id
 constexpr std::uint8_t kDeviceIdReply = 'i'; // printer -> host: the device id text
 
 constexpr std::size_t kHeaderLength = 5;

@@ -21,7 +21,9 @@ namespace {
 class PngPageSink final : public PageSink {
 public:
     PngPageSink(std::string folder, std::uint32_t job, const std::atomic<bool>* stopping)
-        : m_folder(std::move(folder)), m_job(job), m_stopping(stopping)
+        : m_folder(std::move(folder))
+        , m_job(job)
+        , m_stopping(stopping)
     {
     }
 
@@ -31,8 +33,7 @@ public:
     {
         if (stopped())
             return false;
-        std::string path =
-            (std::filesystem::path(m_folder) / JobSpool::pageFileName(m_job, m_pages + 1)).string();
+        std::string path = (std::filesystem::path(m_folder) / JobSpool::pageFileName(m_job, m_pages + 1)).string();
         if (!writePng(path, page)) {
             debug::line("vprinter: cannot write page " + path);
             return false;
@@ -54,11 +55,17 @@ private:
 
 JobSpool::JobSpool(std::string outFolder, const EngineRegistry& engines, std::uint64_t maxJobBytes,
                    const std::atomic<bool>* stopping)
-    : m_outFolder(std::move(outFolder)), m_engines(engines), m_maxJobBytes(maxJobBytes), m_stopping(stopping)
+    : m_outFolder(std::move(outFolder))
+    , m_engines(engines)
+    , m_maxJobBytes(maxJobBytes)
+    , m_stopping(stopping)
 {
 }
 
-JobSpool::~JobSpool() { dropSpoolFile(); }
+JobSpool::~JobSpool()
+{
+    dropSpoolFile();
+}
 
 std::string JobSpool::jobFileName(std::uint32_t jobNumber)
 {

@@ -3,8 +3,10 @@
 namespace tq::vprinter {
 
 PrintQueue::PrintQueue(std::string outFolder, const EngineRegistry& engines, Printed printed)
-    : m_outFolder(std::move(outFolder)), m_engines(engines), m_printed(std::move(printed)),
-      m_thread([this] { printLoop(); })
+    : m_outFolder(std::move(outFolder))
+    , m_engines(engines)
+    , m_printed(std::move(printed))
+    , m_thread([this] { printLoop(); })
 {
 }
 

@@ -20,12 +20,8 @@ struct PageSections {
 
 // Every page of the menu, with its count section and the prefix of its item sections.
 constexpr PageSections kPages[] = {
-    {"BaseSection", "BaseItem"},
-    {"AdvanceSection", "AdvanceItem"},
-    {"MaintenanceSection", "MaintenanceItem"},
-    {"SubGroup01", "SubGroup01Item"},
-    {"SubGroup02", "SubGroup02Item"},
-    {"SubGroup64", "SubGroup64Item"},
+    {"BaseSection", "BaseItem"},      {"AdvanceSection", "AdvanceItem"}, {"MaintenanceSection", "MaintenanceItem"},
+    {"SubGroup01", "SubGroup01Item"}, {"SubGroup02", "SubGroup02Item"},  {"SubGroup64", "SubGroup64Item"},
 };
 
 // A page never holds more items than one value read can name.

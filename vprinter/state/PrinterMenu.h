@@ -10,13 +10,13 @@
 namespace tq::vprinter {
 
 struct MenuItem {
-    std::string section;              // "BaseItem01"
-    std::string name;                 // "Name"
-    std::string icon;                 // "Icon"
-    std::optional<std::uint8_t> id;   // "GetInstruction": the id in value reads
+    std::string section;               // "BaseItem01"
+    std::string name;                  // "Name"
+    std::string icon;                  // "Icon"
+    std::optional<std::uint8_t> id;    // "GetInstruction": the id in value reads
     std::vector<std::uint8_t> setHead; // "SetInstruction": frame head, class and code
-    int byteCount = 1;                // "ParameterCount"
-    std::int32_t defaultValue = 0;    // "Default"
+    int byteCount = 1;                 // "ParameterCount"
+    std::int32_t defaultValue = 0;     // "Default"
 };
 
 // Working times of the maintenance tasks, tenths of a second.

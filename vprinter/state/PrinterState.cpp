@@ -38,8 +38,7 @@ std::string idKey(std::uint8_t id)
 }
 
 template <typename T>
-T clampedInteger(const profile::ProfileFile& ini, const char* section, const char* key, T def,
-                 std::int64_t max)
+T clampedInteger(const profile::ProfileFile& ini, const char* section, const char* key, T def, std::int64_t max)
 {
     std::int64_t v = ini.readInteger(section, key, def);
     return (v < 0 || v > max) ? def : T(v);
@@ -47,7 +46,10 @@ T clampedInteger(const profile::ProfileFile& ini, const char* section, const cha
 
 } // namespace
 
-StateFolder::StateFolder(std::string folder) : m_folder(std::move(folder)) {}
+StateFolder::StateFolder(std::string folder)
+    : m_folder(std::move(folder))
+{
+}
 
 std::string StateFolder::stateFilePath() const
 {
@@ -84,8 +86,7 @@ PrinterState StateFolder::load() const
     s.inkLevel = clampedInteger<std::uint8_t>(ini, kInk, "Level", s.inkLevel, 100);
     s.pageCount = clampedInteger<std::uint32_t>(ini, kCounter, "Pages", 0, 0xFFFFFFFF);
     s.jobCount = clampedInteger<std::uint32_t>(ini, kCounter, "Jobs", 0, 0xFFFFFFFF);
-    s.measuredLength =
-        clampedInteger<std::uint16_t>(ini, kMeasure, "PageLength", s.measuredLength, 0x7FFF);
+    s.measuredLength = clampedInteger<std::uint16_t>(ini, kMeasure, "PageLength", s.measuredLength, 0x7FFF);
     const std::string change = ini.readString(kMaintenance, "Change");
     for (std::size_t m = 0; m < std::size(kChangeNames); ++m)
         if (change == kChangeNames[m])

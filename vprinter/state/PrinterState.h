@@ -24,9 +24,9 @@ struct PrinterState {
     std::array<std::uint8_t, 3> alignment{0, 0, 0};
     std::uint16_t dryingTime = 100;
     std::uint32_t pageCount = 0;
-    std::uint8_t inkLevel = 100;       // percent left
+    std::uint8_t inkLevel = 100;        // percent left
     std::uint16_t measuredLength = 480; // page length found by the last measurement, 1/60 inch
-    std::uint32_t jobCount = 0;        // jobs received, names the job files
+    std::uint32_t jobCount = 0;         // jobs received, names the job files
     ChangeMode change = ChangeMode::None;
 
     bool operator==(const PrinterState&) const = default;

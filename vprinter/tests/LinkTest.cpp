@@ -21,8 +21,8 @@ const std::string kReadReply = "1B 1D 1E 05 03 01 22 02 2C 01 1B 1D 1F";
 // A printer served on its own thread for the length of a test.
 class RunningPrinter {
 public:
-    explicit RunningPrinter(const TempDir& dir, link::LinkFaults faults = {},
-                            link::TransferOptions transfers = {}, std::string menuFile = dataPath("menu.ini"))
+    explicit RunningPrinter(const TempDir& dir, link::LinkFaults faults = {}, link::TransferOptions transfers = {},
+                            std::string menuFile = dataPath("menu.ini"))
     {
         VirtualPrinterOptions o;
         o.socketPath = dir.file("printer.sock");
@@ -101,12 +101,12 @@ TEST(LinkTest, FaultsShapeTheReply)
     const FaultCase cases[] = {
         {"no fault", {}, {"R:" + kReadReply, "s:18"}},
         {"no reply", with([](auto& f) { f.noReply = true; }), {"s:18"}},
-        {"late reply comes after the status", with([](auto& f) { f.lateReplyMs = 150; }),
-         {"s:18", "R:" + kReadReply}},
+        {"late reply comes after the status", with([](auto& f) { f.lateReplyMs = 150; }), {"s:18", "R:" + kReadReply}},
         {"cut reply", with([](auto& f) { f.cutReply = 4; }), {"R:1B 1D 1E 05", "s:18"}},
         {"garbage first", with([](auto& f) { f.garbage = 3; }), {"R:55 AA 00 " + kReadReply, "s:18"}},
         // The frame announces the whole reply (13 bytes) and the link breaks inside it.
-        {"link closed mid-reply", with([](auto& f) { f.closeMidReply = true; }),
+        {"link closed mid-reply",
+         with([](auto& f) { f.closeMidReply = true; }),
          {"cut:52 0D 00 00 00 1B 1D 1E 05 03 01"}},
         {"busy", with([](auto& f) { f.busy = true; }), {"R:" + kReadReply, "s:1F"}},
         // Four bytes of the ten-byte instruction are taken: no reply, and the link is gone.
@@ -122,7 +122,7 @@ TEST(LinkTest, FaultsShapeTheReply)
         host.send(link::kStatus);
         for (const std::string& expected : c.frames) {
             auto f = host.next();
-            std::string seen = f                          ? std::string(1, char(f->type)) + ":" + formatHexBytes(f->payload)
+            std::string seen = f ? std::string(1, char(f->type)) + ":" + formatHexBytes(f->payload)
                                : host.leftover().empty() ? "closed"
                                                          : "cut:" + formatHexBytes(host.leftover());
             EXPECT_EQ(seen, expected);
@@ -210,8 +210,8 @@ TEST_F(ProgramTest, SavedSetSurvivesARestartAndTheSocketIsRemoved)
     // With TQ_DEBUG=1 each instruction it received is a line on stderr, as the user guide says.
     std::ifstream debug(dir.file("debug.txt"));
     const std::string said{std::istreambuf_iterator<char>(debug), std::istreambuf_iterator<char>()};
-    for (const char* line : {"vprinter: instruction 05 01\n", "vprinter: instruction 04 23 58 02\n",
-                             "vprinter: instruction 05 02\n"})
+    for (const char* line :
+         {"vprinter: instruction 05 01\n", "vprinter: instruction 04 23 58 02\n", "vprinter: instruction 05 02\n"})
         EXPECT_NE(said.find(line), std::string::npos) << said;
 
     pid = start(dir);
@@ -265,8 +265,7 @@ TEST_F(ProgramTest, BadCommandLineIsRefused)
         int status;
     };
     for (Case c : {Case{"--socket", 2}, Case{"--socket /tmp/x.sock --state /tmp", 2},
-                   Case{"--socket /tmp/x.sock --state /tmp --out /tmp --late-reply soon", 2},
-                   Case{"--bogus", 2}}) {
+                   Case{"--socket /tmp/x.sock --state /tmp --out /tmp --late-reply soon", 2}, Case{"--bogus", 2}}) {
         SCOPED_TRACE(c.args);
         std::vector<std::string> args{tq::test::binFolder() + "/tq-vprinter"};
         std::istringstream words(c.args);
@@ -281,7 +280,9 @@ TEST_F(ProgramTest, BadCommandLineIsRefused)
 TEST(LinkTest, SocketStateAndOutputAreTheUsersAlone)
 {
     TempDir dir;
-    { std::ofstream(dir.file("target")) << "precious"; }
+    {
+        std::ofstream(dir.file("target")) << "precious";
+    }
     ::chmod(dir.file("target").c_str(), 0600);
     const mode_t old = ::umask(0);
     std::filesystem::create_directory(dir.file("state"));
@@ -318,9 +319,21 @@ TEST(LinkTest, SocketFolderOfOthersIsRefused)
         const char* name;
         std::function<void(const std::string&)> make;
     } cases[] = {
-        {"AnotherUsersFolder", [](const std::string& f) { std::filesystem::create_directory(f); ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0); }},
-        {"OpenToOthers", [](const std::string& f) { std::filesystem::create_directory(f); ::chmod(f.c_str(), 0777); }},
-        {"Link", [](const std::string& f) { std::filesystem::create_directory(f + "-real"); std::filesystem::create_directory_symlink(f + "-real", f); }},
+        {"AnotherUsersFolder",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f);
+             ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+         }},
+        {"OpenToOthers",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f);
+             ::chmod(f.c_str(), 0777);
+         }},
+        {"Link",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f + "-real");
+             std::filesystem::create_directory_symlink(f + "-real", f);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,10 +101,7 @@ PageImage greyPage(std::uint8_t value)
 class FakeEngine : public PrintEngine {
 public:
     std::string_view name() const override { return "fake"; }
-    bool recognises(std::span<const std::uint8_t> job) const override
-    {
-        return startsWith(job, "FAKE");
-    }
+    bool recognises(std::span<const std::uint8_t> job) const override { return startsWith(job, "FAKE"); }
     int render(std::span<const std::uint8_t> job, PageSink& sink) override
     {
         int pages = 0;
@@ -154,7 +151,9 @@ TEST(JobSpoolTest, OutputsReplacePlantedLinksAndAreTheUsersAlone)
     const mode_t old = ::umask(0);
     std::filesystem::create_directory(dir.file("out"));
     ::chmod(dir.file("out").c_str(), 0777);
-    { std::ofstream(dir.file("target")) << "precious"; }
+    {
+        std::ofstream(dir.file("target")) << "precious";
+    }
     for (const std::string& name : {JobSpool::jobFileName(7), JobSpool::pageFileName(7, 1)})
         std::filesystem::create_symlink(dir.file("target"), dir.file("out/" + name));
     EngineRegistry engines;
@@ -200,10 +199,7 @@ TEST(JobSpoolTest, JobOverTheCapIsDropped)
 class GatedEngine : public PrintEngine {
 public:
     std::string_view name() const override { return "gated"; }
-    bool recognises(std::span<const std::uint8_t> job) const override
-    {
-        return startsWith(job, "GATE");
-    }
+    bool recognises(std::span<const std::uint8_t> job) const override { return startsWith(job, "GATE"); }
     int render(std::span<const std::uint8_t> job, PageSink& sink) override
     {
         int pages = 0;
@@ -255,8 +251,8 @@ TEST(PrintQueueTest, JobsPrintInTurnOnTheirOwnThreadAndAStopEndsTheOneInPrint)
         std::lock_guard<std::mutex> l(lock);
         printed.emplace_back(job, pages);
     });
-    const std::vector<std::uint8_t> jobs[] = {{'G', 'A', 'T', 'E', 1, 2}, {'G', 'A', 'T', 'E', 3, 4, 5},
-                                              {'G', 'A', 'T', 'E', 6}};
+    const std::vector<std::uint8_t> jobs[] = {
+        {'G', 'A', 'T', 'E', 1, 2}, {'G', 'A', 'T', 'E', 3, 4, 5}, {'G', 'A', 'T', 'E', 6}};
     // The link hands over every job at once: none waits for the one before to print.
     for (std::uint32_t n = 1; n <= 3; ++n) {
         queue.printData(jobs[n - 1]);

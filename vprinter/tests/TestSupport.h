@@ -24,8 +24,8 @@ inline std::vector<std::uint8_t> hex(const std::string& text)
 inline std::string dataPath(const std::string& name)
 {
     const char* root = std::getenv("TQ_TEST_SOURCE_DIR");
-    std::filesystem::path base = root ? std::filesystem::path(root) / "vprinter/tests/data"
-                                      : std::filesystem::path("data");
+    std::filesystem::path base =
+        root ? std::filesystem::path(root) / "vprinter/tests/data" : std::filesystem::path("data");
     return (base / name).string();
 }
 

@@ -42,19 +42,23 @@ std::vector<std::uint8_t> Inverted(std::vector<std::uint8_t> v)
 TEST(DcRasterEncoder, CreateRefusesWhatItCannotEncode)
 {
     Capture c;
-    struct Case { int width, height, type, reserved, object; bool output; bool ok; };
+    struct Case {
+        int width, height, type, reserved, object;
+        bool output;
+        bool ok;
+    };
     const Case cases[] = {
-        {8, 1, 0, 0, 0, true, true},    {2480, 3508, 1, 0, 1, true, true}, {4, 1, 2, -5, 0, true, true},
-        {0, 1, 0, 0, 0, true, false},   {-4, 1, 0, 0, 0, true, false},     {6, 1, 0, 0, 0, true, false},
-        {8, 0, 0, 0, 0, true, false},   {8, 1, 3, 0, 0, true, false},      {8, 1, -1, 0, 0, true, false},
-        {8, 1, 0, 1, 0, true, false},   {8, 1, 0, 0, 2, true, false},      {8, 1, 0, 0, 0, false, false},
+        {8, 1, 0, 0, 0, true, true},  {2480, 3508, 1, 0, 1, true, true}, {4, 1, 2, -5, 0, true, true},
+        {0, 1, 0, 0, 0, true, false}, {-4, 1, 0, 0, 0, true, false},     {6, 1, 0, 0, 0, true, false},
+        {8, 0, 0, 0, 0, true, false}, {8, 1, 3, 0, 0, true, false},      {8, 1, -1, 0, 0, true, false},
+        {8, 1, 0, 1, 0, true, false}, {8, 1, 0, 0, 2, true, false},      {8, 1, 0, 0, 0, false, false},
         {8, 1, 2, 0, 1, true, false},
     };
     for (const Case& k : cases) {
         auto e = DcRasterEncoder::Create(k.width, k.height, k.type, k.reserved, k.object, 0,
                                          k.output ? c.output() : tq::gfx::ByteOutput{});
-        EXPECT_EQ(e != nullptr, k.ok) << k.width << "x" << k.height << " type " << k.type << " reserved "
-                                      << k.reserved << " object " << k.object;
+        EXPECT_EQ(e != nullptr, k.ok) << k.width << "x" << k.height << " type " << k.type << " reserved " << k.reserved
+                                      << " object " << k.object;
     }
     // A compressor that cannot be set up leaves no encoder either.
     auto failing = [](int, tq::gfx::ByteOutput) { return std::unique_ptr<tq::gfx::CompressionSink>(); };
@@ -63,11 +67,15 @@ TEST(DcRasterEncoder, CreateRefusesWhatItCannotEncode)
 
 TEST(DcRasterEncoder, HeaderNamesTheFormat)
 {
-    struct Case { int type, object; bool planar, whiteIsZero; const char* format; };
+    struct Case {
+        int type, object;
+        bool planar, whiteIsZero;
+        const char* format;
+    };
     const Case cases[] = {
-        {0, 0, true, true, "K"},       {0, 1, false, true, "K+O"},   {1, 0, true, true, "pRGB"},
-        {1, 0, false, true, "iRGB"},   {1, 1, true, true, "pRGB+O"}, {1, 1, false, false, "iRGB+O"},
-        {2, 0, true, true, "pCMYK"},   {2, 0, false, false, "pCMYK"},
+        {0, 0, true, true, "K"},     {0, 1, false, true, "K+O"},    {1, 0, true, true, "pRGB"},
+        {1, 0, false, true, "iRGB"}, {1, 1, true, true, "pRGB+O"},  {1, 1, false, false, "iRGB+O"},
+        {2, 0, true, true, "pCMYK"}, {2, 0, false, false, "pCMYK"},
     };
     for (const Case& k : cases) {
         Capture c;
@@ -108,8 +116,8 @@ TEST(DcRasterEncoder, WhitePageIsOneBackgroundPacketPerRow)
 
 TEST(DcRasterEncoder, RowPacketsFollowTheRunRules)
 {
-    const std::uint8_t k = 0;    // black, stored as FF
-    const std::uint8_t w = 255;  // white, stored as 00
+    const std::uint8_t k = 0;   // black, stored as FF
+    const std::uint8_t w = 255; // white, stored as 00
     auto fill = [](std::vector<std::uint8_t>& row, int from, int count, std::uint8_t value) {
         std::fill(row.begin() + from, row.begin() + from + count, value);
     };
@@ -170,7 +178,8 @@ TEST(DcRasterEncoder, LiteralLayoutPlanarInterleavedAndObjectPlane)
         return Rows(Split(c.bytes).inflated, 4, 4).at(0);
     };
     const std::vector<std::uint8_t> planar = {245, 235, 225, 215, 244, 234, 224, 214, 243, 233, 223, 213, 1, 2, 3, 4};
-    const std::vector<std::uint8_t> interleaved = {245, 244, 243, 235, 234, 233, 225, 224, 223, 215, 214, 213, 1, 2, 3, 4};
+    const std::vector<std::uint8_t> interleaved = {245, 244, 243, 235, 234, 233, 225, 224,
+                                                   223, 215, 214, 213, 1,   2,   3,   4};
     EXPECT_EQ(encode(true), (std::vector<Packet>{{4, 0, planar}}));
     EXPECT_EQ(encode(false), (std::vector<Packet>{{4, 0, interleaved}}));
 
@@ -267,8 +276,7 @@ TEST(DcRasterEncoder, VeryWideRowsSplitIntoSixteenBitPackets)
     const std::vector<std::uint8_t> white(70000, 255);
     ASSERT_EQ(e->WriteGreyRow(white.data()), 0);
     e->Finish();
-    EXPECT_EQ(Rows(Split(c.bytes).inflated, 70000, 1).at(0),
-              (std::vector<Packet>{{65532, 1, {}}, {4468, 1, {}}}));
+    EXPECT_EQ(Rows(Split(c.bytes).inflated, 70000, 1).at(0), (std::vector<Packet>{{65532, 1, {}}, {4468, 1, {}}}));
 }
 
 // Rows given packed in the encoder's own row make the stream that rows given as planes make;

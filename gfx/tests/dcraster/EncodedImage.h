@@ -27,7 +27,6 @@ struct Capture {
     }
 };
 
-
 struct Packet {
     int count = 0;
     int code = 0;

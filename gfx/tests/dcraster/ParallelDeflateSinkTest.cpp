@@ -73,7 +73,7 @@ TEST(ParallelDeflateSink, InflatesToWhatThePlainSinkInflatesTo)
         unsigned threads;
         std::size_t blockSize;
         std::vector<std::size_t> pieces;
-        bool nearPlainSize;  // the dictionaries keep the parallel stream about as small
+        bool nearPlainSize; // the dictionaries keep the parallel stream about as small
     };
     const Case cases[] = {
         {"empty", {}, 3, 4096, {1}, false},

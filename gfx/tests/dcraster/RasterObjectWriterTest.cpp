@@ -101,13 +101,17 @@ const Bytes kReset = {0x1B, 'E', 0x1B, '%', '-', '1', '2', '3', '4', '5', 'X'};
 
 TEST(RasterObjectWriter, PendingBytesGoOutAsRecords)
 {
-    struct Case { std::size_t appended; std::vector<std::size_t> sentBeforeFinal; std::vector<std::size_t> afterFinal; };
+    struct Case {
+        std::size_t appended;
+        std::vector<std::size_t> sentBeforeFinal;
+        std::vector<std::size_t> afterFinal;
+    };
     const Case cases[] = {
         {100, {}, {100}},
         {32768, {}, {32768}},
         {40000, {}, {32768, 7232}},
-        {65535, {}, {32768, 32767}},          // at most 65535 bytes may wait
-        {65536, {32768, 32768}, {}},          // one more and the blocks go
+        {65535, {}, {32768, 32767}}, // at most 65535 bytes may wait
+        {65536, {32768, 32768}, {}}, // one more and the blocks go
         {100000, {32768, 32768, 32768}, {1696}},
         {0, {}, {}},
     };
@@ -134,9 +138,19 @@ TEST(RasterObjectWriter, PendingBytesGoOutAsRecords)
 
 TEST(RasterObjectWriter, PageHeaderCarriesThePageSettings)
 {
-    struct Case { bool last; std::uint8_t duplex; std::uint8_t duplexByte; bool grey; bool collate; std::uint16_t copies; };
+    struct Case {
+        bool last;
+        std::uint8_t duplex;
+        std::uint8_t duplexByte;
+        bool grey;
+        bool collate;
+        std::uint16_t copies;
+    };
     const Case cases[] = {
-        {true, 0, 0, true, false, 1}, {false, 1, 2, false, true, 3}, {true, 2, 1, true, true, 513}, {false, 7, 0, false, false, 1},
+        {true, 0, 0, true, false, 1},
+        {false, 1, 2, false, true, 3},
+        {true, 2, 1, true, true, 513},
+        {false, 7, 0, false, false, 1},
     };
     for (const Case& c : cases) {
         Job job;
@@ -151,16 +165,66 @@ TEST(RasterObjectWriter, PageHeaderCarriesThePageSettings)
         log::LogCapture log;
         writer.SendPageHeader({}, {}, {});
         const Bytes expected = {
-            0x1B, '&', 'l', 'L', std::uint8_t(c.last ? 0 : 1),
-            0x1B, '&', 'l', 'S', c.duplexByte,
-            0x1B, '*', 't', 'R', 0x58, 0x02, 0x2C, 0x01,   // 600 x 300 dpi
-            0x1B, '*', 'r', 'S', 0xB1, 0x09,               // 2481, not rounded up
-            0x1B, '*', 'r', 'T', 3, 0,
-            0x1B, '*', 'b', 'M', 2,
-            0x1B, '*', 't', 'r', 4,
-            0x1B, '&', 'b', 'M', std::uint8_t(c.grey ? 1 : 0),
-            0x1B, '&', 'l', 'X', std::uint8_t(c.collate ? 1 : 0), std::uint8_t(c.copies & 0xFF), std::uint8_t(c.copies >> 8),
-            0x1B, '*', 'b', 'W', 0, 0, 0, 0,
+            0x1B,
+            '&',
+            'l',
+            'L',
+            std::uint8_t(c.last ? 0 : 1),
+            0x1B,
+            '&',
+            'l',
+            'S',
+            c.duplexByte,
+            0x1B,
+            '*',
+            't',
+            'R',
+            0x58,
+            0x02,
+            0x2C,
+            0x01, // 600 x 300 dpi
+            0x1B,
+            '*',
+            'r',
+            'S',
+            0xB1,
+            0x09, // 2481, not rounded up
+            0x1B,
+            '*',
+            'r',
+            'T',
+            3,
+            0,
+            0x1B,
+            '*',
+            'b',
+            'M',
+            2,
+            0x1B,
+            '*',
+            't',
+            'r',
+            4,
+            0x1B,
+            '&',
+            'b',
+            'M',
+            std::uint8_t(c.grey ? 1 : 0),
+            0x1B,
+            '&',
+            'l',
+            'X',
+            std::uint8_t(c.collate ? 1 : 0),
+            std::uint8_t(c.copies & 0xFF),
+            std::uint8_t(c.copies >> 8),
+            0x1B,
+            '*',
+            'b',
+            'W',
+            0,
+            0,
+            0,
+            0,
         };
         EXPECT_EQ(job.all(), expected);
         EXPECT_TRUE(log.contains(c.last ? "last page\n" : "middle page\n"));
@@ -216,9 +280,15 @@ TEST(RasterObjectWriter, RendersGreyFromEveryDepthAndZeroFillsTheExtraColumns)
         const std::uint8_t want = expectedGrey ^ 0xFF;
         Bytes expected;
         switch (bpp) {
-        case 1: expected = {0x00, 0x00, 0x00, 0xFF}; break;           // white, white, white, extra
-        case 4: expected = {want, 0x00, want, 0xFF}; break;           // 5, 0, 5 through the palette
-        default: expected = {want, want, want, 0xFF}; break;
+        case 1:
+            expected = {0x00, 0x00, 0x00, 0xFF};
+            break; // white, white, white, extra
+        case 4:
+            expected = {want, 0x00, want, 0xFF};
+            break; // 5, 0, 5 through the palette
+        default:
+            expected = {want, want, want, 0xFF};
+            break;
         }
         for (const auto& row : rows)
             EXPECT_EQ(row, (std::vector<Packet>{{4, 0, expected}})) << int(bpp);
@@ -230,7 +300,7 @@ TEST(RasterObjectWriter, RendersColourPlanesWithResetOnlyOnTheFirstPage)
     TestPage page(5, 1, 24);
     std::uint8_t* row = page.page.Row(0);
     for (int x = 0; x < 5; ++x) {
-        row[x * 3] = static_cast<std::uint8_t>(10 + x);  // blue
+        row[x * 3] = static_cast<std::uint8_t>(10 + x); // blue
         row[x * 3 + 1] = static_cast<std::uint8_t>(20 + x);
         row[x * 3 + 2] = static_cast<std::uint8_t>(30 + x);
     }
@@ -254,8 +324,8 @@ TEST(RasterObjectWriter, RendersColourPlanesWithResetOnlyOnTheFirstPage)
         EXPECT_EQ(image.headerLines.at(2), "ImageFormat pRGB");
         EXPECT_EQ(image.trailer, "ImageEnd\n");
         // Planar red, green, blue, inverted; columns 5 to 7 are 0 before inversion.
-        const Bytes expected = {225, 224, 223, 222, 221, 255, 255, 255, 235, 234, 233, 232, 231, 255, 255, 255,
-                                245, 244, 243, 242, 241, 255, 255, 255};
+        const Bytes expected = {225, 224, 223, 222, 221, 255, 255, 255, 235, 234, 233, 232,
+                                231, 255, 255, 255, 245, 244, 243, 242, 241, 255, 255, 255};
         EXPECT_EQ(Rows(image.inflated, 8, 3).at(0), (std::vector<Packet>{{8, 0, expected}}));
         EXPECT_FALSE(writer.firstPage);
     }

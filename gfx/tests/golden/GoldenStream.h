@@ -10,8 +10,8 @@ namespace tq::golden {
 
 struct GoldenCase {
     std::string name;
-    std::vector<std::string> images;     // file names in the data folder
-    std::vector<std::string> arguments;  // tqink-render options
+    std::vector<std::string> images;    // file names in the data folder
+    std::vector<std::string> arguments; // tqink-render options
 };
 
 // The cases of the table file; false with error set when a line is malformed.

@@ -16,9 +16,11 @@ using test::MemoryChannel;
 
 class DeviceTest : public ::testing::Test {
 protected:
-    std::unique_ptr<PrinterDevice> make(const DEVMODEW& pub, const std::vector<std::uint8_t>& extra = {}) {
+    std::unique_ptr<PrinterDevice> make(const DEVMODEW& pub, const std::vector<std::uint8_t>& extra = {})
+    {
         m_buffer = makeDevmode(pub, extra);
-        return PrinterDevice::Create(reinterpret_cast<DEVMODEW*>(m_buffer.data()), nullptr, m_hdev, nullptr, &m_channel);
+        return PrinterDevice::Create(reinterpret_cast<DEVMODEW*>(m_buffer.data()), nullptr, m_hdev, nullptr,
+                                     &m_channel);
     }
     void TearDown() override { EngDeleteDeviceHandle(m_hdev); }
 
@@ -27,7 +29,8 @@ protected:
     std::vector<std::uint8_t> m_buffer;
 };
 
-TEST_F(DeviceTest, PrivatePartOnlyAtItsExactSize) {
+TEST_F(DeviceTest, PrivatePartOnlyAtItsExactSize)
+{
     test::PrivatePart part;
     part.kind = 101;
     part.xres = 600;
@@ -36,10 +39,14 @@ TEST_F(DeviceTest, PrivatePartOnlyAtItsExactSize) {
     part.passMode = 4;
     part.noPageLength = 1;
     part.options = "quality=3";
-    struct Case { std::size_t size; bool taken; };
+    struct Case {
+        std::size_t size;
+        bool taken;
+    };
     for (const Case c : {Case{0, false}, Case{1071, false}, Case{1072, true}, Case{1073, false}}) {
         SCOPED_TRACE(c.size);
-        auto device = make(test::publicDevmode(), c.size ? test::privateBytes(part, c.size) : std::vector<std::uint8_t>{});
+        auto device =
+            make(test::publicDevmode(), c.size ? test::privateBytes(part, c.size) : std::vector<std::uint8_t>{});
         ASSERT_TRUE(device);
         EXPECT_EQ(device->kind, c.taken ? 101 : 100);
         EXPECT_EQ(device->deviceXRes, c.taken ? 600 : 1200);
@@ -53,7 +60,8 @@ TEST_F(DeviceTest, PrivatePartOnlyAtItsExactSize) {
     }
 }
 
-TEST_F(DeviceTest, OptionTextWithoutItsNulIsCutAtItsField) {
+TEST_F(DeviceTest, OptionTextWithoutItsNulIsCutAtItsField)
+{
     test::PrivatePart part;
     part.options = std::string(1024, 'x');
     auto device = make(test::publicDevmode(), test::privateBytes(part));
@@ -61,8 +69,14 @@ TEST_F(DeviceTest, OptionTextWithoutItsNulIsCutAtItsField) {
     EXPECT_EQ(device->options, "scale=100:copies=1:duplex=0:" + std::string(1024, 'x') + ":time_stamp=1");
 }
 
-TEST_F(DeviceTest, DevmodeOptionText) {
-    struct Case { short duplex; short collate; short copies; const char* text; };
+TEST_F(DeviceTest, DevmodeOptionText)
+{
+    struct Case {
+        short duplex;
+        short collate;
+        short copies;
+        const char* text;
+    };
     const Case cases[] = {
         {DMDUP_SIMPLEX, 0, 1, "scale=100:copies=1:duplex=0:time_stamp=1"},
         {DMDUP_VERTICAL, 1, 2, "scale=100:copies=2:duplex=2:collate=1:time_stamp=1"},
@@ -79,19 +93,21 @@ TEST_F(DeviceTest, DevmodeOptionText) {
     }
 }
 
-TEST_F(DeviceTest, ResolutionRules) {
-    struct Case { short quality; short yres; std::uint16_t kind; std::uint16_t xdpi, ydpi, passMode; };
+TEST_F(DeviceTest, ResolutionRules)
+{
+    struct Case {
+        short quality;
+        short yres;
+        std::uint16_t kind;
+        std::uint16_t xdpi, ydpi, passMode;
+    };
     const Case cases[] = {
-        {DMRES_HIGH, 0, 0, 600, 600, 2},
-        {DMRES_HIGH, 300, 0, 300, 300, 0},
-        {DMRES_MEDIUM, 0, 0, 600, 600, 3},
-        {DMRES_LOW, 0, 0, 300, 600, 0},
-        {DMRES_DRAFT, 0, 0, 300, 600, 0},
-        {0, 0, 0, 600, 600, 0},
-        {-5, 0, 0, 600, 600, 0},
-        {150, 0, 0, 150, 150, 0},
-        {500, 0, 0, 600, 600, 0},    // head-pass printers: 1200 / 500 is no whole divisor
-        {500, 0, 101, 500, 500, 0},  // page-image printers take any resolution
+        {DMRES_HIGH, 0, 0, 600, 600, 2},   {DMRES_HIGH, 300, 0, 300, 300, 0},
+        {DMRES_MEDIUM, 0, 0, 600, 600, 3}, {DMRES_LOW, 0, 0, 300, 600, 0},
+        {DMRES_DRAFT, 0, 0, 300, 600, 0},  {0, 0, 0, 600, 600, 0},
+        {-5, 0, 0, 600, 600, 0},           {150, 0, 0, 150, 150, 0},
+        {500, 0, 0, 600, 600, 0},   // head-pass printers: 1200 / 500 is no whole divisor
+        {500, 0, 101, 500, 500, 0}, // page-image printers take any resolution
         {1200, 600, 0, 1200, 600, 0},
     };
     for (const auto& c : cases) {
@@ -112,8 +128,9 @@ TEST_F(DeviceTest, ResolutionRules) {
     }
 }
 
-TEST_F(DeviceTest, PaperFromTheFormAndPageSizes) {
-    DEVMODEW dm = test::publicDevmode();  // no paper width or length: the A4 form
+TEST_F(DeviceTest, PaperFromTheFormAndPageSizes)
+{
+    DEVMODEW dm = test::publicDevmode(); // no paper width or length: the A4 form
     auto device = make(dm);
     ASSERT_TRUE(device);
     EXPECT_EQ(device->Devmode().dmPaperWidth, 2100);
@@ -123,18 +140,18 @@ TEST_F(DeviceTest, PaperFromTheFormAndPageSizes) {
     EXPECT_EQ(device->MakeJobParams().pageLengthRows, 14032u);
 
     dm.dmOrientation = DMORIENT_LANDSCAPE;
-    dm.dmPrintQuality = DMRES_LOW;  // 300 x 600
+    dm.dmPrintQuality = DMRES_LOW; // 300 x 600
     dm.dmYResolution = 0;
     dm.dmScale = 50;
     device = make(dm);
     ASSERT_TRUE(device);
-    EXPECT_EQ(device->width, 7016u);  // long side across at ydpi
+    EXPECT_EQ(device->width, 7016u); // long side across at ydpi
     EXPECT_EQ(device->height, 2480u);
     EXPECT_EQ(device->MakeJobParams().pageLengthRows, 14032u);
     const GDIINFO gdi = device->MakeGdiInfo();
     EXPECT_EQ(gdi.ulHorzSize, 2970u * 10 / 50);
     EXPECT_EQ(gdi.ulVertSize, 2100u * 10 / 50);
-    EXPECT_EQ(gdi.ulLogPixelsX, 300u);  // 50 % of 600, the x and y resolutions exchanged
+    EXPECT_EQ(gdi.ulLogPixelsX, 300u); // 50 % of 600, the x and y resolutions exchanged
     EXPECT_EQ(gdi.ulLogPixelsY, 150u);
     EXPECT_EQ(gdi.ulHorzRes, 7016u);
     EXPECT_EQ(gdi.ulHTOutputFormat, HT_FORMAT_24BPP);
@@ -153,13 +170,14 @@ TEST_F(DeviceTest, PaperFromTheFormAndPageSizes) {
     EXPECT_EQ(device->MakeJobParams().pageLengthRows, 0u);
 }
 
-TEST_F(DeviceTest, BadDevmodesFailCleanly) {
+TEST_F(DeviceTest, BadDevmodesFailCleanly)
+{
     // A zero scale counts as 100 % in the capabilities.
     DEVMODEW dm = test::publicDevmode();
     dm.dmScale = 0;
     auto device = make(dm);
     ASSERT_TRUE(device);
-    EXPECT_EQ(device->MakeGdiInfo().ulHorzSize, 210u);  // millimetres
+    EXPECT_EQ(device->MakeGdiInfo().ulHorzSize, 210u); // millimetres
 
     // Too short to say what it holds.
     dm = test::publicDevmode();
@@ -193,10 +211,15 @@ TEST_F(DeviceTest, BadDevmodesFailCleanly) {
     }
 }
 
-TEST_F(DeviceTest, ProcessorByKind) {
-    struct Case { std::uint16_t kind; const char* options; char expected; };
+TEST_F(DeviceTest, ProcessorByKind)
+{
+    struct Case {
+        std::uint16_t kind;
+        const char* options;
+        char expected;
+    };
     const Case cases[] = {
-        {100, "", '1'}, {0, "", '1'}, {101, "", '2'}, {103, "", '3'},
+        {100, "", '1'},       {0, "", '1'},         {101, "", '2'},      {103, "", '3'},
         {103, "mono=0", '3'}, {103, "mono=1", '1'}, {103, "mono=", '3'},
     };
     for (const auto& c : cases) {
@@ -215,12 +238,13 @@ TEST_F(DeviceTest, ProcessorByKind) {
         EXPECT_EQ(kind, c.expected);
         SURFOBJ* so = EngLockSurface(device->hsurf);
         EXPECT_EQ(so->lDelta, LONG((4961 * 3 + 3) & ~3));
-        EXPECT_EQ(so->dhpdev, nullptr);  // the host records the device on its handle
+        EXPECT_EQ(so->dhpdev, nullptr); // the host records the device on its handle
         device->DisableSurface();
     }
 }
 
-TEST(DriverEntryTest, EnableDriverAndQuery) {
+TEST(DriverEntryTest, EnableDriverAndQuery)
+{
     DRVENABLEDATA data{};
     EngSetLastError(0);
     EXPECT_EQ(EnableDriver(0, 8, &data), FALSE);

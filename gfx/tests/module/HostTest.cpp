@@ -19,10 +19,11 @@ namespace {
 using namespace tq::engine;
 
 std::vector<std::uint8_t> devmodeFor(short duplex, short copies, const std::string& privateOptions = "",
-                                     short orientation = DMORIENT_PORTRAIT) {
+                                     short orientation = DMORIENT_PORTRAIT)
+{
     DEVMODEW dm = test::publicDevmode();
     dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-    dm.dmPaperWidth = 254;  // 600 x 300 pixels at 600 dpi
+    dm.dmPaperWidth = 254; // 600 x 300 pixels at 600 dpi
     dm.dmPaperLength = 127;
     dm.dmDuplex = duplex;
     dm.dmCopies = copies;
@@ -32,14 +33,16 @@ std::vector<std::uint8_t> devmodeFor(short duplex, short copies, const std::stri
     return makeDevmode(dm, test::privateBytes(part));
 }
 
-bool printPage(DriverHost& host, std::uint8_t shade) {
+bool printPage(DriverHost& host, std::uint8_t shade)
+{
     return host.StartPage() && host.DrawRows([&](std::uint32_t, std::uint8_t* row, std::uint32_t width) {
         std::fill(row, row + width * 3, shade);
         return true;
     }) && host.SendPage();
 }
 
-TEST(HostTest, DeviceResetKeepsStoredPagesAndNumbering) {
+TEST(HostTest, DeviceResetKeepsStoredPagesAndNumbering)
+{
     log::LogCapture log;
     test::MemoryChannel channel;
     DriverHost host;
@@ -51,7 +54,7 @@ TEST(HostTest, DeviceResetKeepsStoredPagesAndNumbering) {
     ASSERT_TRUE(host.StartDoc("doc", 7));
     ASSERT_TRUE(printPage(host, 1));
     ASSERT_TRUE(host.Reset(devmode)) << host.Error();
-    EXPECT_EQ(ThreadProcessorTable::Size(), 0u);  // taken back by the new device
+    EXPECT_EQ(ThreadProcessorTable::Size(), 0u); // taken back by the new device
     ASSERT_TRUE(printPage(host, 2));
     ASSERT_TRUE(host.Reset(devmode));
     ASSERT_TRUE(printPage(host, 3));
@@ -77,12 +80,13 @@ TEST(HostTest, DeviceResetKeepsStoredPagesAndNumbering) {
 // A page-image page stays in the surface, uncopied, until the next page is drawn; a page that
 // follows prints it first, and a device reset takes a copy of it. Either way the stream is the
 // one of pages copied when they arrive.
-TEST(HostTest, PagesStayInTheSurfaceUntilItIsDrawnAgain) {
+TEST(HostTest, PagesStayInTheSurfaceUntilItIsDrawnAgain)
+{
     struct Case {
         const char* name;
         short copies;
-        bool reset;      // between the two pages
-        bool copyTaken;  // a page's rows were copied out of the surface
+        bool reset;     // between the two pages
+        bool copyTaken; // a page's rows were copied out of the surface
     };
     const Case cases[] = {
         {"one copy", 1, false, false},
@@ -128,7 +132,8 @@ TEST(HostTest, PagesStayInTheSurfaceUntilItIsDrawnAgain) {
     EXPECT_GT(threeCopies.size(), 2 * oneCopy.size());
 }
 
-TEST(HostTest, LandscapePagesAreTurned) {
+TEST(HostTest, LandscapePagesAreTurned)
+{
     const tq::test::TempDir tmp;
     const std::filesystem::path folder = tmp.path();
     setenv("TMP", folder.c_str(), 1);
@@ -158,13 +163,15 @@ TEST(HostTest, LandscapePagesAreTurned) {
         RGBQUAD top{}, bottom{};
         FreeImage_GetPixelColor(image, x, 0, &top);
         FreeImage_GetPixelColor(image, x, 299, &bottom);
-        if (top.rgbRed == 0 && bottom.rgbRed == 0) ++darkColumns;
+        if (top.rgbRed == 0 && bottom.rgbRed == 0)
+            ++darkColumns;
     }
     EXPECT_EQ(darkColumns, 10);
     FreeImage_Unload(image);
 }
 
-TEST(HostTest, SharedModuleRunsAJob) {
+TEST(HostTest, SharedModuleRunsAJob)
+{
     const char* bin = std::getenv("TQ_BIN_DIR");
     ASSERT_TRUE(bin) << "TQ_BIN_DIR not set";
     DriverHost missing;
@@ -187,14 +194,14 @@ TEST(HostTest, SharedModuleRunsAJob) {
 }
 
 // Two devices on two threads, each with a device reset inside its document.
-TEST(HostTest, TwoDevicesOnTwoThreads) {
+TEST(HostTest, TwoDevicesOnTwoThreads)
+{
     auto job = [](short copies, std::string& logLines, bool& ok) {
         test::MemoryChannel channel;
         DriverHost host;
         const auto devmode = devmodeFor(DMDUP_SIMPLEX, copies, "end_doc=EE");
         ok = host.LoadEnable(&EnableDriver) && host.Open(devmode, channel) && host.StartDoc("doc", 1) &&
-             printPage(host, 1) && host.Reset(devmode) && printPage(host, 2) && printPage(host, 3) &&
-             host.EndDoc();
+             printPage(host, 1) && host.Reset(devmode) && printPage(host, 2) && printPage(host, 3) && host.EndDoc();
         host.Close();
         ok = ok && channel.bytes.size() >= 3 && channel.bytes[0] == 0x1B && channel.bytes.back() == 0xEE;
         logLines = ok ? "done" : host.Error();

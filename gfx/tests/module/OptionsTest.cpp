@@ -9,7 +9,8 @@
 namespace tq::gfx {
 namespace {
 
-TEST(OptionMapTest, FirstOccurrenceOfAKeyWins) {
+TEST(OptionMapTest, FirstOccurrenceOfAKeyWins)
+{
     const auto map = OptionMap::Parse("scale=100:copies=2:duplex=1:collate=1:mono=1:time_stamp=1:copies=5");
     EXPECT_EQ(map.Size(), 6u);
     EXPECT_EQ(map.Integer("copies"), 2);
@@ -24,8 +25,14 @@ TEST(OptionMapTest, FirstOccurrenceOfAKeyWins) {
     EXPECT_EQ(bare.Integer("mono"), 0);
 }
 
-TEST(OptionMapTest, Conversions) {
-    struct Case { const char* value; std::int64_t integer; double real; std::vector<std::uint8_t> bytes; };
+TEST(OptionMapTest, Conversions)
+{
+    struct Case {
+        const char* value;
+        std::int64_t integer;
+        double real;
+        std::vector<std::uint8_t> bytes;
+    };
     const Case cases[] = {
         {"1B40", 1, 1.0, {0x1B, 0x40}},
         {"1B4", 1, 1.0, {0x1B}},
@@ -44,8 +51,15 @@ TEST(OptionMapTest, Conversions) {
     }
 }
 
-TEST(JobOptionsTest, CommonKeys) {
-    struct Case { const char* text; std::uint16_t copies; bool collate; std::uint8_t duplex; double gamma; };
+TEST(JobOptionsTest, CommonKeys)
+{
+    struct Case {
+        const char* text;
+        std::uint16_t copies;
+        bool collate;
+        std::uint8_t duplex;
+        double gamma;
+    };
     const Case cases[] = {
         {"", 1, false, 0, 1.0},
         {"copies=2:copies=3", 2, false, 0, 1.0},
@@ -65,20 +79,25 @@ TEST(JobOptionsTest, CommonKeys) {
     }
 }
 
-JobParams paramsWith(const char* options) {
+JobParams paramsWith(const char* options)
+{
     JobParams params;
     params.options = options;
     return params;
 }
 
-TEST(ProcessorOptionsTest, ClassKeys) {
+TEST(ProcessorOptionsTest, ClassKeys)
+{
     DocumentProcessInk1 ink1(paramsWith("threshold=300:time_stamp=900000001:use_locpos=1:band_hint="));
     EXPECT_EQ(ink1.Ink1().threshold, 44);
     EXPECT_EQ(ink1.Ink1().timeStamp, 900000001u);
     EXPECT_TRUE(ink1.Ink1().useLocpos);
     EXPECT_FALSE(ink1.Ink1().bandHint);
 
-    struct Case { const char* text; bool dupRed; };
+    struct Case {
+        const char* text;
+        bool dupRed;
+    };
     for (const Case& c : {Case{"dup_red=256", false}, Case{"dup_red=1", true}, Case{"dup_red=257", true}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DocumentProcessInk3(paramsWith(c.text)).DupRed(), c.dupRed);
@@ -87,16 +106,17 @@ TEST(ProcessorOptionsTest, ClassKeys) {
     DocumentProcessInk2 ink2(paramsWith("quality=3:grey=1:threshold=9"));
     EXPECT_EQ(ink2.Quality(), 3);
     EXPECT_TRUE(ink2.Grey());
-    EXPECT_EQ(ink2.Ink1().threshold, 9);  // read at construction
+    EXPECT_EQ(ink2.Ink1().threshold, 9); // read at construction
 }
 
-TEST(ProcessorOptionsTest, ReinitialisingKeepsAbsentClassKeysAndResetsCommonOnes) {
+TEST(ProcessorOptionsTest, ReinitialisingKeepsAbsentClassKeysAndResetsCommonOnes)
+{
     DocumentProcessInk2 ink2(paramsWith("copies=3:quality=4:grey=1:threshold=9"));
     ink2.Init(paramsWith("grey=0:threshold=20"), true);
-    EXPECT_EQ(ink2.Options().copies, 1);  // common keys start from their defaults
-    EXPECT_EQ(ink2.Quality(), 4);         // absent class key keeps its value
+    EXPECT_EQ(ink2.Options().copies, 1); // common keys start from their defaults
+    EXPECT_EQ(ink2.Quality(), 4);        // absent class key keeps its value
     EXPECT_FALSE(ink2.Grey());
-    EXPECT_EQ(ink2.Ink1().threshold, 9);  // Ink1 keys are not read again by this class
+    EXPECT_EQ(ink2.Ink1().threshold, 9); // Ink1 keys are not read again by this class
 
     DocumentProcessInk3 ink3(paramsWith("dup_red=1:threshold=9"));
     ink3.Init(paramsWith("threshold=20"), true);

@@ -24,14 +24,19 @@ namespace fs = std::filesystem;
 constexpr char kVictimText[] = "not the module's";
 constexpr uid_t kOtherUser = 54321;
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
 
-mode_t modeOf(const fs::path& path) {
+mode_t modeOf(const fs::path& path)
+{
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
@@ -39,7 +44,8 @@ mode_t modeOf(const fs::path& path) {
 // A TMP folder of its own, with a file that a planted link would lead the module into.
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fs::create_directories(m_folder / "elsewhere");
         m_victim = m_folder / "elsewhere" / "victim";
         writeFile(m_victim, kVictimText);
@@ -47,9 +53,7 @@ protected:
         m_savedTmp = old ? std::optional<std::string>(old) : std::nullopt;
         setenv("TMP", m_folder.c_str(), 1);
     }
-    void TearDown() override {
-        m_savedTmp ? setenv("TMP", m_savedTmp->c_str(), 1) : unsetenv("TMP");
-    }
+    void TearDown() override { m_savedTmp ? setenv("TMP", m_savedTmp->c_str(), 1) : unsetenv("TMP"); }
     void plantLink(const std::string& name) { fs::create_symlink(m_victim, m_folder / name); }
 
     const tq::test::TempDir m_tmp;
@@ -58,7 +62,8 @@ protected:
     std::optional<std::string> m_savedTmp;
 };
 
-TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
+TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile)
+{
     struct Case {
         const char* what;
         void (*plant)(const fs::path& path, const fs::path& victim);
@@ -89,7 +94,8 @@ TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsRoot && ::geteuid() != 0) continue;
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
         const fs::path path = m_folder / "out";
         fs::remove_all(path);
         fs::remove(m_victim.string() + "-new");
@@ -108,18 +114,21 @@ TEST_F(TempFolderTest, PrivateOutputIsRefusedUnlessItIsTheUsersOwnRegularFile) {
     }
 }
 
-TEST_F(TempFolderTest, ModuleLogIsNotWrittenThroughAPlantedLink) {
+TEST_F(TempFolderTest, ModuleLogIsNotWrittenThroughAPlantedLink)
+{
     plantLink("tqinkgfx.log");
     ModuleLoad();
     ModuleUnload();
     EXPECT_EQ(readFile(m_victim), kVictimText);
 }
 
-TEST_F(TempFolderTest, PageDumpsStayInTmpAndOwnerOnly) {
+TEST_F(TempFolderTest, PageDumpsStayInTmpAndOwnerOnly)
+{
     struct Page {
         std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(2 * 4, 0x40);
         PageImage image;
-        Page() {
+        Page()
+        {
             image.bits = pixels.data();
             image.width = image.height = 2;
             image.pitch = 4;

@@ -21,17 +21,27 @@ namespace {
 namespace trace = tq::engine::trace;
 
 std::vector<std::string> g_sunk;
-void collect(trace::Level level, const char* text) {
+void collect(trace::Level level, const char* text)
+{
     g_sunk.push_back(std::string(trace::levelName(level)) + " " + text);
 }
 
-void setConsumer(const char* value) {
-    if (value) setenv("TQINKGFX_TRACE", value, 1); else unsetenv("TQINKGFX_TRACE");
+void setConsumer(const char* value)
+{
+    if (value)
+        setenv("TQINKGFX_TRACE", value, 1);
+    else
+        unsetenv("TQINKGFX_TRACE");
     trace::configureFromEnvironment();
 }
 
-TEST(TraceTest, ConsumerLevelDecidesWhatIsFormattedAndSent) {
-    struct Case { const char* consumer; int evaluated; std::vector<std::string> events; };
+TEST(TraceTest, ConsumerLevelDecidesWhatIsFormattedAndSent)
+{
+    struct Case {
+        const char* consumer;
+        int evaluated;
+        std::vector<std::string> events;
+    };
     const Case cases[] = {
         {nullptr, 0, {}},
         {"", 0, {}},
@@ -58,7 +68,8 @@ TEST(TraceTest, ConsumerLevelDecidesWhatIsFormattedAndSent) {
     setConsumer(nullptr);
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string readFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -66,14 +77,16 @@ std::string readFile(const std::filesystem::path& path) {
 // Standard error of the process goes to a file while alive.
 class StderrToFile {
 public:
-    explicit StderrToFile(const std::string& path) {
+    explicit StderrToFile(const std::string& path)
+    {
         std::fflush(stderr);
         m_saved = dup(2);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 2);
         close(fd);
     }
-    ~StderrToFile() {
+    ~StderrToFile()
+    {
         std::fflush(stderr);
         dup2(m_saved, 2);
         close(m_saved);
@@ -83,7 +96,8 @@ private:
     int m_saved = -1;
 };
 
-TEST(ModuleLogTest, LoadOpensTheLogInTmpAndTracesGoThere) {
+TEST(ModuleLogTest, LoadOpensTheLogInTmpAndTracesGoThere)
+{
     namespace fs = std::filesystem;
     const tq::test::TempDir tmp;
     const std::filesystem::path folder = tmp.path();

@@ -25,7 +25,8 @@ struct TestPage {
     PageImage page;
 };
 
-TestPage blank(const std::string& name, std::uint32_t w, std::uint32_t h, std::uint8_t bpp) {
+TestPage blank(const std::string& name, std::uint32_t w, std::uint32_t h, std::uint8_t bpp)
+{
     TestPage t;
     t.name = name;
     t.page.width = w;
@@ -39,7 +40,8 @@ TestPage blank(const std::string& name, std::uint32_t w, std::uint32_t h, std::u
 }
 
 // A 24-bit page drawn by colour(x, y) -> 0xRRGGBB.
-template <typename F> TestPage drawn(const std::string& name, std::uint32_t w, std::uint32_t h, F colour) {
+template <typename F> TestPage drawn(const std::string& name, std::uint32_t w, std::uint32_t h, F colour)
+{
     TestPage t = blank(name, w, h, 24);
     for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x) {
@@ -50,11 +52,13 @@ template <typename F> TestPage drawn(const std::string& name, std::uint32_t w, s
     return t;
 }
 
-TestPage fixture(const std::string& file) {
+TestPage fixture(const std::string& file)
+{
     const char* dir = std::getenv("TQ_TEST_SOURCE_DIR");
     const auto path = std::filesystem::path(dir ? dir : ".") / "tests" / "data" / "golden" / file;
     FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str(), 0);
-    if (!loaded) return {};
+    if (!loaded)
+        return {};
     FIBITMAP* image = FreeImage_ConvertTo24Bits(loaded);
     FreeImage_Unload(loaded);
     const unsigned w = FreeImage_GetWidth(image), h = FreeImage_GetHeight(image);
@@ -67,7 +71,8 @@ TestPage fixture(const std::string& file) {
 
 // The same picture at another depth: 32 bits with a junk fourth byte, 8-bit grey levels, 4-bit
 // levels (the reduction reads 8 and 4 bits as a grey ramp).
-TestPage atDepth(const TestPage& source, std::uint8_t bpp) {
+TestPage atDepth(const TestPage& source, std::uint8_t bpp)
+{
     TestPage t = blank(source.name, source.page.width, source.page.height, bpp);
     for (std::uint32_t y = 0; y < t.page.height; ++y)
         for (std::uint32_t x = 0; x < t.page.width; ++x) {
@@ -87,9 +92,11 @@ TestPage atDepth(const TestPage& source, std::uint8_t bpp) {
     return t;
 }
 
-std::vector<TestPage> pictures() {
+std::vector<TestPage> pictures()
+{
     std::vector<TestPage> pages;
-    for (const char* file : {"invoice-total.png", "invoice-header.png", "receipt-head.png"}) pages.push_back(fixture(file));
+    for (const char* file : {"invoice-total.png", "invoice-header.png", "receipt-head.png"})
+        pages.push_back(fixture(file));
     pages.push_back(drawn("ramp across", 256, 12, [](std::uint32_t x, std::uint32_t) { return x * 0x010101u; }));
     pages.push_back(drawn("ramp down", 9, 256, [](std::uint32_t, std::uint32_t y) { return y * 0x010101u; }));
     std::mt19937 random(7);
@@ -97,14 +104,16 @@ std::vector<TestPage> pictures() {
     // Ink, then white rows long enough for the diffusion to settle, then ink at the edges and
     // in the middle: the white rows that are passed over must leave the same errors.
     pages.push_back(drawn("white gaps", 150, 400, [](std::uint32_t x, std::uint32_t y) {
-        if (y < 30) return ((x * 5 + y * 3) % 256) * 0x010101u;
-        if (y == 200) return x == 0 || x == 149 ? 0x000000u : 0xFFFFFFu;
-        if (y > 300 && y < 305) return x > 70 && x < 80 ? 0x404040u : 0xFFFFFFu;
+        if (y < 30)
+            return ((x * 5 + y * 3) % 256) * 0x010101u;
+        if (y == 200)
+            return x == 0 || x == 149 ? 0x000000u : 0xFFFFFFu;
+        if (y > 300 && y < 305)
+            return x > 70 && x < 80 ? 0x404040u : 0xFFFFFFu;
         return 0xFFFFFFu;
     }));
-    pages.push_back(drawn("dark edges", 40, 90, [](std::uint32_t x, std::uint32_t) {
-        return x == 0 || x == 39 ? 0x202020u : 0xFFFFFFu;
-    }));
+    pages.push_back(drawn("dark edges", 40, 90,
+                          [](std::uint32_t x, std::uint32_t) { return x == 0 || x == 39 ? 0x202020u : 0xFFFFFFu; }));
     for (std::uint32_t w : {1u, 2u, 3u, 7u, 9u, 33u})
         pages.push_back(drawn("size " + std::to_string(w), w, 5, [w](std::uint32_t x, std::uint32_t y) {
             return ((x * 97 + y * 31 + w) % 256) * 0x010203u & 0xFFFFFFu;
@@ -118,7 +127,8 @@ struct Setting {
 };
 const Setting kSettings[] = {{1.0, 0}, {1.8, 0}, {0.45, 0}, {0.0, 255}, {1.0, 128}, {2.2, 1}, {0.7, 254}};
 
-void expectSame(const PageImage& page, const Setting& s, const OwnedPage& mono, const std::string& what) {
+void expectSame(const PageImage& page, const Setting& s, const OwnedPage& mono, const std::string& what)
+{
     std::vector<std::uint8_t> rows;
     std::uint32_t pitch = 0;
     MonoSettings settings;
@@ -127,13 +137,16 @@ void expectSame(const PageImage& page, const Setting& s, const OwnedPage& mono, 
     ASSERT_TRUE(test::ReferenceMono(page, settings, rows, pitch)) << what;
     ASSERT_EQ(std::uint32_t(mono.page.pitch), pitch) << what;
     const std::vector<std::uint8_t> ours(mono.bits.get(), mono.bits.get() + rows.size());
-    if (ours == rows) return;
+    if (ours == rows)
+        return;
     std::size_t at = 0;
-    while (ours[at] == rows[at]) ++at;
+    while (ours[at] == rows[at])
+        ++at;
     ADD_FAILURE() << what << ": first different byte in row " << at / pitch << ", byte " << at % pitch;
 }
 
-TEST(MonoReference, EqualsTheLibraryAtEveryDepthAndSetting) {
+TEST(MonoReference, EqualsTheLibraryAtEveryDepthAndSetting)
+{
     for (const TestPage& picture : pictures()) {
         ASSERT_NE(picture.page.bits, nullptr) << picture.name;
         for (std::uint8_t bpp : {24, 32, 8, 4}) {
@@ -152,7 +165,8 @@ TEST(MonoReference, EqualsTheLibraryAtEveryDepthAndSetting) {
     }
 }
 
-TEST(MonoReference, SplitEqualsTheLibraryOnTheSplitPage) {
+TEST(MonoReference, SplitEqualsTheLibraryOnTheSplitPage)
+{
     std::vector<TestPage> pages = pictures();
     pages.push_back(drawn("reds", 64, 64, [](std::uint32_t x, std::uint32_t y) {
         return (x + y) % 3 == 0 ? 0xE01010u : (x * y) % 5 == 0 ? 0x101010u : 0xFFFFFFu;

@@ -18,7 +18,8 @@ namespace {
 struct MonoPage {
     std::vector<std::uint8_t> bits;
     PageImage page;
-    MonoPage(std::uint32_t width, std::uint32_t height) {
+    MonoPage(std::uint32_t width, std::uint32_t height)
+    {
         page.width = width;
         page.height = height;
         page.pitch = std::int32_t(((width + 31) / 32) * 4);
@@ -30,7 +31,8 @@ struct MonoPage {
     void Ink(std::uint32_t x, std::uint32_t y) { page.Row(y)[x / 8] |= std::uint8_t(0x80 >> (x % 8)); }
 };
 
-PassPageJob Job(Sink& sink, bool twoColour = false) {
+PassPageJob Job(Sink& sink, bool twoColour = false)
+{
     PassPageJob job;
     job.params.deviceXRes = job.params.deviceYRes = 1200;
     job.params.pins = 416;
@@ -42,8 +44,9 @@ PassPageJob Job(Sink& sink, bool twoColour = false) {
     return job;
 }
 
-std::vector<std::uint8_t> Render(const PageImage& page, bool turnBack, const MonoConverter& convert,
-                                 PassPageJob job, int& result) {
+std::vector<std::uint8_t> Render(const PageImage& page, bool turnBack, const MonoConverter& convert, PassPageJob job,
+                                 int& result)
+{
     log::LogCapture quiet;
     Sink sink;
     job.params.writeContext = &sink;
@@ -53,8 +56,12 @@ std::vector<std::uint8_t> Render(const PageImage& page, bool turnBack, const Mon
 
 } // namespace
 
-TEST(ProcessPassPage, PagesWithoutResolutionOrSizeSendNothing) {
-    struct Case { std::uint32_t width, height; std::uint16_t xdpi, ydpi; };
+TEST(ProcessPassPage, PagesWithoutResolutionOrSizeSendNothing)
+{
+    struct Case {
+        std::uint32_t width, height;
+        std::uint16_t xdpi, ydpi;
+    };
     for (const Case c : {Case{64, 8, 0, 600}, Case{64, 8, 600, 0}, Case{0, 8, 600, 600}, Case{64, 0, 600, 600}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.xdpi << "x" << c.ydpi);
         MonoPage m(64, 8);
@@ -69,7 +76,8 @@ TEST(ProcessPassPage, PagesWithoutResolutionOrSizeSendNothing) {
     }
 }
 
-TEST(ProcessPassPage, BackSideIsTurnedOnACopyAndPrintsLikeATurnedPage) {
+TEST(ProcessPassPage, BackSideIsTurnedOnACopyAndPrintsLikeATurnedPage)
+{
     for (const bool twoColour : {false, true}) {
         SCOPED_TRACE(twoColour ? "two colours" : "one colour");
         MonoPage front(48, 300), turned(48, 300);
@@ -89,14 +97,15 @@ TEST(ProcessPassPage, BackSideIsTurnedOnACopyAndPrintsLikeATurnedPage) {
         EXPECT_EQ(backResult, 0);
         EXPECT_EQ(turnedResult, 0);
         EXPECT_EQ(back, expected);
-        EXPECT_EQ(front.bits, before);  // a stored page may be printed again
+        EXPECT_EQ(front.bits, before); // a stored page may be printed again
         int frontResult = -2;
         EXPECT_NE(Render(front.page, false, nullptr, job, frontResult), back);
     }
 }
 
-TEST(ProcessPassPage, ConverterOutputIsPrintedAndAFailedReductionPrintsABlankSheet) {
-    std::vector<std::uint8_t> colour(std::size_t(64) * 3 * 300, 0);  // all black, 24 bits
+TEST(ProcessPassPage, ConverterOutputIsPrintedAndAFailedReductionPrintsABlankSheet)
+{
+    std::vector<std::uint8_t> colour(std::size_t(64) * 3 * 300, 0); // all black, 24 bits
     PageImage page;
     page.bits = colour.data();
     page.width = 64;
@@ -122,7 +131,8 @@ TEST(ProcessPassPage, ConverterOutputIsPrintedAndAFailedReductionPrintsABlankShe
     EXPECT_EQ(fromConverter, Render(inked.page, false, nullptr, Job(sink), expectedResult));
 
     // Black colour rows read as one-bit data would fire every nozzle.
-    const auto failed = Render(page, false, [](const PageImage&, PageImage&) { return false; }, Job(sink), result);
+    const auto failed = Render(
+        page, false, [](const PageImage&, PageImage&) { return false; }, Job(sink), result);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(failed, Render(blank.page, false, nullptr, Job(sink), expectedResult));
 }

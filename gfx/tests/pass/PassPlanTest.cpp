@@ -21,7 +21,8 @@ namespace {
 struct MonoPage {
     std::vector<std::uint8_t> bits;
     PageImage page;
-    MonoPage(std::uint32_t width, std::uint32_t height, std::uint16_t dpi = 600) {
+    MonoPage(std::uint32_t width, std::uint32_t height, std::uint16_t dpi = 600)
+    {
         page.width = width;
         page.height = height;
         page.pitch = std::int32_t(((width + 31) / 32) * 4);
@@ -31,7 +32,8 @@ struct MonoPage {
         page.bits = bits.data();
     }
     void Ink(std::uint32_t x, std::uint32_t y) { page.Row(y)[x / 8] |= std::uint8_t(0x80 >> (x % 8)); }
-    void InkRows(std::uint32_t from, std::uint32_t to) {
+    void InkRows(std::uint32_t from, std::uint32_t to)
+    {
         for (std::uint32_t y = from; y < to; ++y)
             Ink(0, y);
     }
@@ -43,7 +45,8 @@ struct Pass {
 };
 
 // Pass lines of the log: "<1>start-end[rows],odd=phase" or ",phase=phase".
-std::vector<Pass> PassLines(const std::string& log) {
+std::vector<Pass> PassLines(const std::string& log)
+{
     std::vector<Pass> passes;
     const std::regex line(R"(<1>(\d+)-\d+\[(\d+)\],(?:odd|phase)=(\d+))");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
@@ -52,8 +55,8 @@ std::vector<Pass> PassLines(const std::string& log) {
     return passes;
 }
 
-std::string Print(const MonoPage& m, std::uint16_t mode, Sink& sink, std::uint32_t pageLength = 0,
-                  bool hints = false) {
+std::string Print(const MonoPage& m, std::uint16_t mode, Sink& sink, std::uint32_t pageLength = 0, bool hints = false)
+{
     log::LogCapture capture;
     const InkCounts ink = CountRows(m.page);
     const ContentRange range = FindContentRange(ink.rows);
@@ -69,12 +72,15 @@ std::string Print(const MonoPage& m, std::uint16_t mode, Sink& sink, std::uint32
 
 } // namespace
 
-TEST(InkCount, CountsOnlyPixelsInsideTheRangeAndWidth) {
+TEST(InkCount, CountsOnlyPixelsInsideTheRangeAndWidth)
+{
     EXPECT_EQ(kBitCount[0x00], 0);
     EXPECT_EQ(kBitCount[0xFF], 8);
     EXPECT_EQ(kBitCount[0xA5], 4);
     const std::uint8_t row[] = {0xFF, 0xFF, 0xFF};
-    struct Case { std::uint32_t from, to, n; };
+    struct Case {
+        std::uint32_t from, to, n;
+    };
     for (const Case c : {Case{0, 24, 24}, Case{0, 13, 13}, Case{3, 5, 2}, Case{7, 17, 10}, Case{12, 12, 0}})
         EXPECT_EQ(CountInk(row, c.from, c.to), c.n) << c.from << "-" << c.to;
 
@@ -85,15 +91,16 @@ TEST(InkCount, CountsOnlyPixelsInsideTheRangeAndWidth) {
     EXPECT_EQ(CountRows(m.page).rows[0], 13u);
     // A split page counts its halves apart.
     MonoPage s(16, 1);
-    s.page.Row(0)[0] = 0x0F;  // columns 4-7, left half
-    s.page.Row(0)[1] = 0xC0;  // columns 8-9, right half
+    s.page.Row(0)[0] = 0x0F; // columns 4-7, left half
+    s.page.Row(0)[1] = 0xC0; // columns 8-9, right half
     const InkCounts halves = CountRowHalves(s.page);
     EXPECT_EQ(halves.left, 4u);
     EXPECT_EQ(halves.right, 2u);
     EXPECT_EQ(halves.rows[0], 6u);
 }
 
-TEST(Sections, ContentRangeSectionsAndMerge) {
+TEST(Sections, ContentRangeSectionsAndMerge)
+{
     struct Case {
         const char* name;
         std::uint32_t height;
@@ -109,8 +116,12 @@ TEST(Sections, ContentRangeSectionsAndMerge) {
         {"merged", 1000, {{10, 60}, {160, 218}}, {10, 218}, {{10, 60}, {160, 218}}, {{10, 218}}},
         {"not merged", 1000, {{10, 60}, {160, 219}}, {10, 219}, {{10, 60}, {160, 219}}, {{10, 60}, {160, 219}}},
         // Merging repeats from the start: three short pieces become one.
-        {"chain", 1000, {{0, 5}, {50, 60}, {200, 208}, {500, 900}}, {0, 900},
-         {{0, 5}, {50, 60}, {200, 208}, {500, 900}}, {{0, 208}, {500, 900}}},
+        {"chain",
+         1000,
+         {{0, 5}, {50, 60}, {200, 208}, {500, 900}},
+         {0, 900},
+         {{0, 5}, {50, 60}, {200, 208}, {500, 900}},
+         {{0, 208}, {500, 900}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,28 +139,40 @@ TEST(Sections, ContentRangeSectionsAndMerge) {
     }
 }
 
-TEST(PassPlan, BlankPageSendsPageStartOneRowFeedAndPageEnd) {
+TEST(PassPlan, BlankPageSendsPageStartOneRowFeedAndPageEnd)
+{
     MonoPage m(8, 50);
     Sink sink;
     Print(m, 0, sink, 100);
-    const auto expected = Bytes()({0x1B, 0x28, 0x43, 2, 0}).u16(100)({0x1B, 0x26, 0x6C, 0x4C, 0})
-                              ({0x1B, 0x26, 0x61, 0x4C}).u16(5092)({0x1B, 0x4A, 2})({0x0C}).v;
+    const auto expected = Bytes()({0x1B, 0x28, 0x43, 2, 0})
+                              .u16(100)({0x1B, 0x26, 0x6C, 0x4C, 0})({0x1B, 0x26, 0x61, 0x4C})
+                              .u16(5092)({0x1B, 0x4A, 2})({0x0C})
+                              .v;
     EXPECT_EQ(sink.bytes, expected);
 }
 
-TEST(PassPlan, PassStartsOfTheInterlacedModes) {
+TEST(PassPlan, PassStartsOfTheInterlacedModes)
+{
     const std::uint32_t first = 20;
     MonoPage m(8, 1200);
     m.InkRows(first, 1000);
-    struct Case { std::uint16_t mode; std::vector<Pass> head; };
+    struct Case {
+        std::uint16_t mode;
+        std::vector<Pass> head;
+    };
     const Case cases[] = {
         // Opening half band, the full band at the same row, then feeds of 207 rows, all phase 1.
         {1, {{first, 104, 0}, {first, 208, 1}, {first + 207, 208, 1}, {first + 414, 208, 1}}},
         // Over the content: half-band steps, phases alternating.
         {2, {{first, 104, 0}, {first, 208, 1}, {first + 104, 208, 0}, {first + 208, 208, 1}}},
         // Three opening passes and the fourth at the first row, then quarter-band steps.
-        {4, {{first, 52, 0}, {first, 104, 1}, {first, 156, 2}, {first, 208, 3}, {first + 52, 208, 0},
-             {first + 104, 208, 1}}},
+        {4,
+         {{first, 52, 0},
+          {first, 104, 1},
+          {first, 156, 2},
+          {first, 208, 3},
+          {first + 52, 208, 0},
+          {first + 104, 208, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -161,16 +184,17 @@ TEST(PassPlan, PassStartsOfTheInterlacedModes) {
     // Mode 1 runs to the page's end; mode 4 ends once a pass starts past the content.
     Sink sink;
     auto passes = PassLines(Print(m, 1, sink));
-    EXPECT_GE(passes.back().start + 208, 1200u);  // the last pass reaches the page end
+    EXPECT_GE(passes.back().start + 208, 1200u); // the last pass reaches the page end
     passes = PassLines(Print(m, 4, sink));
     EXPECT_LT(passes.back().start, 1000u);
     EXPECT_GE(passes.back().start + 52, 1000u);
 }
 
-TEST(PassPlan, TallSectionsInterlaceShortOnesPrintOnce) {
+TEST(PassPlan, TallSectionsInterlaceShortOnesPrintOnce)
+{
     MonoPage m(8, 2000);
-    m.InkRows(10, 100);    // 90 rows: a single pass
-    m.InkRows(400, 900);   // 500 rows: interlaced
+    m.InkRows(10, 100);  // 90 rows: a single pass
+    m.InkRows(400, 900); // 500 rows: interlaced
     for (std::uint16_t mode : {3, 5}) {
         SCOPED_TRACE(mode);
         Sink sink;
@@ -183,17 +207,19 @@ TEST(PassPlan, TallSectionsInterlaceShortOnesPrintOnce) {
     }
 }
 
-TEST(PassPlan, BandHintsCarryHeadRows) {
+TEST(PassPlan, BandHintsCarryHeadRows)
+{
     MonoPage m(8, 400);
     m.InkRows(0, 300);
     Sink sink;
     Print(m, 0, sink, 0, true);
-    const auto hint = BandHintCommand(600);  // 300 page rows at 600 on a 1200 head
+    const auto hint = BandHintCommand(600); // 300 page rows at 600 on a 1200 head
     EXPECT_EQ(hint, Bytes()({0x1B, 0x1D, 0x1E, 0x13, 0x01}).u16(600)({0x1B, 0x1D, 0x1F}).v);
     EXPECT_NE(std::search(sink.bytes.begin(), sink.bytes.end(), hint.begin(), hint.end()), sink.bytes.end());
 }
 
-TEST(PassFrames, TimeStampValueAndBytes) {
+TEST(PassFrames, TimeStampValueAndBytes)
+{
     EXPECT_EQ(TimeStampCommand(0x35A4E900),
               Bytes()({0x1B, 0x1D, 0x1E, 0x10, 0x1D, 0x00, 0xE9, 0xA4, 0x35, 0x1B, 0x1D, 0x1F}).v);
     EXPECT_EQ(TimeStampValue(900000000, 5), 900000000u);

@@ -15,18 +15,21 @@ namespace {
 constexpr std::uint8_t ESC = 0x1B;
 
 // 600 x 600 page on the 1200 x 1200 head with 416 nozzles: 208 rows a band, 26 bytes a column.
-PassWriter Writer600(Sink& sink, std::uint32_t width, std::uint32_t pageLength = 0, std::uint16_t pins = 416) {
+PassWriter Writer600(Sink& sink, std::uint32_t width, std::uint32_t pageLength = 0, std::uint16_t pins = 416)
+{
     return PassWriter(1200, 1200, 600, 600, &Sink::Write, &sink, width, pageLength, pins);
 }
 
-std::vector<std::uint8_t> Row(std::uint32_t width, std::initializer_list<std::uint32_t> inked) {
+std::vector<std::uint8_t> Row(std::uint32_t width, std::initializer_list<std::uint32_t> inked)
+{
     std::vector<std::uint8_t> r((width + 7) / 8, 0);
     for (auto x : inked)
         r[x / 8] |= std::uint8_t(0x80 >> (x % 8));
     return r;
 }
 
-std::vector<std::uint8_t> Column(std::initializer_list<std::pair<int, std::uint8_t>> set, int bytes = 26) {
+std::vector<std::uint8_t> Column(std::initializer_list<std::pair<int, std::uint8_t>> set, int bytes = 26)
+{
     std::vector<std::uint8_t> c(bytes, 0);
     for (auto [i, v] : set)
         c[i] = v;
@@ -35,7 +38,8 @@ std::vector<std::uint8_t> Column(std::initializer_list<std::pair<int, std::uint8
 
 } // namespace
 
-TEST(PassWriterStartPage, PageLengthMarkAndCentringMargin) {
+TEST(PassWriterStartPage, PageLengthMarkAndCentringMargin)
+{
     struct Case {
         std::uint32_t width, pageLength;
         bool last;
@@ -63,8 +67,12 @@ TEST(PassWriterStartPage, PageLengthMarkAndCentringMargin) {
     EXPECT_EQ(std::vector<std::uint8_t>(sink.bytes.end() - 2, sink.bytes.end()), Bytes().u16(139).v);
 }
 
-TEST(PassWriterBand, ModeByteFollowsPageAndHeadResolution) {
-    struct Case { std::uint16_t xdpi, ydpi; std::uint8_t mode; };
+TEST(PassWriterBand, ModeByteFollowsPageAndHeadResolution)
+{
+    struct Case {
+        std::uint16_t xdpi, ydpi;
+        std::uint8_t mode;
+    };
     const Case cases[] = {{600, 600, 1}, {1200, 1200, 2}, {600, 1200, 3}, {300, 600, 4}, {300, 300, 0},
                           {600, 300, 7}, {150, 300, 5},   {150, 150, 6},  {150, 600, 8}};
     for (const Case& c : cases) {
@@ -79,7 +87,8 @@ TEST(PassWriterBand, ModeByteFollowsPageAndHeadResolution) {
     }
 }
 
-TEST(PassWriterBand, RowsPackMostSignificantBitFirstAndFullBandPrintsItself) {
+TEST(PassWriterBand, RowsPackMostSignificantBitFirstAndFullBandPrintsItself)
+{
     Sink sink;
     PassWriter w = Writer600(sink, 3);
     for (std::uint32_t r = 0; r < 208; ++r) {
@@ -89,16 +98,20 @@ TEST(PassWriterBand, RowsPackMostSignificantBitFirstAndFullBandPrintsItself) {
             ASSERT_TRUE(sink.bytes.empty()) << r;
         }
     }
-    const auto expected = Bytes()({ESC, 0x2A, 1}).u16(3)
-                              .append(Column({{0, 0x80}})).append(Column({{1, 0x80}})).append(Column({{25, 0x01}}))
-                              ({0x0D})({ESC, 0x4A, 255})({ESC, 0x4A, 161}).v;  // 208 page rows = 416 head rows
+    const auto expected = Bytes()({ESC, 0x2A, 1})
+                              .u16(3)
+                              .append(Column({{0, 0x80}}))
+                              .append(Column({{1, 0x80}}))
+                              .append(Column({{25, 0x01}}))({0x0D})({ESC, 0x4A, 255})({ESC, 0x4A, 161})
+                              .v; // 208 page rows = 416 head rows
     EXPECT_EQ(sink.bytes, expected);
     EXPECT_EQ(w.FedRows(), 416u);
 }
 
-TEST(PassWriterBand, BandOfRowsNotAMultipleOfEightEndsAtItsLastRow) {
+TEST(PassWriterBand, BandOfRowsNotAMultipleOfEightEndsAtItsLastRow)
+{
     Sink sink;
-    PassWriter w = Writer600(sink, 8, 0, 420);  // 210 rows, 27 bytes a column
+    PassWriter w = Writer600(sink, 8, 0, 420); // 210 rows, 27 bytes a column
     ASSERT_EQ(w.BandHeight(), 210);
     ASSERT_EQ(w.BytesPerColumn(), 27);
     const auto ink = Row(8, {0});
@@ -107,16 +120,17 @@ TEST(PassWriterBand, BandOfRowsNotAMultipleOfEightEndsAtItsLastRow) {
     EXPECT_TRUE(sink.bytes.empty());
     w.AddRow(ink.data(), false);
     ASSERT_EQ(sink.bytes.size(), 5u + 27 + 1);
-    EXPECT_EQ(sink.bytes[5 + 26], 0xC0);  // rows 208 and 209
+    EXPECT_EQ(sink.bytes[5 + 26], 0xC0); // rows 208 and 209
 }
 
-TEST(PassWriterBand, BlankRightColumnsAreCutAndBlankBandOnlyFeeds) {
+TEST(PassWriterBand, BlankRightColumnsAreCutAndBlankBandOnlyFeeds)
+{
     Sink sink;
     PassWriter w = Writer600(sink, 400);
     const auto row = Row(400, {99});
     w.AddRow(row.data(), false);
     w.Flush(false);
-    EXPECT_EQ(sink.bytes[3] | (sink.bytes[4] << 8), 100);  // width - 300 columns
+    EXPECT_EQ(sink.bytes[3] | (sink.bytes[4] << 8), 100); // width - 300 columns
     EXPECT_EQ(sink.bytes.size(), 5u + 100 * 26 + 1);
 
     sink.Clear();
@@ -127,7 +141,8 @@ TEST(PassWriterBand, BlankRightColumnsAreCutAndBlankBandOnlyFeeds) {
     EXPECT_EQ(sink.bytes, Bytes()({ESC, 0x4A, 20}).v);
 }
 
-TEST(PassWriterFeed, FeedsSplitIntoCommandsOf255) {
+TEST(PassWriterFeed, FeedsSplitIntoCommandsOf255)
+{
     Sink sink;
     PassWriter w = Writer600(sink, 8);
     w.FeedDevice(510);
@@ -138,17 +153,22 @@ TEST(PassWriterFeed, FeedsSplitIntoCommandsOf255) {
     EXPECT_EQ(w.FedRows(), 510u);
 }
 
-TEST(PassWriterEndPage, FeedToBottomEjectOrNothing) {
-    struct Case { std::uint32_t pageLength; bool noEject; std::vector<std::uint8_t> tail; };
+TEST(PassWriterEndPage, FeedToBottomEjectOrNothing)
+{
+    struct Case {
+        std::uint32_t pageLength;
+        bool noEject;
+        std::vector<std::uint8_t> tail;
+    };
     Bytes toBottom;
     for (int i = 0; i < 19; ++i)
         toBottom({ESC, 0x4A, 255});
     toBottom({ESC, 0x4A, 155});
     const Case cases[] = {
-        {14000, true, toBottom.v},     // 5000 rows left: 19 x 255 + 155
-        {14000, false, {0x0C}},        // form feed
-        {0, false, {}},                // no fixed length: neither feed nor eject
-        {9000, false, {}},             // already fed to the length
+        {14000, true, toBottom.v}, // 5000 rows left: 19 x 255 + 155
+        {14000, false, {0x0C}},    // form feed
+        {0, false, {}},            // no fixed length: neither feed nor eject
+        {9000, false, {}},         // already fed to the length
     };
     for (const Case& c : cases) {
         Sink sink;
@@ -161,11 +181,12 @@ TEST(PassWriterEndPage, FeedToBottomEjectOrNothing) {
     }
 }
 
-TEST(PassWriterLocPos, ShortGapsBridgedLongGapsPositioned) {
+TEST(PassWriterLocPos, ShortGapsBridgedLongGapsPositioned)
+{
     struct Case {
         const char* name;
         std::vector<std::uint32_t> ink;
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> runs;  // head position, columns
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> runs; // head position, columns
     };
     auto range = [](std::uint32_t a, std::uint32_t b, std::vector<std::uint32_t> v = {}) {
         for (std::uint32_t x = a; x <= b; ++x)
@@ -202,8 +223,11 @@ TEST(PassWriterLocPos, ShortGapsBridgedLongGapsPositioned) {
     }
 }
 
-TEST(TwoColorPassWriter, BlackHalfThenRedHalfPerBand) {
-    struct Case { bool swap, twice; };
+TEST(TwoColorPassWriter, BlackHalfThenRedHalfPerBand)
+{
+    struct Case {
+        bool swap, twice;
+    };
     for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(::testing::Message() << "swap " << c.swap << " twice " << c.twice);
         Sink sink;

@@ -5,11 +5,12 @@
 namespace tq::gfx::test {
 
 bool ReferenceMono(const PageImage& page, const MonoSettings& settings, std::vector<std::uint8_t>& rows,
-                   std::uint32_t& pitch) {
-    FIBITMAP* wrapper = FreeImage_ConvertFromRawBitsEx(FALSE, page.bits, FIT_BITMAP, int(page.width),
-                                                       int(page.height), page.pitch, page.bitsPerPixel, 0, 0, 0,
-                                                       FALSE);
-    if (!wrapper) return false;
+                   std::uint32_t& pitch)
+{
+    FIBITMAP* wrapper = FreeImage_ConvertFromRawBitsEx(FALSE, page.bits, FIT_BITMAP, int(page.width), int(page.height),
+                                                       page.pitch, page.bitsPerPixel, 0, 0, 0, FALSE);
+    if (!wrapper)
+        return false;
     if (page.bitsPerPixel <= 8) {
         RGBQUAD* pal = FreeImage_GetPalette(wrapper);
         const unsigned n = 1u << page.bitsPerPixel;
@@ -29,9 +30,11 @@ bool ReferenceMono(const PageImage& page, const MonoSettings& settings, std::vec
     FIBITMAP* mono = settings.threshold != 0 && settings.threshold != 255
                          ? FreeImage_Threshold(source, settings.threshold)
                          : FreeImage_Dither(source, FID_FS);
-    if (adjusted) FreeImage_Unload(adjusted);
+    if (adjusted)
+        FreeImage_Unload(adjusted);
     FreeImage_Unload(wrapper);
-    if (!mono) return false;
+    if (!mono)
+        return false;
     FreeImage_Invert(mono);
     pitch = FreeImage_GetPitch(mono);
     rows.assign(std::size_t(pitch) * page.height, 0);

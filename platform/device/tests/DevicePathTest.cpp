@@ -21,9 +21,9 @@ TEST(DevicePath, FormatsAndParsesBack)
 
 TEST(DevicePath, RejectsTextThatIsNoDevicePath)
 {
-    for (const char* text : {"", "/dev/usb/lp0", "usb#vid_04b8&pid_0a1f#SN", "usb#vid_04b8&pid_0a1f#SN#",
-                             "usb#vid_04g8&pid_0a1f#SN#/dev/usb/lp0", "usb#vid_4b8&pid_0a1f#SN#/n",
-                             "usb#pid_0a1f&vid_04b8#SN#/n"})
+    for (const char* text :
+         {"", "/dev/usb/lp0", "usb#vid_04b8&pid_0a1f#SN", "usb#vid_04b8&pid_0a1f#SN#",
+          "usb#vid_04g8&pid_0a1f#SN#/dev/usb/lp0", "usb#vid_4b8&pid_0a1f#SN#/n", "usb#pid_0a1f&vid_04b8#SN#/n"})
         EXPECT_FALSE(parseDevicePath(text)) << text;
     EXPECT_EQ(nodeOfPath("/dev/usb/lp3"), "/dev/usb/lp3");
     EXPECT_EQ(nodeOfPath("usb#vid_0001&pid_0002#AB#/dev/usb/lp3"), "/dev/usb/lp3");
@@ -36,9 +36,8 @@ TEST(DevicePath, SerialsAreMadeToFitThePath)
         const char* fallback;
         const char* expected;
     };
-    for (const Case& c : {Case{"ABC123", "lp0", "ABC123"}, Case{"A#B\n", "lp0", "A_B_"},
-                          Case{"", "lp0", "lp0"}, Case{"X", "lp0", "lp0"}, Case{"", "", "__"},
-                          Case{"", "q", "q_"}})
+    for (const Case& c : {Case{"ABC123", "lp0", "ABC123"}, Case{"A#B\n", "lp0", "A_B_"}, Case{"", "lp0", "lp0"},
+                          Case{"X", "lp0", "lp0"}, Case{"", "", "__"}, Case{"", "q", "q_"}})
         EXPECT_EQ(serialForPath(c.serial, c.fallback), c.expected) << c.serial;
 }
 

@@ -50,9 +50,8 @@ protected:
 
 TEST_F(DeviceTest, WriteReachesThePrinterAndItsReplyIsRead)
 {
-    m_printer.setReply([](const std::string& written) {
-        return FakePrinter::Reply{FakePrinter::data("re:" + written)};
-    });
+    m_printer.setReply(
+        [](const std::string& written) { return FakePrinter::Reply{FakePrinter::data("re:" + written)}; });
     const Handle handle = open();
     const std::string instruction("\x1B\x1D\x1E\x05\x01\x1B\x1D\x1F", 8);
     EXPECT_EQ(writeDevice(handle, instruction.data(), instruction.size(), kLongWaitMs), 8u);
@@ -165,9 +164,7 @@ TEST_F(DeviceTest, LinkClosedMidReplyDeliversWhatCameThenFails)
 TEST_F(DeviceTest, OutOfStepStreamFailsTheLink)
 {
     // A status frame claiming four gigabytes: the link is dropped rather than believed.
-    m_printer.setReply([](const std::string&) {
-        return FakePrinter::Reply{std::string("s\xFF\xFF\xFF\xFF", 5)};
-    });
+    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{std::string("s\xFF\xFF\xFF\xFF", 5)}; });
     const Handle handle = open();
     writeDevice(handle, "x", 1, kLongWaitMs);
     char buffer[8];

@@ -12,7 +12,8 @@ namespace tq::engine {
 namespace {
 
 // A4 at 600 dpi with 8.5 pt margins, as a CUPS raster of the imageable area gives it.
-RasterPageHeader a4WithMargins() {
+RasterPageHeader a4WithMargins()
+{
     RasterPageHeader h;
     h.pageWidth = 595.2756;
     h.pageLength = 841.8898;
@@ -35,7 +36,8 @@ struct Devmode {
     std::uint16_t at16(std::size_t at) const { return std::uint16_t(part[at] | part[at + 1] << 8); }
 };
 
-Devmode split(const std::vector<std::uint8_t>& bytes) {
+Devmode split(const std::vector<std::uint8_t>& bytes)
+{
     Devmode d;
     EXPECT_EQ(bytes.size(), sizeof(DEVMODEW) + kPrivateDevmodeSize);
     std::memcpy(&d.pub, bytes.data(), sizeof d.pub);
@@ -43,7 +45,8 @@ Devmode split(const std::vector<std::uint8_t>& bytes) {
     return d;
 }
 
-TEST(RasterPageTest, DevmodeTakesPaperResolutionSidesAndCountsFromHeaderAndChoices) {
+TEST(RasterPageTest, DevmodeTakesPaperResolutionSidesAndCountsFromHeaderAndChoices)
+{
     struct Case {
         const char* name;
         bool landscape, duplex, tumble;
@@ -61,7 +64,8 @@ TEST(RasterPageTest, DevmodeTakesPaperResolutionSidesAndCountsFromHeaderAndChoic
         SCOPED_TRACE(c.name);
         RasterPageHeader h = a4WithMargins();
         h.landscape = c.landscape;
-        if (c.landscape) std::swap(h.pageWidth, h.pageLength);
+        if (c.landscape)
+            std::swap(h.pageWidth, h.pageLength);
         h.duplex = c.duplex;
         h.tumble = c.tumble;
         h.xdpi = c.xdpi;
@@ -85,7 +89,8 @@ TEST(RasterPageTest, DevmodeTakesPaperResolutionSidesAndCountsFromHeaderAndChoic
     }
 }
 
-TEST(RasterPageTest, PrivatePartCarriesKindHeadPinsPassModeAndOptionText) {
+TEST(RasterPageTest, PrivatePartCarriesKindHeadPinsPassModeAndOptionText)
+{
     JobChoices choices;
     choices.deviceName = "Front desk ZT-408 with a name longer than the field";
     choices.kind = 103;
@@ -113,7 +118,8 @@ TEST(RasterPageTest, PrivatePartCarriesKindHeadPinsPassModeAndOptionText) {
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(&cut.part[kPrivateOptionsAt])), kPrivateOptionsMax);
 }
 
-TEST(RasterPageTest, LinesLandWhereTheImagingBoxOrTheMarginsSay) {
+TEST(RasterPageTest, LinesLandWhereTheImagingBoxOrTheMarginsSay)
+{
     struct Case {
         const char* name;
         double boxLeft, boxBottom, boxRight, boxTop, marginLeft, marginBottom;
@@ -151,7 +157,8 @@ TEST(RasterPageTest, LinesLandWhereTheImagingBoxOrTheMarginsSay) {
     EXPECT_EQ(a4.top, 71);
 }
 
-TEST(RasterPageTest, EveryLineCodingBecomesBlueGreenRed) {
+TEST(RasterPageTest, EveryLineCodingBecomesBlueGreenRed)
+{
     struct Case {
         const char* name;
         RasterColor color;
@@ -178,7 +185,8 @@ TEST(RasterPageTest, EveryLineCodingBecomesBlueGreenRed) {
     }
 }
 
-TEST(RasterPageTest, HeadersThatCannotBePrintedAreNamed) {
+TEST(RasterPageTest, HeadersThatCannotBePrintedAreNamed)
+{
     struct Case {
         const char* name;
         void (*spoil)(RasterPageHeader&);

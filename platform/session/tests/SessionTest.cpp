@@ -97,7 +97,10 @@ TEST(NamedBlock, ObjectOfAnotherUserIsRefused)
 
 TEST(SessionId, AuditSessionTextIsParsedAndTheUnsetValueFallsBack)
 {
-    struct Case { const char* text; std::optional<std::uint32_t> id; };
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> id;
+    };
     const Case cases[] = {
         {"3", 3u}, {"42\n", 42u}, {"4294967295", std::nullopt}, {"", std::nullopt}, {"x1", std::nullopt},
     };
@@ -113,7 +116,10 @@ TEST(SessionId, TheVariableNamesASessionOfItsOwnWhenItHoldsAnId)
     const std::string keep = saved ? saved : "";
     ::unsetenv("TQ_SESSION_ID");
     const std::uint32_t login = tq::session::currentSessionId();
-    struct Case { const char* value; std::uint32_t id; };
+    struct Case {
+        const char* value;
+        std::uint32_t id;
+    };
     const Case cases[] = {{"77", 77u}, {"4000000000", 4000000000u}, {"", login}, {"7x", login}, {"4294967295", login}};
     for (const auto& c : cases) {
         ::setenv("TQ_SESSION_ID", c.value, 1);

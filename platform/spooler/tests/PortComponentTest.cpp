@@ -41,7 +41,10 @@ std::unique_ptr<NamedBlock> makeBlock(const std::string& name, const std::string
     return b;
 }
 
-std::string blockName() { return "Session\\" + std::to_string(tq::session::currentSessionId()) + "\\TQPRW_APP1"; }
+std::string blockName()
+{
+    return "Session\\" + std::to_string(tq::session::currentSessionId()) + "\\TQPRW_APP1";
+}
 
 const std::string kRead("\x1B\x1D\x1E\x03\x10\x1B\x1D\x1F", 8);
 const std::string kReply("\x1B\x1D\x1E\x83\x10\x02\x00\x05\x1B\x1D\x1F", 11);
@@ -53,7 +56,9 @@ protected:
     {
         SpoolFolderTest::SetUp();
         writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=USB001\n"
-                      "[" + kLongName + "]\nDriver=Ostravel ZT-408\nPort=USB001\n"
+                      "[" +
+                      kLongName +
+                      "]\nDriver=Ostravel ZT-408\nPort=USB001\n"
                       "[Parallel]\nDriver=Ostravel ZT-408\nPort=LPT1:\n");
         fake_tqprw_add_printer("usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0", "USB001", "MFG:Ostravel;MDL:ZT-408;");
         setReply(kReply, 1 << 20);
@@ -194,11 +199,17 @@ TEST_F(PortComponentTest, MissingBlockOrSmallValueBufferIsRefused)
 
 TEST(SessionBlockName, OnlyTheSessionPatternIsRecognised)
 {
-    struct Case { const char* name; bool block; };
+    struct Case {
+        const char* name;
+        bool block;
+    };
     const Case cases[] = {
-        {"Session\\1\\TQPRW_APP1", true},   {"Session\\4294967294\\TQPRW_APP1", true},
-        {"Session\\\\TQPRW_APP1", false},   {"Session\\1/..\\TQPRW_APP1", false},
-        {"TimeData", false},                {"session\\1\\TQPRW_APP1", false},
+        {"Session\\1\\TQPRW_APP1", true},
+        {"Session\\4294967294\\TQPRW_APP1", true},
+        {"Session\\\\TQPRW_APP1", false},
+        {"Session\\1/..\\TQPRW_APP1", false},
+        {"TimeData", false},
+        {"session\\1\\TQPRW_APP1", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSessionBlockName(c.name), c.block) << c.name;

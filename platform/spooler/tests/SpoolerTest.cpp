@@ -73,15 +73,18 @@ TEST_F(Spooler, PrintersAreFoundByNameWithoutRegardToCase)
 
 TEST_F(Spooler, WorkOfflineFollowsTheUsbListingAndStoredAttributesOtherwise)
 {
-    struct Case { const char* printer; std::uint32_t attributes; };
+    struct Case {
+        const char* printer;
+        std::uint32_t attributes;
+    };
     const Case cases[] = {
-        {"ZT-408 Office", 0},                                   // USB001 listed
-        {"Stale USB", 0x40 | PRINTER_ATTRIBUTE_WORK_OFFLINE},   // USB002 not listed
-        {"Pinned", 0},                                          // found by its device path
-        {"Replugged", 0},                                       // its serial on another node
+        {"ZT-408 Office", 0},                                 // USB001 listed
+        {"Stale USB", 0x40 | PRINTER_ATTRIBUTE_WORK_OFFLINE}, // USB002 not listed
+        {"Pinned", 0},                                        // found by its device path
+        {"Replugged", 0},                                     // its serial on another node
         // Its device is not listed: offline, though another printer is on its port name.
         {"Gone", PRINTER_ATTRIBUTE_WORK_OFFLINE},
-        {"Parallel", 0x440},                                    // not a USB port: as stored
+        {"Parallel", 0x440}, // not a USB port: as stored
         {"Stream", 0},
     };
     for (const auto& c : cases) {
@@ -104,7 +107,10 @@ TEST_F(Spooler, WorkOfflineFollowsTheUsbListingAndStoredAttributesOtherwise)
 TEST_F(Spooler, DriverDirectoryAndDriverInfoPointAtTheModelsSettingsFile)
 {
     EXPECT_EQ(getPrinterDriverDirectory(), (m_dir / "drivers").string());
-    struct Case { const char* printer; const char* dataFile; };
+    struct Case {
+        const char* printer;
+        const char* dataFile;
+    };
     for (const Case& c : {Case{"ZT-408 Office", "ZT-408_Settings.Dat"}, Case{"Pinned", "ZT-408_Settings.Dat"},
                           Case{"Parallel", "ZT-420_Settings.Dat"}}) {
         ScopedPrinter p(c.printer, PRINTER_ACCESS_USE);
@@ -246,9 +252,12 @@ TEST_F(Spooler, RawJobGoesToItsUsbPortThroughThePortLibrary)
 
 TEST_F(Spooler, RawJobWaitsInTheQueueWhenThePortCannotTakeIt)
 {
-    struct Case { const char* printer; bool failWrites; };
-    for (const Case& c : {Case{"Parallel", false}, Case{"Stale USB", false}, Case{"Lost", false},
-                          Case{"ZT-408 Office", true}}) {
+    struct Case {
+        const char* printer;
+        bool failWrites;
+    };
+    for (const Case& c :
+         {Case{"Parallel", false}, Case{"Stale USB", false}, Case{"Lost", false}, Case{"ZT-408 Office", true}}) {
         fake_tqprw_fail_writes(c.failWrites);
         ASSERT_TRUE(printRaw(c.printer, "payload", "Printer setting job")) << c.printer;
         auto jobs = jobsOf(c.printer);
@@ -274,7 +283,9 @@ TEST_F(Spooler, FilePortsStayInTheirFolderAndFollowNoLink)
     std::filesystem::create_symlink(m_dir / "elsewhere/target", m_dir / "planted.prn");
     std::filesystem::create_directory_symlink(m_dir / "elsewhere", m_dir / "linkdir");
     writePrinters("[Outside]\r\nPort=../outside-target\r\n[Planted]\r\nPort=./planted.prn\r\n"
-                  "[Absolute]\r\nPort=" + (m_dir / "planted.prn").string() + "\r\n"
+                  "[Absolute]\r\nPort=" +
+                  (m_dir / "planted.prn").string() +
+                  "\r\n"
                   "[Through]\r\nPort=linkdir/target\r\n[Fresh]\r\nPort=./fresh.prn\r\n");
     for (const char* printer : {"Outside", "Planted", "Absolute", "Through"}) {
         SCOPED_TRACE(printer);
@@ -295,7 +306,8 @@ TEST_F(Spooler, FilePortsStayInTheirFolderAndFollowNoLink)
     struct Expect {
         const char* path;
         unsigned mode;
-    } modes[] = {{"fresh.prn", 0600}, {"queue", 0700}, {"queue/Outside", 0700}, {"data", 0700}, {"data/Fresh.ini", 0600}};
+    } modes[] = {
+        {"fresh.prn", 0600}, {"queue", 0700}, {"queue/Outside", 0700}, {"data", 0700}, {"data/Fresh.ini", 0600}};
     for (const Expect& e : modes) {
         struct stat st {};
         ASSERT_EQ(::lstat((m_dir / e.path).c_str(), &st), 0) << e.path;
@@ -312,8 +324,7 @@ TEST_F(Spooler, WaitingJobsGoOutWholeAndInOrderWhenThePrinterIsBack)
         ScopedPrinter p("ZT-408 Office", PRINTER_ACCESS_USE);
         std::uint32_t written = 0;
         bool ok = startDocPrinter(p.get(), {"Print test", "", "RAW"}) != 0 &&
-                  writePrinter(p.get(), bytes.data(), std::uint32_t(bytes.size()), &written) &&
-                  endDocPrinter(p.get());
+                  writePrinter(p.get(), bytes.data(), std::uint32_t(bytes.size()), &written) && endDocPrinter(p.get());
         waiting = lastJobWaiting(p.get());
         return ok;
     };
@@ -324,8 +335,8 @@ TEST_F(Spooler, WaitingJobsGoOutWholeAndInOrderWhenThePrinterIsBack)
     const std::string big(200000, 'b'); // several writes of the port library
     struct Step {
         const char* what;
-        int printerTakes;     // bytes the printer takes before it goes away; -1 all
-        std::string job;      // empty: the port component is used instead
+        int printerTakes; // bytes the printer takes before it goes away; -1 all
+        std::string job;  // empty: the port component is used instead
         bool waiting;
         std::string sentSoFar;
         std::size_t queued;
@@ -336,8 +347,8 @@ TEST_F(Spooler, WaitingJobsGoOutWholeAndInOrderWhenThePrinterIsBack)
         // The printer vanishes inside the big job: it is kept whole for the next time.
         {"printer back: both go out in order", -1, "third", false, "firstsecondthird", 0},
         {"printer lost inside a job", 70000, big, true, "firstsecondthird" + big.substr(0, 70000), 1},
-        {"the port component's next use sends it again whole", -1, "",
-         false, "firstsecondthird" + big.substr(0, 70000) + big, 0},
+        {"the port component's next use sends it again whole", -1, "", false,
+         "firstsecondthird" + big.substr(0, 70000) + big, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

@@ -52,7 +52,10 @@ TEST(Application, ErrorEscapingAHandlerIsReportedAndProgramGoesOn)
     ScopedMessageBoxService scope(&rec);
     Thrower t;
     int id = t.startTimer(0);
-    QTimer::singleShot(50, &app, [&] { t.killTimer(id); app.requestEnd(); });
+    QTimer::singleShot(50, &app, [&] {
+        t.killTimer(id);
+        app.requestEnd();
+    });
     app.exec();
     ASSERT_FALSE(rec.boxes().empty());
     EXPECT_EQ(rec.boxes().front().text, "device vanished");

@@ -34,8 +34,7 @@ constexpr int kPitch = 38 + 6 + 13; // a menu picture, its frame and the row gap
 
 // One page of a fixture menu: items named by their icons, titled "Item k" unless titles
 // gives one; each has the enumerated values 0 = "Word (remark)" and 1 = "Plain".
-QString page(const char* section, const char* prefix, const QStringList& icons,
-             const QStringList& titles = {})
+QString page(const char* section, const char* prefix, const QStringList& icons, const QStringList& titles = {})
 {
     QString text = QStringLiteral("[%1]\nItemCount=%2\n").arg(section).arg(icons.size());
     for (int k = 1; k <= icons.size(); ++k)
@@ -70,10 +69,9 @@ struct Menu {
                               "[BaseItemME]\nName=Base\nIcon=100_Settings\nTitle.EN=Base settings\n"
                               "[BaseItem00]\nName=Advanced\nIcon=0_Settings\nTitle.EN=Advanced settings\n"
                               "[BaseItem99]\nName=Maintenance\nIcon=%1\nTitle.EN=Maintenance\n")
-                   .arg(maintenanceIcon)
-               + page("BaseSection", "BaseItem", base, baseTitles)
-               + page("AdvanceSection", "AdvanceItem", advanced)
-               + page("MaintenanceSection", "MaintenanceItem", maintenance);
+                   .arg(maintenanceIcon) +
+               page("BaseSection", "BaseItem", base, baseTitles) + page("AdvanceSection", "AdvanceItem", advanced) +
+               page("MaintenanceSection", "MaintenanceItem", maintenance);
     }
 };
 
@@ -258,8 +256,7 @@ TEST_F(MainWindow, MissingPicturesFallBackToTheSettingsPicture)
     const QImage fallback = tq::ui::pictureByName("100_Settings").toImage().convertToFormat(QImage::Format_ARGB32);
     for (QPushButton* button : {w.btn[0], w.btnMode}) {
         EXPECT_EQ(button->size(), QSize(52, 44)) << qPrintable(button->objectName());
-        EXPECT_EQ(button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32),
-                  fallback)
+        EXPECT_EQ(button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32), fallback)
             << qPrintable(button->objectName());
     }
     EXPECT_TRUE(debug.contains("沒有找到圖標資源：NoSuchIcon，將使用默認圖標【100_Settings】代替！"));
@@ -298,8 +295,7 @@ TEST_F(MainWindow, MaintenanceAndAdvancedPagesLayTheirRowsAndFormHeights)
     advanced.advanced = repeat("NormalSet", 5);
     const Case cases[] = {
         {99, maintenance, {{12, 15}, {210, 15}, {12, 15 + kPitch}, {12, 15 + 2 * kPitch}}, 3},
-        {0, advanced,
-         {{12, 15}, {210, 15}, {12, 15 + kPitch}, {210, 15 + kPitch}, {12, 15 + 2 * kPitch}}, 3},
+        {0, advanced, {{12, 15}, {210, 15}, {12, 15 + kPitch}, {210, 15 + kPitch}, {12, 15 + 2 * kPitch}}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.page));

@@ -58,13 +58,18 @@ protected:
 
 TEST(StartArguments, AreReadByPositionWithTheProgramsConversions)
 {
-    struct Case { QStringList args; const char* name; int mode; int item; };
+    struct Case {
+        QStringList args;
+        const char* name;
+        int mode;
+        int item;
+    };
     const Case cases[] = {
         {{}, "", 100, 0},
-        {{"ZT-408"}, "ZT-408", 100, 0},               // a missing mode counts as 100
-        {{"ZT-408", "356"}, "ZT-408", 100, 0},        // kept as a byte
+        {{"ZT-408"}, "ZT-408", 100, 0},        // a missing mode counts as 100
+        {{"ZT-408", "356"}, "ZT-408", 100, 0}, // kept as a byte
         {{"ZT-408", "-1"}, "ZT-408", 255, 0},
-        {{"ZT-408", "abc"}, "ZT-408", 0, 0},          // not a number: 0, the advanced page
+        {{"ZT-408", "abc"}, "ZT-408", 0, 0}, // not a number: 0, the advanced page
         {{"ZT-408", "1", "7"}, "ZT-408", 1, 7},
         {{"ZT-408", "1", "7x", "9"}, "ZT-408", 1, 0}, // the fourth is accepted and dropped
         {{"\\\\server\\ZT 408", "101"}, "\\\\server\\ZT 408", 101, 0},
@@ -221,7 +226,10 @@ TEST_F(StartFolder, DriverSettingsFileNamesTheModelAfterTheDriversFirstBlank)
               "[Bare]\r\nDriver=ZT-408\r\nPort=LPT1:\r\n"
               "[Two Blanks]\r\nDriver=Ostravel ZT 560\r\nPort=USB002\r\n"
               "[Climber]\r\nDriver=Ostravel ../../../tmp/planted\r\nPort=USB003\r\n");
-    struct Case { const char* printer; const char* file; };
+    struct Case {
+        const char* printer;
+        const char* file;
+    };
     const Case cases[] = {
         {"Office", "ZT-408_Settings.Dat"},
         {"Bare", "ZT-408_Settings.Dat"},

@@ -51,11 +51,11 @@ protected:
         m_saved = g_GlobalString;
         g_GlobalString.SetPrinterSuccess = "SetPrinterSuccess";
         const std::string settings = tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
-        m_printer = std::make_unique<VirtualPrinterProcess>(m_folder.sockets, "a.sock",
-                                                          std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
+        m_printer = std::make_unique<VirtualPrinterProcess>(
+            m_folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
         ASSERT_TRUE(m_printer->running());
-        m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" + LocalSpoolFolder::usbPortOfSocket(0).toStdString() +
-                             "\nAttributes=0\n");
+        m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
+                               LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
         tq::g_strPrinterName = "ZT-408";
         tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
         tq::g_SchemeOptions->SetLanguageSuffix(".EN");

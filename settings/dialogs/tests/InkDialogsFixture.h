@@ -33,8 +33,8 @@ protected:
     void LoadMenu(const QStringList& items, const QByteArray& globals = {})
     {
         ASSERT_TRUE(m_dir.isValid());
-        QByteArray menu = "[GlobalSettings]\n" + globals + "\n[MaintenanceSection]\nItemCount=" +
-                          QByteArray::number(items.size()) + "\n";
+        QByteArray menu = "[GlobalSettings]\n" + globals +
+                          "\n[MaintenanceSection]\nItemCount=" + QByteArray::number(items.size()) + "\n";
         for (int i = 0; i < items.size(); ++i)
             menu += QStringLiteral("[MaintenanceItem%1]\n").arg(i + 1, 2, 10, QLatin1Char('0')).toUtf8() +
                     items[i].toUtf8() + "\n";
@@ -49,17 +49,30 @@ protected:
         m_saved = g_GlobalString;
         TGlobalString& g = g_GlobalString;
         for (auto [field, text] : std::initializer_list<std::pair<QString*, const char*>>{
-                 {&g.HintTitle, "Hint"}, {&g.ErrorTitle, "Error"}, {&g.PrinterNotFound, "PrinterNotFound"},
-                 {&g.PrinterStatusError, "PrinterStatusError"}, {&g.SetPrinterFail, "SetPrinterFail"},
-                 {&g.SetPrinterSuccessI, "SetPrinterSuccessI"}, {&g.Adjust, "Adjust"},
-                 {&g.InkFinish, "InkFinish"}, {&g.ReadTimeout, "ReadTimeout"},
+                 {&g.HintTitle, "Hint"},
+                 {&g.ErrorTitle, "Error"},
+                 {&g.PrinterNotFound, "PrinterNotFound"},
+                 {&g.PrinterStatusError, "PrinterStatusError"},
+                 {&g.SetPrinterFail, "SetPrinterFail"},
+                 {&g.SetPrinterSuccessI, "SetPrinterSuccessI"},
+                 {&g.Adjust, "Adjust"},
+                 {&g.InkFinish, "InkFinish"},
+                 {&g.ReadTimeout, "ReadTimeout"},
                  {&g.WaitingForPrinterWork, "WaitingForPrinterWork"},
-                 {&g.ParametersCaption, "ParametersCaption"}, {&g.ParametersTitle, "ParametersTitle"},
-                 {&g.ParametersNoteTitle, "ParametersNoteTitle"}, {&g.ParametersBtnSet, "Set"},
-                 {&g.ParametersBtnReturn, "Return"}, {&g.ParametersBtnCancel, "Cancel"},
-                 {&g.ParametersBtnDefault, "Default"}, {&g.DraftPrint, "Draft"},
-                 {&g.NormalPrint2, "Normal"}, {&g.QualityPrint, "Quality"}, {&g.btnInkPrn, "Print"},
-                 {&g.Page, "Page"}, {&g.PageInfo, "PageInfo"}, {&g.InkInfo, "InkInfo"},
+                 {&g.ParametersCaption, "ParametersCaption"},
+                 {&g.ParametersTitle, "ParametersTitle"},
+                 {&g.ParametersNoteTitle, "ParametersNoteTitle"},
+                 {&g.ParametersBtnSet, "Set"},
+                 {&g.ParametersBtnReturn, "Return"},
+                 {&g.ParametersBtnCancel, "Cancel"},
+                 {&g.ParametersBtnDefault, "Default"},
+                 {&g.DraftPrint, "Draft"},
+                 {&g.NormalPrint2, "Normal"},
+                 {&g.QualityPrint, "Quality"},
+                 {&g.btnInkPrn, "Print"},
+                 {&g.Page, "Page"},
+                 {&g.PageInfo, "PageInfo"},
+                 {&g.InkInfo, "InkInfo"},
                  {&g.BtnRead, "BtnRead"}})
             *field = QString::fromLatin1(text);
         tq::g_strPrinterName = QStringLiteral("Ostravel ZT-408");
@@ -103,7 +116,11 @@ protected:
     int m_waitingUp = 0;
     struct CountedWaiting : tq::link::WaitingIndicator {
         int& up;
-        explicit CountedWaiting(int& n) : up(n) { ++up; }
+        explicit CountedWaiting(int& n)
+            : up(n)
+        {
+            ++up;
+        }
         ~CountedWaiting() override { --up; }
     };
     tq::link::ScopedWaitingIndicatorFactory m_waitingScope{[this](int) {

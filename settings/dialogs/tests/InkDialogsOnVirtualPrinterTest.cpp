@@ -38,13 +38,12 @@ protected:
     void SetUp() override
     {
         InkDialogTest::SetUp();
-        const std::string settings =
-            tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
+        const std::string settings = tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
         m_printer = std::make_unique<VirtualPrinterProcess>(
             m_folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
         ASSERT_TRUE(m_printer->running());
         m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
-                             LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
+                               LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
         tq::g_strPrinterName = QStringLiteral("ZT-408");
         tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
         tq::g_SchemeOptions->SetLanguageSuffix(QStringLiteral(".EN"));
@@ -129,7 +128,7 @@ TEST_F(InkDialogsOnVirtualPrinter, BusyPrinterRefusesSetting)
 {
     m_printer.reset();
     m_printer = std::make_unique<VirtualPrinterProcess>(m_folder.sockets, "a.sock",
-                                                      std::vector<std::string>{"--model", "ZT-408", "--busy"});
+                                                        std::vector<std::string>{"--model", "ZT-408", "--busy"});
     ASSERT_TRUE(m_printer->running());
     tq::g_iItemIndex = kDryItem;
     TInkDry w(nullptr, &m_roads);

@@ -34,10 +34,8 @@ protected:
 
 TEST_F(InkDryDialog, SetBytesOfEachPosition)
 {
-    EXPECT_EQ(TInkDry::SetBytes(3).toHex(' ').toUpper(),
-              "1B 1D 1E 11 1D 96 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F");
-    EXPECT_EQ(TInkDry::SetBytes(0).toHex(' ').toUpper(),
-              "1B 1D 1E 11 1D 00 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F");
+    EXPECT_EQ(TInkDry::SetBytes(3).toHex(' ').toUpper(), "1B 1D 1E 11 1D 96 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F");
+    EXPECT_EQ(TInkDry::SetBytes(0).toHex(' ').toUpper(), "1B 1D 1E 11 1D 00 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F");
     // 200 units still fit the low byte; the high byte stays zero.
     EXPECT_EQ(TInkDry::SetBytes(4).mid(5, 2).toHex(), "c800");
 }

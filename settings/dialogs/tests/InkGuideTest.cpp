@@ -63,14 +63,26 @@ TEST_F(SetItemTest, CleaningCountsInTimeData)
         QStringList boxes;
     };
     const Case cases[] = {
-        {"clean", kClean, [](FakeRoads&) {},
-         {kSendClean, "pause 151x100", "write timedata 2017/08/09 10:10:33 1"}, {"Hint: CleanFinish"}},
-        {"clean after nine", kClean, [](FakeRoads& r) { r.timeData = "2017/08/09 10:10:33 9"; },
-         {kSendClean, "pause 151x100", "write timedata 2017/08/09 10:10:33 10"}, {"Hint: CleanFinish"}},
-        {"clean without TimeData", kClean, [](FakeRoads& r) { r.timeDataOk = false; },
-         {kSendClean, "pause 151x100", "write timedata  1"}, {"Hint: CleanFinish"}},
-        {"deep clean stores the present time", kDeepClean, [](FakeRoads& r) { r.timeData = "2017/08/09 10:10:33 3"; },
-         {kDeep, "pause 401x100", "write timedata 2026/12/31 07:05:09 5"}, {"Hint: DeepClean", "Hint: DeepCleanFinish"}},
+        {"clean",
+         kClean,
+         [](FakeRoads&) {},
+         {kSendClean, "pause 151x100", "write timedata 2017/08/09 10:10:33 1"},
+         {"Hint: CleanFinish"}},
+        {"clean after nine",
+         kClean,
+         [](FakeRoads& r) { r.timeData = "2017/08/09 10:10:33 9"; },
+         {kSendClean, "pause 151x100", "write timedata 2017/08/09 10:10:33 10"},
+         {"Hint: CleanFinish"}},
+        {"clean without TimeData",
+         kClean,
+         [](FakeRoads& r) { r.timeDataOk = false; },
+         {kSendClean, "pause 151x100", "write timedata  1"},
+         {"Hint: CleanFinish"}},
+        {"deep clean stores the present time",
+         kDeepClean,
+         [](FakeRoads& r) { r.timeData = "2017/08/09 10:10:33 3"; },
+         {kDeep, "pause 401x100", "write timedata 2026/12/31 07:05:09 5"},
+         {"Hint: DeepClean", "Hint: DeepCleanFinish"}},
         {"not delivered", kClean, [](FakeRoads& r) { r.sessionOk = false; }, {kSendClean}, {"Hint: SetPrinterFail"}},
     };
     for (const Case& c : cases) {
@@ -208,8 +220,7 @@ TEST_F(SetItemTest, BoxGuidesStartAndAbortByKind)
         const char* text;
     };
     const Case cases[] = {
-        {kBox, {}, 5, "bStep1"},
-        {kBoxA, {kBoxDone}, 1, "A4Step5"}, // one step: the first Next reaches the last
+        {kBox, {}, 5, "bStep1"}, {kBoxA, {kBoxDone}, 1, "A4Step5"}, // one step: the first Next reaches the last
     };
     for (const Case& c : cases) {
         m_roads.calls.clear();
@@ -329,8 +340,8 @@ TEST(NozzleCheckFiles, TextLineCheckIsTheTestLineBetweenFrames)
     // A folder of that name that others may write to, or a link, is not written into.
     const QString open = dir.filePath("Open/");
     ASSERT_TRUE(QDir().mkpath(open));
-    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::WriteOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther |
+                                                QFile::ExeOther));
     EXPECT_EQ(tq::dialogs::WriteNozzleCheckFile(open, tq::dialogs::kHoleCheck1000), QString());
     EXPECT_FALSE(QFile::exists(open + "HoleCheck1000.prn"));
     ASSERT_TRUE(QFile::link(dir.filePath("Program"), dir.filePath("Link")));

@@ -52,9 +52,8 @@ TEST_F(InkSetDialog, QualityByteAndText)
         const char* text; // setting
     };
     const Case cases[] = {
-        {"Ink_Adjust300", 1, "00", "00"}, {"Ink_Adjust300", 2, "01", "01"},
-        {"Ink_Adjust300", 3, "02", "02"}, {"Ink_Adjust600", 1, "01", "00"},
-        {"Ink_Adjust600", 3, "01", "02"}, {"Ink_Adjust1200", 1, "02", "00"},
+        {"Ink_Adjust300", 1, "00", "00"},  {"Ink_Adjust300", 2, "01", "01"}, {"Ink_Adjust300", 3, "02", "02"},
+        {"Ink_Adjust600", 1, "01", "00"},  {"Ink_Adjust600", 3, "01", "02"}, {"Ink_Adjust1200", 1, "02", "00"},
         {"Ink_Adjust1200", 2, "01", "01"}, {"Ink_Adjust", 1, "00", "00"},
     };
     for (const Case& c : cases) {
@@ -111,8 +110,13 @@ TEST_F(InkSetDialog, FailedReadsAtShowing)
     const Case cases[] = {
         {"offline printer", false, true, {}, false, {"PrinterNotFound/Hint/Error"}, 0},
         {"exchange fails", true, false, {}, false, {"PrinterStatusError/Error/Warning"}, 1},
-        {"reply ends before the value", true, true, QByteArray::fromHex("1b1d1e12020101"), false,
-         {"PrinterStatusError/Error/Warning"}, 1},
+        {"reply ends before the value",
+         true,
+         true,
+         QByteArray::fromHex("1b1d1e12020101"),
+         false,
+         {"PrinterStatusError/Error/Warning"},
+         1},
         {"no-read-back mode keeps quiet", true, false, {}, true, {}, 1},
     };
     for (const Case& c : cases) {
@@ -155,7 +159,7 @@ TEST_F(InkSetDialog, QualityBoxesAreExclusiveAndReadTheirQuality)
     EXPECT_EQ(tq::g_iAdjustQuality, 1);
     EXPECT_EQ(w.trckbrAdjust->value(), 9);
     EXPECT_EQ(m_roads.sends(), (QStringList{"send 1B 1D 1E 12 02 01 02 1B 1D 1F room 11",
-                                          "send 1B 1D 1E 12 02 01 00 1B 1D 1F room 11"}));
+                                            "send 1B 1D 1E 12 02 01 00 1B 1D 1F room 11"}));
     EXPECT_EQ(m_waitingShown, 2);
 
     // Unchecking the checked box changes nothing and reads nothing.
@@ -229,8 +233,8 @@ TEST_F(InkSetDialog, SettingSendsTheSliderValueAndReadsItBack)
     // Enter, the item's head, the quality text of the checked box, -3 as FD, tail, save; the
     // read-back asks with the item's own quality byte.
     EXPECT_EQ(m_roads.sends(), (QStringList{"send 1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 11 02 01 02 FD 1B 1D 1F "
-                                          "1B 1D 1E 05 02 1B 1D 1F room 0",
-                                          kReadNormal}));
+                                            "1B 1D 1E 05 02 1B 1D 1F room 0",
+                                            kReadNormal}));
     EXPECT_EQ(w.trckbrAdjust->value(), 7);
     EXPECT_EQ(w.btnClose->text(), "Return");
     EXPECT_EQ(TakeBoxes(), QStringList{"SetPrinterSuccessI/Hint/Information"});

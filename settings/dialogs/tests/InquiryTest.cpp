@@ -52,11 +52,11 @@ TEST_F(InquiryDialog, InkLevelAfterCleanings)
         const char* text;
     };
     const Case cases[] = {
-        {95, 3, 93, "Ink_full", "93%"},   {12, 5, 9, "Ink_no", "9%"},     {2, 8, -3, "Ink_no", "ERROR"},
-        {100, 0, 100, "Ink_full", "100%"}, {90, 0, 90, "Ink_full", "90%"}, {89, 0, 89, "Ink_ample", "89%"},
-        {60, 0, 60, "Ink_ample", "60%"},  {59, 0, 59, "Ink_half", "59%"}, {40, 0, 40, "Ink_half", "40%"},
-        {39, 0, 39, "Ink_few", "39%"},    {11, 0, 11, "Ink_few", "11%"},  {10, 0, 10, "Ink_no", "10%"},
-        {0, 0, 0, "Ink_no", "0%"},        {101, 0, 101, "Ink_no", "ERROR"}, {255, 9, 250, "Ink_no", "ERROR"},
+        {95, 3, 93, "Ink_full", "93%"},    {12, 5, 9, "Ink_no", "9%"},       {2, 8, -3, "Ink_no", "ERROR"},
+        {100, 0, 100, "Ink_full", "100%"}, {90, 0, 90, "Ink_full", "90%"},   {89, 0, 89, "Ink_ample", "89%"},
+        {60, 0, 60, "Ink_ample", "60%"},   {59, 0, 59, "Ink_half", "59%"},   {40, 0, 40, "Ink_half", "40%"},
+        {39, 0, 39, "Ink_few", "39%"},     {11, 0, 11, "Ink_few", "11%"},    {10, 0, 10, "Ink_no", "10%"},
+        {0, 0, 0, "Ink_no", "0%"},         {101, 0, 101, "Ink_no", "ERROR"}, {255, 9, 250, "Ink_no", "ERROR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ink) + " after " + std::to_string(c.cleanings));
@@ -86,7 +86,7 @@ TEST_F(InquiryDialog, ShowingReadsPagesThenInk)
     EXPECT_EQ(w.btnInk->toolTip(), "Press to read");
     EXPECT_EQ(tq::g_strCurrentPort, "USB001");
     EXPECT_EQ(m_roads.calls, (QStringList{"status", "sleep 30", kReadPages, "sleep 3500", "read timedata 50",
-                                       "sleep 30", kReadInk, "sleep 1000"}));
+                                          "sleep 30", kReadInk, "sleep 1000"}));
     EXPECT_EQ(w.lblPage->text(), "10000");
     EXPECT_EQ(w.lblInkQuantity->text(), "93%");
     EXPECT_EQ(w.m_strInkPicture, "Ink_full");
@@ -167,9 +167,8 @@ TEST_F(InquiryDialog, CleaningCountMustBeADigit)
     // The conversion error goes to the general error report, from the button and from the
     // showing alike, and the ink is not asked for. The message names the character; a missing
     // one reads as the empty text.
-    const std::pair<QString, const char*> cases[] = {{QString(), "''"},
-                                                     {QStringLiteral("2017/08/09 10:10:33 x"), "'x'"},
-                                                     {QStringLiteral("2017/08/09"), "''"}};
+    const std::pair<QString, const char*> cases[] = {
+        {QString(), "''"}, {QStringLiteral("2017/08/09 10:10:33 x"), "'x'"}, {QStringLiteral("2017/08/09"), "''"}};
     for (const auto& [stored, named] : cases) {
         SCOPED_TRACE(stored.toStdString());
         const QStringList reported{QLatin1String(named) + " is not a valid integer/Error/Error"};

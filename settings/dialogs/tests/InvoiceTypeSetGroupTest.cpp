@@ -28,8 +28,8 @@ const QString kReadWithoutBooklet = QStringLiteral("read 1b 1d 1e 05 03 03 4b 0a
 // A reply of the four paper values: top of form lo hi, left space, copy mode, booklet lo hi.
 QByteArray paperReply(const char* topOfForm, const char* left, const char* copy, const char* booklet)
 {
-    return QByteArray::fromHex(QByteArray("1b1d1e0503 04 4b02") + topOfForm + "0a01" + left + "0f01" + copy +
-                               "4d02" + booklet + "1b1d1f");
+    return QByteArray::fromHex(QByteArray("1b1d1e0503 04 4b02") + topOfForm + "0a01" + left + "0f01" + copy + "4d02" +
+                               booklet + "1b1d1f");
 }
 
 class InvoiceTypeDialog : public ::testing::Test {
@@ -126,8 +126,8 @@ TEST_F(InvoiceTypeDialog, ReadMarksThePrinterValues)
     const QByteArray full = paperReply("0580", "03", "07", "e001");
     const Case cases[] = {
         {"without booklet: -5/60 inch, automatic copies", 3, full, kReadWithoutBooklet, 14, 3, 0, ""},
-        {"with booklet: 480/60 inch is 203 mm, one layer", 4, paperReply("4600", "05", "00", "e001"),
-         kReadWithBooklet, 89, 5, 1, "203.0"},
+        {"with booklet: 480/60 inch is 203 mm, one layer", 4, paperReply("4600", "05", "00", "e001"), kReadWithBooklet,
+         89, 5, 1, "203.0"},
         {"booklet height below 10 mm", 4, paperReply("0000", "00", "06", "0c00"), kReadWithBooklet, 19, 0, 7, "05.0"},
         {"negative booklet height", 4, paperReply("0000", "00", "06", "0c80"), kReadWithBooklet, 19, 0, 7, "-05.0"},
         {"reply shorter than 12 bytes", 4, full.left(11), kReadWithBooklet, -1, -1, -1, ""},
@@ -182,8 +182,12 @@ TEST_F(InvoiceTypeDialog, MeasurementThatDoesNotRunShowsNoLength)
     const Case cases[] = {
         {"cancelled", tq::ui::IdCancel, true, {}, {}, "50.0"},
         {"start not sent", tq::ui::IdOk, false, {}, {"write 1b 1d 1e 00 1b 00 00 1b 1d 1f"}, ""},
-        {"short reply", tq::ui::IdOk, true, QByteArray::fromHex("1b1d1e0503014e02e0"),
-         {"write 1b 1d 1e 00 1b 00 00 1b 1d 1f", "waiting", "read 1b 1d 1e 05 03 01 4e 1b 1d 1f"}, ""},
+        {"short reply",
+         tq::ui::IdOk,
+         true,
+         QByteArray::fromHex("1b1d1e0503014e02e0"),
+         {"write 1b 1d 1e 00 1b 00 00 1b 1d 1f", "waiting", "read 1b 1d 1e 05 03 01 4e 1b 1d 1f"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +312,8 @@ TEST_F(InvoiceTypeDialog, ControlsAreLockedWhileThePrinterWorks)
     TfrmInvoiceType_SetGruop w(nullptr, &roads);
     QList<bool> enabled;
     roads.during = [&] {
-        enabled << (w.btnSet->isEnabled() || w.btnCancel->isEnabled() || w.btnDetect->isEnabled() || w.lst1->isEnabled());
+        enabled << (w.btnSet->isEnabled() || w.btnCancel->isEnabled() || w.btnDetect->isEnabled() ||
+                    w.lst1->isEnabled());
         w.btnSet->click();
         w.reject();
     };

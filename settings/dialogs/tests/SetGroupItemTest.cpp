@@ -29,9 +29,12 @@ const char kMenu[] =
     "SetInstruction= 1B 1D 1E 04 31 \nParameterCount=2\nRuleType=ENUM\nRule.EN=-5=Minus five,0=Zero,300=Far\n"
     "[SubGroup01Item02]\nTitle.EN=Tear\nGetInstruction=32\nSetInstruction=1B 1D 1E 04 32\nParameterCount=1\n"
     "RuleType=ENUM\nRule.EN=2=Two,16=Sixteen,-1=Back,16=Sixteen again\n"
-    "[SubGroup01Item03]\nTitle.EN=C\nGetInstruction=33\nSetInstruction=1B 1D 1E 04 33\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
-    "[SubGroup01Item04]\nTitle.EN=D\nGetInstruction=34\nSetInstruction=1B 1D 1E 04 34\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
-    "[SubGroup01Item05]\nTitle.EN=E\nGetInstruction=35\nSetInstruction=1B 1D 1E 04 35\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
+    "[SubGroup01Item03]\nTitle.EN=C\nGetInstruction=33\nSetInstruction=1B 1D 1E 04 "
+    "33\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
+    "[SubGroup01Item04]\nTitle.EN=D\nGetInstruction=34\nSetInstruction=1B 1D 1E 04 "
+    "34\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
+    "[SubGroup01Item05]\nTitle.EN=E\nGetInstruction=35\nSetInstruction=1B 1D 1E 04 "
+    "35\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup02]\nItemCount=4\n"
     "[SubGroup02Item01]\nTitle.EN=P\nRuleType=SERIAL\n"
     "Rule.EN=Min=-60,Max=60,Step=1,DisplayAdd=0,mmMultiply=0.4233,Title=/60^inch\n"
@@ -39,7 +42,8 @@ const char kMenu[] =
     "[SubGroup02Item03]\nTitle.EN=R\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup02Item04]\nTitle.EN=S\nRuleType=ENUM\nRule.EN=0=Off,1=On\n"
     "[SubGroup64]\nItemCount=1\n"
-    "[SubGroup64Item01]\nTitle.EN=Bits\nSetInstruction=1B 1D 1E 04 36\nParameterCount=3\nRuleType=ENUM\nRule.EN=0=Off,1=On\n";
+    "[SubGroup64Item01]\nTitle.EN=Bits\nSetInstruction=1B 1D 1E 04 "
+    "36\nParameterCount=3\nRuleType=ENUM\nRule.EN=0=Off,1=On\n";
 
 const QString kEnter = QStringLiteral("1b 1d 1e 05 01 1b 1d 1f");
 const QString kSave = QStringLiteral("1b 1d 1e 05 02 1b 1d 1f");
@@ -86,7 +90,7 @@ protected:
 
     // Opens the dialog for a sub group, choosing rows (-1: none), and presses Set.
     std::vector<tq::ui::RecordingMessageBoxService::Box> setWith(TFormSetGroupItem& w, int subGroup,
-                                                                const QList<int>& rows)
+                                                                 const QList<int>& rows)
     {
         w.SetParameters("Chosen", subGroup);
         w.FormShow();
@@ -224,8 +228,13 @@ TEST_F(GroupItemDialog, WritesEveryChosenValueInOneInstruction)
     };
     const Case cases[] = {
         {"nothing chosen", 1, {}, ""},
-        {"negative two-byte value, one-byte value", 1, {0, 1}, "1b 1d 1e 04 31 05 80 1b 1d 1f 1b 1d 1e 04 32 10 1b 1d 1f "},
-        {"two-byte value low byte first, negative one-byte value", 1, {2, 2},
+        {"negative two-byte value, one-byte value",
+         1,
+         {0, 1},
+         "1b 1d 1e 04 31 05 80 1b 1d 1f 1b 1d 1e 04 32 10 1b 1d 1f "},
+        {"two-byte value low byte first, negative one-byte value",
+         1,
+         {2, 2},
          "1b 1d 1e 04 31 2c 01 1b 1d 1f 1b 1d 1e 04 32 ff 1b 1d 1f "},
         {"only the fifth list", 1, {-1, -1, -1, -1, 1}, "1b 1d 1e 04 35 01 1b 1d 1f "},
         {"no value bytes for other counts", 64, {1}, "1b 1d 1e 04 36 1b 1d 1f "},

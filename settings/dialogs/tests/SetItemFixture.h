@@ -21,7 +21,10 @@
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace setitem_test {
@@ -56,8 +59,10 @@ inline const char kMenu[] =
     "[MaintenanceItem01]\nName=Ink_Clean\nIcon=Ink_Clean\nTitle.EN=Clean\nExplain.EN=Cleans the head\n"
     "RuleType=ENUM\nRule.EN=1=Clean\nParameterCount=1\n"
     "[MaintenanceItem02]\nName=Ink_Deepclean\nIcon=Ink_Deepclean\nTitle.EN=Deep\nRuleType=ENUM\nRule.EN=1=Deep\n"
-    "[MaintenanceItem03]\nName=Ink_Bearing_Clean\nIcon=Ink_Bearing_Clean\nTitle.EN=Roller\nRuleType=ENUM\nRule.EN=1=Roller\n"
-    "[MaintenanceItem04]\nName=Ink_Holecheck1541\nIcon=Ink_Holecheck\nTitle.EN=Pattern\nRuleType=ENUM\nRule.EN=1=Pattern\n"
+    "[MaintenanceItem03]\nName=Ink_Bearing_Clean\nIcon=Ink_Bearing_Clean\nTitle.EN=Roller\nRuleType=ENUM\nRule.EN=1="
+    "Roller\n"
+    "[MaintenanceItem04]\nName=Ink_Holecheck1541\nIcon=Ink_Holecheck\nTitle.EN=Pattern\nRuleType=ENUM\nRule.EN=1="
+    "Pattern\n"
     "[MaintenanceItem05]\nName=Ink_Holecheck1000\nIcon=Ink_Holecheck\nTitle.EN=Text\nRuleType=ENUM\nRule.EN=1=Text\n"
     "[MaintenanceItem06]\nName=Ink_Changehead\nIcon=Ink_Changehead\nTitle.EN=Head\nExplain.EN=Head intro\n"
     "RuleType=ENUM\nRule.EN=1=Head\n"
@@ -72,14 +77,26 @@ inline const char kMenu[] =
 
 enum BaseItem { kRadio, kTwoByte, kBitSet, kInvoice, kNoRule, kTwoBlanks, kTooLong, kLongList };
 // kAdjustNoRead has no GetInstruction; kNoPicture's picture does not exist.
-enum InkItem { kClean, kDeepClean, kRoller, kPattern, kTextLine, kHead, kBox, kBoxA, kAdjust, kOther, kAdjustNoRead,
-               kNoPicture };
+enum InkItem {
+    kClean,
+    kDeepClean,
+    kRoller,
+    kPattern,
+    kTextLine,
+    kHead,
+    kBox,
+    kBoxA,
+    kAdjust,
+    kOther,
+    kAdjustNoRead,
+    kNoPicture
+};
 
 struct FakeRoads : tq::dialogs::SetItemRoads,
                    tq::dialogs::fakes::FakePortRoad,
                    tq::dialogs::fakes::FakePrinterDataRoad,
                    tq::dialogs::fakes::FakeClockRoad {
-    QList<qint32> values{5};  // one per item read, the last repeats; empty: reads fail
+    QList<qint32> values{5}; // one per item read, the last repeats; empty: reads fail
 
     bool GetItemValueFromPrinter(qint32& v) override
     {
@@ -132,7 +149,8 @@ protected:
         // Every text is its field's name, so a box names what it shows.
         TGlobalString& g = g_GlobalString;
         for (auto [field, name] : std::initializer_list<std::pair<QString TGlobalString::*, const char*>>{
-                 {&TGlobalString::HintTitle, "Hint"}, {&TGlobalString::ErrorTitle, "ErrorTitle"},
+                 {&TGlobalString::HintTitle, "Hint"},
+                 {&TGlobalString::ErrorTitle, "ErrorTitle"},
                  {&TGlobalString::PrinterNotFound, "PrinterNotFound"},
                  {&TGlobalString::PrinterStatusError, "PrinterStatusError"},
                  {&TGlobalString::HaveToSelectAnItem, "HaveToSelectAnItem"},
@@ -142,17 +160,29 @@ protected:
                  {&TGlobalString::WaitingForPrinterWork, "WaitingForPrinterWork"},
                  {&TGlobalString::CanSelectAnItem, "CanSelectAnItem"},
                  {&TGlobalString::CanSelectMultiItem, "CanSelectMultiItem"},
-                 {&TGlobalString::ParametersBtnReturn, "Return"}, {&TGlobalString::ParametersBtnCancel, "Cancel"},
-                 {&TGlobalString::ParametersBtnOK, "OK"}, {&TGlobalString::btnInkPrn, "Print"},
-                 {&TGlobalString::btnInkset, "Start"}, {&TGlobalString::Next, "Next"},
-                 {&TGlobalString::Back, "Back"}, {&TGlobalString::BtnClean, "BtnClean"},
-                 {&TGlobalString::Clean, "Clean"}, {&TGlobalString::DeepClean, "DeepClean"},
-                 {&TGlobalString::BearingClean, "BearingClean"}, {&TGlobalString::StarorCancel, "StarorCancel"},
-                 {&TGlobalString::Holecheck, "Holecheck"}, {&TGlobalString::CleanFinish, "CleanFinish"},
-                 {&TGlobalString::DeepCleanFinish, "DeepCleanFinish"}, {&TGlobalString::InkFinish, "InkFinish"},
-                 {&TGlobalString::Step1, "Step1"}, {&TGlobalString::Step2, "Step2"}, {&TGlobalString::Step3, "Step3"},
-                 {&TGlobalString::Step4, "Step4"}, {&TGlobalString::Step5, "Step5"},
-                 {&TGlobalString::bStep1, "bStep1"}, {&TGlobalString::A4Step5, "A4Step5"}})
+                 {&TGlobalString::ParametersBtnReturn, "Return"},
+                 {&TGlobalString::ParametersBtnCancel, "Cancel"},
+                 {&TGlobalString::ParametersBtnOK, "OK"},
+                 {&TGlobalString::btnInkPrn, "Print"},
+                 {&TGlobalString::btnInkset, "Start"},
+                 {&TGlobalString::Next, "Next"},
+                 {&TGlobalString::Back, "Back"},
+                 {&TGlobalString::BtnClean, "BtnClean"},
+                 {&TGlobalString::Clean, "Clean"},
+                 {&TGlobalString::DeepClean, "DeepClean"},
+                 {&TGlobalString::BearingClean, "BearingClean"},
+                 {&TGlobalString::StarorCancel, "StarorCancel"},
+                 {&TGlobalString::Holecheck, "Holecheck"},
+                 {&TGlobalString::CleanFinish, "CleanFinish"},
+                 {&TGlobalString::DeepCleanFinish, "DeepCleanFinish"},
+                 {&TGlobalString::InkFinish, "InkFinish"},
+                 {&TGlobalString::Step1, "Step1"},
+                 {&TGlobalString::Step2, "Step2"},
+                 {&TGlobalString::Step3, "Step3"},
+                 {&TGlobalString::Step4, "Step4"},
+                 {&TGlobalString::Step5, "Step5"},
+                 {&TGlobalString::bStep1, "bStep1"},
+                 {&TGlobalString::A4Step5, "A4Step5"}})
             g.*field = QString::fromLatin1(name);
 
         ASSERT_TRUE(m_dir.isValid());

@@ -44,10 +44,10 @@ using tq::test::LocalSpoolFolder;
 using tq::test::VirtualPrinterProcess;
 
 constexpr char kPrinter[] = "ZT-560";
-constexpr int kPageLength = 0;   // base item, id 41, 3 ... 22 inch, default 11
-constexpr int kHeadClean = 0;    // maintenance items
-constexpr int kNozzleCheck = 2;  // Ink_Holecheck1082
-constexpr int kBoxChange = 4;    // Ink_ChangeboxA
+constexpr int kPageLength = 0;  // base item, id 41, 3 ... 22 inch, default 11
+constexpr int kHeadClean = 0;   // maintenance items
+constexpr int kNozzleCheck = 2; // Ink_Holecheck1082
+constexpr int kBoxChange = 4;   // Ink_ChangeboxA
 
 class SetItemOnVirtualPrinter : public ::testing::Test {
 protected:
@@ -61,15 +61,15 @@ protected:
         g_GlobalString.SetPrinterSuccessI = "SetPrinterSuccessI";
         g_GlobalString.CleanFinish = "CleanFinish";
         m_folder.writePrinters(std::string("[") + kPrinter + "]\nDriver=Ostravel ZT-560\nPort=" +
-                             LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\n");
+                               LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\n");
         // Menu defaults, but a head cleaning that the dialog waits for only briefly.
         const std::string settings = m_folder.dir.file("settings.ini");
         std::ofstream(settings) << "[GlobalSettings]\nCleanSleeptime=1\n";
         tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
         tq::g_SchemeOptions->SetLanguageSuffix(".EN");
         tq::g_SchemeOptions->LoadFromFile(QString::fromStdString(settings));
-        tq::g_SchemeOptions->LoadPrinterMenu(QString::fromStdString(
-            tq::test::sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat"));
+        tq::g_SchemeOptions->LoadPrinterMenu(
+            QString::fromStdString(tq::test::sourceFolder() + "/settings/resources/models/ZT-560_Menu.Dat"));
         tq::g_strPrinterName = kPrinter;
         tq::g_iStartMode = tq::menu::kPageBase;
     }
@@ -87,8 +87,7 @@ protected:
         QByteArray bytes = tq::link::HexString2Bytes(QString::fromLatin1(instruction));
         bytes.resize(64);
         quint32 reply = 64;
-        if (!tq::link::SessionWriteAndRead(kPrinter, bytes.constData(), 9, reply, bytes.data()) ||
-            int(reply) <= offset)
+        if (!tq::link::SessionWriteAndRead(kPrinter, bytes.constData(), 9, reply, bytes.data()) || int(reply) <= offset)
             return -1;
         return quint8(bytes[offset]);
     }

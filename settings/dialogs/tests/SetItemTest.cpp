@@ -54,10 +54,18 @@ TEST_F(SetItemTest, PresentationFollowsTheNumberOfTitles)
         {kPageBase, kLongList, TfrmSetItem::smList, 330, "pnlType2", {"btnDefault", "btnSet", "btnCancel"}},
         {kPageMaintenance, kClean, TfrmSetItem::smPicture, 390, "pnlType3", {"btnInkset", "btnCancel"}},
         {kPageMaintenance, kPattern, TfrmSetItem::smPicture, 390, "pnlType3", {"btnInkset", "btnClean", "btnCancel"}},
-        {kPageMaintenance, kHead, TfrmSetItem::smPicture, 390, "pnlType3",
+        {kPageMaintenance,
+         kHead,
+         TfrmSetItem::smPicture,
+         390,
+         "pnlType3",
          {"btnBack", "btnNext", "btnInkset", "btnCancel"}},
         // The print button stands beside the default button, covering neither it nor the set button.
-        {kPageMaintenance, kAdjust, TfrmSetItem::smList, 330, "pnlType2",
+        {kPageMaintenance,
+         kAdjust,
+         TfrmSetItem::smList,
+         330,
+         "pnlType2",
          {"btnDefault", "btnInkset", "btnSet", "btnCancel"}},
     };
     for (const Case& c : cases) {
@@ -117,8 +125,9 @@ TEST_F(SetItemTest, ActionItemsShowTheirPictureAndAreNeverRead)
     EXPECT_FALSE(guide->btnBack->isEnabled());
     EXPECT_FALSE(guide->btnInkset->isEnabled());
     EXPECT_EQ(guide->btnNext->text(), "Start");
-    EXPECT_EQ(std::vector<int>({guide->btnBack->x(), guide->btnNext->x(), guide->btnInkset->x(), guide->btnCancel->x()}),
-              std::vector<int>({20, 100, 180, 260}));
+    EXPECT_EQ(
+        std::vector<int>({guide->btnBack->x(), guide->btnNext->x(), guide->btnInkset->x(), guide->btnCancel->x()}),
+        std::vector<int>({20, 100, 180, 260}));
 
     auto check = open(kPageMaintenance, kPattern);
     EXPECT_EQ(check->btnInkset->text(), "Print");
@@ -179,14 +188,14 @@ TEST_F(SetItemTest, ReadValueIsMarked)
     struct Case {
         int item;
         QList<qint32> values;
-        int radio;        // checked radio, -1 none
-        QList<int> rows;  // selected list rows
-        qint32 index;     // m_iValueIndex
+        int radio;       // checked radio, -1 none
+        QList<int> rows; // selected list rows
+        qint32 index;    // m_iValueIndex
         bool setEnabled;
     };
     const Case cases[] = {
         {kRadio, {5}, 1, {}, 1, false},
-        {kRadio, {7}, -1, {}, tq::menu::kNoValue, false},    // matches no rule value
+        {kRadio, {7}, -1, {}, tq::menu::kNoValue, false}, // matches no rule value
         {kTwoByte, {-3}, -1, {0}, 0, false},
         {kBitSet, {0xA00000}, -1, {0, 2}, 0xA00000, false}, // entry k is bit 23 - k
         {kInvoice, {2}, -1, {2}, 2, true},                  // an item with a sub group can be set again
@@ -245,10 +254,22 @@ struct Choice {
     QList<int> rows;
     bool useDefault = false;
 };
-Choice radio(int index) { return {index, {}, false}; }
-Choice rows(QList<int> r) { return {-1, std::move(r), false}; }
-Choice byDefault() { return {-1, {}, true}; }
-Choice nothing() { return {-1, {}, false}; }
+Choice radio(int index)
+{
+    return {index, {}, false};
+}
+Choice rows(QList<int> r)
+{
+    return {-1, std::move(r), false};
+}
+Choice byDefault()
+{
+    return {-1, {}, true};
+}
+Choice nothing()
+{
+    return {-1, {}, false};
+}
 
 void choose(TfrmSetItem& w, const Choice& c)
 {
@@ -308,9 +329,27 @@ TEST_F(SetItemTest, SetOutcomes)
     const Case cases[] = {
         {"offline", kRadio, radio(1), [](FakeRoads& r) { r.online = false; }, {"Hint: PrinterNotFound"}, false, true},
         {"nothing chosen", kTwoByte, nothing(), [](FakeRoads&) {}, {"Hint: HaveToSelectAnItem"}, false, true},
-        {"not delivered", kRadio, radio(1), [](FakeRoads& r) { r.sessionOk = false; }, {"Hint: SetPrinterFail"}, true, true},
-        {"not read back", kRadio, radio(1), [](FakeRoads& r) { r.values.clear(); }, {"Hint: SetPrinterTimeout"}, true, true},
-        {"instruction of more than 66 bytes", kTooLong, radio(1), [](FakeRoads&) {}, {"Hint: SetPrinterFail"}, false, true},
+        {"not delivered",
+         kRadio,
+         radio(1),
+         [](FakeRoads& r) { r.sessionOk = false; },
+         {"Hint: SetPrinterFail"},
+         true,
+         true},
+        {"not read back",
+         kRadio,
+         radio(1),
+         [](FakeRoads& r) { r.values.clear(); },
+         {"Hint: SetPrinterTimeout"},
+         true,
+         true},
+        {"instruction of more than 66 bytes",
+         kTooLong,
+         radio(1),
+         [](FakeRoads&) {},
+         {"Hint: SetPrinterFail"},
+         false,
+         true},
         // The fixed stride reads " 1" where the two blanks are: nothing is sent.
         {"two blanks between bytes", kTwoBlanks, radio(1), [](FakeRoads&) {}, {}, false, true},
     };
@@ -354,9 +393,18 @@ TEST_F(SetItemTest, WhileThePrinterWorksTheButtonsAreLockedAndTheDialogStays)
     };
     const Case cases[] = {
         {"read on showing", kPageBase, kInvoice, nullptr, 0},
-        {"set", kPageBase, kRadio, [](TfrmSetItem& w) { choose(w, radio(1)); w.btnSet->click(); }, 1},
+        {"set", kPageBase, kRadio,
+         [](TfrmSetItem& w) {
+             choose(w, radio(1));
+             w.btnSet->click();
+         },
+         1},
         {"head change finishing", kPageMaintenance, kHead,
-         [](TfrmSetItem& w) { w.btnInkset->setEnabled(true); w.btnInkset->click(); }, 1},
+         [](TfrmSetItem& w) {
+             w.btnInkset->setEnabled(true);
+             w.btnInkset->click();
+         },
+         1},
         {"head cleaning", kPageMaintenance, kClean, [](TfrmSetItem& w) { w.btnInkset->click(); }, 1},
     };
     for (const Case& c : cases) {
@@ -371,8 +419,7 @@ TEST_F(SetItemTest, WhileThePrinterWorksTheButtonsAreLockedAndTheDialogStays)
                 if (!d || !d->isVisible())
                     continue;
                 ++waits;
-                unlocked = unlocked || d->btnCancel->isEnabled() || d->btnSet->isEnabled() ||
-                           d->btnInkset->isEnabled();
+                unlocked = unlocked || d->btnCancel->isEnabled() || d->btnSet->isEnabled() || d->btnInkset->isEnabled();
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(d, &escape);
                 d->close();
@@ -500,10 +547,24 @@ TEST_F(SetItemTest, CancelAlwaysGetsOutWithTheAbortTheTaskNeeds)
         {"busy head change, escape", kPageMaintenance, kHead, true, 0x1F, escape, {headAbort}, {}, false},
         {"busy box change, title bar", kPageMaintenance, kBoxA, true, 0x1F, titleBar, {abort}, {}, false},
         {"ready box change, title bar", kPageMaintenance, kBox, true, 0x18, titleBar, {abort}, {}, false},
-        {"busy box change, the guide's abort", kPageMaintenance, kBoxA, true, 0x1F, lastStep(tq::ui::IdCancel),
-         {abort}, {"Hint: StarorCancel"}, false},
-        {"busy head change, its finish waits", kPageMaintenance, kHead, true, 0x1F, lastStep(tq::ui::IdOk), {},
-         {"Hint: StarorCancel", "Hint: WaitingForPrinterWork"}, true},
+        {"busy box change, the guide's abort",
+         kPageMaintenance,
+         kBoxA,
+         true,
+         0x1F,
+         lastStep(tq::ui::IdCancel),
+         {abort},
+         {"Hint: StarorCancel"},
+         false},
+        {"busy head change, its finish waits",
+         kPageMaintenance,
+         kHead,
+         true,
+         0x1F,
+         lastStep(tq::ui::IdOk),
+         {},
+         {"Hint: StarorCancel", "Hint: WaitingForPrinterWork"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,8 +90,8 @@ TEST(LanguageTable, SystemLanguageChoosesTheTexts)
         EXPECT_EQ(t.ErrorTitle, c.errorTitle);
         EXPECT_EQ(t.MainCaption, c.mainCaption);
         // The table writes the key "Starorcancel"; names match without regard to case.
-        EXPECT_NE(t.StarorCancel, UnescapeLineBreaks(
-            "Please confirm your job has finished.\\r\\nPress yes to continue your printing,press no to do it again."));
+        EXPECT_NE(t.StarorCancel, UnescapeLineBreaks("Please confirm your job has finished.\\r\\nPress yes to continue "
+                                                     "your printing,press no to do it again."));
         EXPECT_FALSE(t.StarorCancel.isEmpty());
         // Its rows are commented out, so the built-in text shows everywhere.
         EXPECT_EQ(t.CanSelectMultiItem, "Can select or cancel several values, use a mouse to click an item.");
@@ -134,13 +134,14 @@ TEST(LanguageTable, MissingRowsAndMissingResourceGiveBuiltInTexts)
     FillGlobalStrings(parseTexts("[Infos]\nHintTitle.CN=  标题  \nHintTitle.CN=second\nErrorTitle.EN=Oops\n"
                                  "OutOfIndex.CN=\"a\\r\\nb\"\nStarorcancel.CN=x\n"),
                       t);
-    EXPECT_EQ(t.HintTitle, "标题"); // trimmed, first row wins
+    EXPECT_EQ(t.HintTitle, "标题");   // trimmed, first row wins
     EXPECT_EQ(t.ErrorTitle, "Error"); // only an English row: built-in
     EXPECT_EQ(t.OutOfIndex, "a\r\nb");
     EXPECT_EQ(t.StarorCancel, "x");
-    EXPECT_EQ(t.PrinterNotFound, UnescapeLineBreaks(
-        "Don't find out a printer! \\r\\nPlease ensure to print cable correct connectivity and printer "
-        "have already been placed in an allied machine status."));
+    EXPECT_EQ(t.PrinterNotFound,
+              UnescapeLineBreaks(
+                  "Don't find out a printer! \\r\\nPlease ensure to print cable correct connectivity and printer "
+                  "have already been placed in an allied machine status."));
 
     TGlobalString none;
     tq::debug::DebugCapture debug;
@@ -206,7 +207,8 @@ TEST(ShippedLanguageTable, FormAndCoverage)
         const QString name = QString::fromLatin1(f.name);
         for (const char* code : {"CN", "CHT", "EN", "JP"}) {
             const QString key = (name + '.' + code).toLower();
-            const bool expected = name != "CanSelectMultiItem" && !(qstrcmp(code, "JP") == 0 && noJapanese.contains(name));
+            const bool expected =
+                name != "CanSelectMultiItem" && !(qstrcmp(code, "JP") == 0 && noJapanese.contains(name));
             const auto row = rows.find(key);
             EXPECT_EQ(row != rows.end(), expected) << qPrintable(key);
             if (row != rows.end() && name != "Group64_Name21") {
@@ -224,7 +226,8 @@ TEST(ShippedLanguageTable, PlaceholdersMatchTheBuiltInTexts)
         TGlobalString t;
         t.Language = language;
         const QByteArray bytes = ProgramResource("RESSTRING");
-        FillGlobalStrings(tq::profile::ProfileFile::parse(std::string_view(bytes.constData(), std::size_t(bytes.size()))), t);
+        FillGlobalStrings(
+            tq::profile::ProfileFile::parse(std::string_view(bytes.constData(), std::size_t(bytes.size()))), t);
         for (const TGlobalStringField& f : GlobalStringFields()) {
             if (language == plJP && qstrcmp(f.name, "PrinterNotFoundOnPort") == 0)
                 continue; // the Japanese text names no port

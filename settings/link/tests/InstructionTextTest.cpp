@@ -60,10 +60,10 @@ TEST(InstructionReaders, FixedStrideReadsOnlyCanonicalText)
     EXPECT_EQ(HexString2Bytes(QStringLiteral("1B 1D ")), bytes({0x1B, 0x1D}));
 
     const char* broken[] = {
-        "1B1D1E05011B1D1F",         // no separators: the stride lands inside pairs
+        "1B1D1E05011B1D1F",          // no separators: the stride lands inside pairs
         "1B\t1D  1E 05 01 1B 1D 1F", // two blanks shift every later pair
         "1B ZZ 1E",
-        "1B 1D 1",                   // a lone last digit is no pair
+        "1B 1D 1", // a lone last digit is no pair
         "",
     };
     for (const char* text : broken) {
@@ -108,8 +108,8 @@ TEST(InstructionWriters, BytesToTextRoundTrips)
 
 TEST(InstructionWriters, HexByteBringsValueIntoByteRange)
 {
-    const std::pair<int, const char*> cases[] = {{0, "00"}, {5, "05"}, {0xAB, "AB"}, {255, "FF"},
-                                                 {256, "00"}, {-1, "FF"}, {-64, "C0"}, {300, "2C"}};
+    const std::pair<int, const char*> cases[] = {{0, "00"},   {5, "05"},  {0xAB, "AB"}, {255, "FF"},
+                                                 {256, "00"}, {-1, "FF"}, {-64, "C0"},  {300, "2C"}};
     for (auto [value, text] : cases)
         EXPECT_EQ(HexByte(value), QString::fromLatin1(text)) << value;
 }
@@ -117,8 +117,8 @@ TEST(InstructionWriters, HexByteBringsValueIntoByteRange)
 TEST(InstructionWriters, ItemTextsWithDefaultPieces)
 {
     using namespace instr;
-    const QString set = ComposeItemSetText(kEnterInstruction, QStringLiteral("1B 1D 1E 06 10"),
-                                           HexByte(5), kInstructionTail, kSaveInstruction);
+    const QString set = ComposeItemSetText(kEnterInstruction, QStringLiteral("1B 1D 1E 06 10"), HexByte(5),
+                                           kInstructionTail, kSaveInstruction);
     EXPECT_EQ(set, QStringLiteral("1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 06 10 05 1B 1D 1F "
                                   "1B 1D 1E 05 02 1B 1D 1F"));
     EXPECT_EQ(HexString2Bytes(set).size(), 25);
@@ -130,17 +130,47 @@ TEST(InstructionWriters, ItemTextsWithDefaultPieces)
 TEST(InstructionSet, EveryConstantIsCanonicalText)
 {
     using namespace instr;
-    const char* all[] = {kFrameHead, kFrameTail, kEnterInstruction, kSaveInstruction,
-                         kInstructionTail, kGetValueClass, kReturnPrefix, kSetItemHead,
-                         kDirectSetHead, kSetTopOfFormHead, kSetBookletHeightHead,
-                         kSetLeftSpaceHead, kSetCopyModeHead, kReadInvoiceGroup4,
-                         kReadInvoiceGroup3, kStartLengthDetect, kReadMeasuredLength,
-                         kIdentifyHead, kMenuFileRequest, kMenuReplyMarker, kMenuContainerMagic,
-                         kInkTaskHead, kHeadClean, kDeepClean, kHeadChangeStart, kInkBoxChange,
-                         kRollerClean, kChangeFinished, kChangeAbort, kHeadChangeAbort,
-                         kModeFrameHead, kPrintAlignmentHead, kReadAlignmentHead,
-                         kSetDryTimeHead, kDryTimeCommit, kReadDryTime, kReadPageCount,
-                         kReadInkQuantity, kQualityDraft, kQualityNormal, kQualityBest};
+    const char* all[] = {kFrameHead,
+                         kFrameTail,
+                         kEnterInstruction,
+                         kSaveInstruction,
+                         kInstructionTail,
+                         kGetValueClass,
+                         kReturnPrefix,
+                         kSetItemHead,
+                         kDirectSetHead,
+                         kSetTopOfFormHead,
+                         kSetBookletHeightHead,
+                         kSetLeftSpaceHead,
+                         kSetCopyModeHead,
+                         kReadInvoiceGroup4,
+                         kReadInvoiceGroup3,
+                         kStartLengthDetect,
+                         kReadMeasuredLength,
+                         kIdentifyHead,
+                         kMenuFileRequest,
+                         kMenuReplyMarker,
+                         kMenuContainerMagic,
+                         kInkTaskHead,
+                         kHeadClean,
+                         kDeepClean,
+                         kHeadChangeStart,
+                         kInkBoxChange,
+                         kRollerClean,
+                         kChangeFinished,
+                         kChangeAbort,
+                         kHeadChangeAbort,
+                         kModeFrameHead,
+                         kPrintAlignmentHead,
+                         kReadAlignmentHead,
+                         kSetDryTimeHead,
+                         kDryTimeCommit,
+                         kReadDryTime,
+                         kReadPageCount,
+                         kReadInkQuantity,
+                         kQualityDraft,
+                         kQualityNormal,
+                         kQualityBest};
     for (const char* text : all) {
         SCOPED_TRACE(text);
         const QString t = QString::fromLatin1(text);
@@ -148,12 +178,11 @@ TEST(InstructionSet, EveryConstantIsCanonicalText)
         EXPECT_EQ(Bytes2InstructionText(b), t);
     }
     // Complete frames open with the head and close with the tail.
-    for (const char* text : {kEnterInstruction, kSaveInstruction, kHeadClean, kDeepClean,
-                             kHeadChangeStart, kHeadChangeAbort, kReadDryTime, kReadPageCount,
-                             kReadInkQuantity, kMenuFileRequest, kStartLengthDetect}) {
+    for (const char* text :
+         {kEnterInstruction, kSaveInstruction, kHeadClean, kDeepClean, kHeadChangeStart, kHeadChangeAbort, kReadDryTime,
+          kReadPageCount, kReadInkQuantity, kMenuFileRequest, kStartLengthDetect}) {
         const QString t = QString::fromLatin1(text);
-        EXPECT_TRUE(t.startsWith(QLatin1String(kFrameHead)) && t.endsWith(QLatin1String(kFrameTail)))
-            << text;
+        EXPECT_TRUE(t.startsWith(QLatin1String(kFrameHead)) && t.endsWith(QLatin1String(kFrameTail))) << text;
     }
     EXPECT_EQ(HexString2Bytes(QString::fromLatin1(kHeadChangeStart)).size(), 17);
     EXPECT_EQ(HexString2Bytes(QString::fromLatin1(kReadInvoiceGroup3)).size(), 12);
@@ -169,11 +198,11 @@ TEST(InstructionSearch, FindMemOnTable)
     };
     const Case cases[] = {
         {bytes({0x00, 0x1B, 0x1D, 0x1E, 0x05}), 5, 1},
-        {bytes({0x1B, 0x1D, 0x1E}), 3, 0},                   // pattern fills the searched length
+        {bytes({0x1B, 0x1D, 0x1E}), 3, 0}, // pattern fills the searched length
         {bytes({0x00, 0x00, 0x1B, 0x1D}), 4, -1},
-        {bytes({0x00, 0x00, 0x1B, 0x1D, 0x1E}), 4, -1},      // the byte after the length would complete it
+        {bytes({0x00, 0x00, 0x1B, 0x1D, 0x1E}), 4, -1},                  // the byte after the length would complete it
         {bytes({0x1B, 0x1D, 0x1B, 0x1D, 0x1E, 0x1B, 0x1D, 0x1E}), 8, 2}, // smallest offset
-        {bytes({0x1B, 0x1D}), 2, -1},                         // shorter than the pattern
+        {bytes({0x1B, 0x1D}), 2, -1},                                    // shorter than the pattern
         {QByteArray(), 0, -1},
     };
     for (const auto& c : cases) {

@@ -68,11 +68,13 @@ protected:
 
 TEST_F(RWPrinterTest, WritesTheInstructionAndKeepsTheReply)
 {
-    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(kHead + "\x05\x03\x01")}; });
+    m_printer.setReply(
+        [](const std::string&) { return FakePrinter::Reply{FakePrinter::data(kHead + "\x05\x03\x01")}; });
     tq::debug::DebugCapture capture;
     auto worker = run({});
     EXPECT_TRUE(worker->Result());
-    EXPECT_EQ(m_printer.writes(), std::vector<std::string>{std::string("\x1B\x1D\x1E\x05\x03\x01\x4E\x1B\x1D\x1F", 10)});
+    EXPECT_EQ(m_printer.writes(),
+              std::vector<std::string>{std::string("\x1B\x1D\x1E\x05\x03\x01\x4E\x1B\x1D\x1F", 10)});
     EXPECT_EQ(data(*worker), kHead + "\x05\x03\x01");
     EXPECT_TRUE(capture.contains("準備寫入打印機的數據：1B 1D 1E 05 03 01 4E 1B 1D 1F"));
     EXPECT_TRUE(capture.contains("程序讀取打印機數據成功，返回6字節。"));
@@ -126,7 +128,8 @@ TEST_F(RWPrinterTest, SilentPrinterTimesOut)
 
 TEST_F(RWPrinterTest, GetDataWithAndWithoutTheHeaderSearch)
 {
-    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data("xy" + kHead + "\x12\x09")}; });
+    m_printer.setReply(
+        [](const std::string&) { return FakePrinter::Reply{FakePrinter::data("xy" + kHead + "\x12\x09")}; });
     auto worker = run({});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker), "xy" + kHead + "\x12\x09");
@@ -140,7 +143,8 @@ TEST_F(RWPrinterTest, GetDataWithAndWithoutTheHeaderSearch)
 
 TEST_F(RWPrinterTest, ReplyLargerThanTheCallersBufferIsNotHandedOver)
 {
-    m_printer.setReply([](const std::string&) { return FakePrinter::Reply{FakePrinter::data(std::string(1025, 'r'))}; });
+    m_printer.setReply(
+        [](const std::string&) { return FakePrinter::Reply{FakePrinter::data(std::string(1025, 'r'))}; });
     auto worker = run({});
     ASSERT_TRUE(worker->Result());
     EXPECT_EQ(data(*worker, 1024), "<fail 0>");

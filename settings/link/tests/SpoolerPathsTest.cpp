@@ -29,8 +29,14 @@ const QString kLongName = QStringLiteral("Ostravel ZT-408 on the second floor, n
 
 using tq::test::LocalSpoolFolder;
 
-QString portOfListed(int index) { return LocalSpoolFolder::usbPortOfSocket(index); }
-std::string readFile(const std::string& path) { return LocalSpoolFolder::readFile(path); }
+QString portOfListed(int index)
+{
+    return LocalSpoolFolder::usbPortOfSocket(index);
+}
+std::string readFile(const std::string& path)
+{
+    return LocalSpoolFolder::readFile(path);
+}
 
 class SpoolerPaths : public ::testing::Test {
 protected:
@@ -70,8 +76,8 @@ TEST(DeviceIdField, FiftyCharactersUpToTheSemicolon)
     } cases[] = {
         {"MFG:Ostravel;MDL:ZT-408;SN:1;", "MDL:", "ZT-408"},
         {"MFG:Ostravel;MDL:ZT-408;SN:1;", "MFG:", "Ostravel"},
-        {"MFG:Ostravel;MDL:ZT-408", "MDL:", ""},          // no ";" after the value
-        {"MDL:" + longModel + ";", "MDL:", ""},           // the ";" lies past 50 characters
+        {"MFG:Ostravel;MDL:ZT-408", "MDL:", ""}, // no ";" after the value
+        {"MDL:" + longModel + ";", "MDL:", ""},  // the ";" lies past 50 characters
         {"MDL:" + longModel.left(50) + ";", "MDL:", ""},
         {"MDL:" + longModel.left(49) + ";", "MDL:", longModel.left(49)},
         {"MFG:Ostravel;", "MDL:", ""},
@@ -99,7 +105,8 @@ TEST(PortFileTarget, DevicesAndFiles)
         {"LPT1", PortFileKind::Device, "/dev/lp0"},
         {"lpt2:", PortFileKind::Device, "/dev/lp1"},
         {"COM1", PortFileKind::Device, "/dev/ttyS0"},
-        {"\\\\?\\usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0", PortFileKind::Device, "usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0"},
+        {"\\\\?\\usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0", PortFileKind::Device,
+         "usb#vid_1fc9&pid_2016#SN1#/dev/usb/lp0"},
         {"usb#vid_1fc9&pid_2016#SN1#/run/vp/a.sock", PortFileKind::Device, "usb#vid_1fc9&pid_2016#SN1#/run/vp/a.sock"},
         {"/dev/usb/lp3", PortFileKind::Device, "/dev/usb/lp3"},
         {"/tmp/out.prn", PortFileKind::File, "/tmp/out.prn"},
@@ -157,7 +164,8 @@ TEST_F(SpoolerPaths, DirectWritesReachThePrinter)
     EXPECT_EQ(writesOf(printer, 2), std::vector<std::string>({kRead, kRead}));
 
     EXPECT_FALSE(tq::link::DoWriteUSBPrinter(QByteArray::fromStdString(kRead), 5));
-    EXPECT_FALSE(tq::link::WritePortFile(kRead.data(), quint32(kRead.size()), QString::fromStdString(m_dir.file("none.sock")).prepend("/dev/")));
+    EXPECT_FALSE(tq::link::WritePortFile(kRead.data(), quint32(kRead.size()),
+                                         QString::fromStdString(m_dir.file("none.sock")).prepend("/dev/")));
 }
 
 TEST_F(SpoolerPaths, PortFileIsCreatedAnew)
@@ -226,7 +234,8 @@ TEST_F(SpoolerPaths, SessionChannelExchange)
         QByteArray buffer = QByteArray::fromStdString(kRead);
         buffer.resize(64);
         quint32 reply = 64;
-        EXPECT_TRUE(tq::link::SessionWriteAndRead(name, buffer.constData(), quint32(kRead.size()), reply, buffer.data()))
+        EXPECT_TRUE(
+            tq::link::SessionWriteAndRead(name, buffer.constData(), quint32(kRead.size()), reply, buffer.data()))
             << name.toStdString();
         EXPECT_EQ(reply, kReply.size());
         EXPECT_EQ(buffer.left(qsizetype(kReply.size())).toStdString(), kReply);

@@ -32,9 +32,8 @@ TEST(UsbPrinterPortText, SerialIsTheThirdPartOfTheDevicePath)
         const char* serial;
     };
     for (const Case& c : {Case{"usb#vid_04b8&pid_0a1f#SN0042#/dev/usb/lp0", "SN0042"},
-                          Case{"usb#vid_1209&pid_0001#AB#/run/vp/a#b.sock", "AB"},
-                          Case{"usb#vid_04b8&pid_0a1f", ""}, Case{"usb#vid_04b8&pid_0a1f#SN", ""},
-                          Case{"", ""}})
+                          Case{"usb#vid_1209&pid_0001#AB#/run/vp/a#b.sock", "AB"}, Case{"usb#vid_04b8&pid_0a1f", ""},
+                          Case{"usb#vid_04b8&pid_0a1f#SN", ""}, Case{"", ""}})
         EXPECT_EQ(SerialOfDevicePath(QString::fromUtf8(c.path)), QString::fromUtf8(c.serial)) << c.path;
 }
 

@@ -169,8 +169,8 @@ TEST_F(UsbWorkerVirtualPrinter, EmptyInstructionReadsTheRestOfTheMenu)
     const std::string head = data(*header);
     ASSERT_EQ(head.substr(0, 5), kHead + "\x06\x03");
     ASSERT_GE(head.size(), 11u);
-    const std::uint32_t containerLength = std::uint8_t(head[5]) | std::uint8_t(head[6]) << 8
-        | std::uint8_t(head[7]) << 16 | std::uint32_t(std::uint8_t(head[8])) << 24;
+    const std::uint32_t containerLength = std::uint8_t(head[5]) | std::uint8_t(head[6]) << 8 |
+                                          std::uint8_t(head[7]) << 16 | std::uint32_t(std::uint8_t(head[8])) << 24;
 
     // The container does not fit the first transfer: the header comes alone, and the container
     // follows on the next opening, with nothing written, as exactly containerLength bytes.
@@ -183,8 +183,8 @@ TEST_F(UsbWorkerVirtualPrinter, EmptyInstructionReadsTheRestOfTheMenu)
     EXPECT_EQ(container.size(), containerLength);
     ASSERT_EQ(container.substr(0, 4), std::string("QX\x01\x00", 4));
     // Every byte arrived in place: the zlib stream unpacks to the printer's menu file.
-    uLongf size = std::uint8_t(container[4]) | std::uint8_t(container[5]) << 8
-        | std::uint8_t(container[6]) << 16 | uLongf(std::uint8_t(container[7])) << 24;
+    uLongf size = std::uint8_t(container[4]) | std::uint8_t(container[5]) << 8 | std::uint8_t(container[6]) << 16 |
+                  uLongf(std::uint8_t(container[7])) << 24;
     std::string text(size, '\0');
     ASSERT_EQ(::uncompress(reinterpret_cast<Bytef*>(text.data()), &size,
                            reinterpret_cast<const Bytef*>(container.data() + 16), uLong(container.size() - 16)),
@@ -215,7 +215,7 @@ TEST_F(UsbWorkerVirtualPrinter, FaultyPrintersFailTheExchangeAndLeaveNoPortOpen)
         qint32 timeOut;
         bool resetFirst;
         bool result;
-        std::size_t bytes; // reply bytes the worker keeps
+        std::size_t bytes;    // reply bytes the worker keeps
         qint32 leastByte = 0; // 0: the whole reply
     };
     const Case cases[] = {
@@ -278,16 +278,30 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
     const Case cases[] = {
         {"default value", {}, false, "1B 1D 1E 05 03 01 41 1B 1D 1F", "1B 1D 1E 05 03 01 41 01 0B 1B 1D 1F"},
         {"saved set survives a restart",
-         {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"}, true,
-         "1B 1D 1E 05 03 02 41 23 1B 1D 1F", "1B 1D 1E 05 03 02 41 01 0F 23 01 01 1B 1D 1F"},
-        {"set without save is dropped with the link", {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F"},
-         false, "1B 1D 1E 05 03 01 41 1B 1D 1F", "1B 1D 1E 05 03 01 41 01 0B 1B 1D 1F"},
-        {"drying time", {"1B 1D 1E 11 1D 96 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F"}, true,
-         "1B 1D 1E 12 09 1B 1D 1F", "1B 1D 1E 12 09 96 00 1B 1D 1F"},
-        {"printed pages", {"1B 1D 1E 10 10 01 01 1B 1D 1F"}, false, "1B 1D 1E 12 07 02 1B 1D 1F",
+         {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"},
+         true,
+         "1B 1D 1E 05 03 02 41 23 1B 1D 1F",
+         "1B 1D 1E 05 03 02 41 01 0F 23 01 01 1B 1D 1F"},
+        {"set without save is dropped with the link",
+         {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F"},
+         false,
+         "1B 1D 1E 05 03 01 41 1B 1D 1F",
+         "1B 1D 1E 05 03 01 41 01 0B 1B 1D 1F"},
+        {"drying time",
+         {"1B 1D 1E 11 1D 96 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F"},
+         true,
+         "1B 1D 1E 12 09 1B 1D 1F",
+         "1B 1D 1E 12 09 96 00 1B 1D 1F"},
+        {"printed pages",
+         {"1B 1D 1E 10 10 01 01 1B 1D 1F"},
+         false,
+         "1B 1D 1E 12 07 02 1B 1D 1F",
          "1B 1D 1E 12 07 02 01 00 00 00 1B 1D 1F"},
-        {"the advanced page's direct parameters are answered without values", {}, false,
-         "1B 1D 1E 05 03 02 70 72 1B 1D 1F", "1B 1D 1E 05 03 00 1B 1D 1F"},
+        {"the advanced page's direct parameters are answered without values",
+         {},
+         false,
+         "1B 1D 1E 05 03 02 70 72 1B 1D 1F",
+         "1B 1D 1E 05 03 00 1B 1D 1F"},
     };
     int n = 0;
     for (const Case& c : cases) {

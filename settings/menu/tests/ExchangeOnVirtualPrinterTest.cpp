@@ -35,11 +35,17 @@ constexpr int kPageLengthItem = 0; // "PageLength", id 41, one value byte, defau
 
 using tq::test::LocalSpoolFolder;
 
-std::string readFile(const std::string& path) { return LocalSpoolFolder::readFile(path); }
+std::string readFile(const std::string& path)
+{
+    return LocalSpoolFolder::readFile(path);
+}
 
 using tq::test::modelFile;
 
-std::string usbPortOfSocket(int socketIndex) { return LocalSpoolFolder::usbPortOfSocket(socketIndex).toStdString(); }
+std::string usbPortOfSocket(int socketIndex)
+{
+    return LocalSpoolFolder::usbPortOfSocket(socketIndex).toStdString();
+}
 
 // A spool folder with the printer ZT-560 on the first virtual printer's USB port and one on
 // LPT1, and the program-wide values of a start on ZT-560.
@@ -53,7 +59,7 @@ protected:
     void SetUp() override
     {
         m_folder.writePrinters("[ZT-560]\nDriver=Ostravel ZT-560\nPort=" + usbPortOfSocket(0) +
-                             "\n[Parallel]\nDriver=Ostravel ZT-560\nPort=LPT1:\n");
+                               "\n[Parallel]\nDriver=Ostravel ZT-560\nPort=LPT1:\n");
         tq::g_strPrinterName = kPrinter;
         tq::g_strPrinterTempPath = QString::fromStdString(m_dir.file(kPrinter));
         tq::g_strStateFile = tq::g_strPrinterTempPath + ".ini";
@@ -83,8 +89,9 @@ protected:
     bool setThroughSession(int value)
     {
         const auto& g = m_options.GlobalInfos();
-        const QString text = tq::link::ComposeItemSetText(g.EnterInstruction, item(kPageLengthItem).SetInstruction,
-                                                          tq::link::HexByte(value), g.InstructionTail, g.SaveInstruction);
+        const QString text =
+            tq::link::ComposeItemSetText(g.EnterInstruction, item(kPageLengthItem).SetInstruction,
+                                         tq::link::HexByte(value), g.InstructionTail, g.SaveInstruction);
         QByteArray bytes;
         const int n = tq::link::HexString2Bytes(text, bytes);
         quint32 reply = 0;
@@ -104,7 +111,8 @@ TEST_F(SettingsOnVirtualPrinter, PageReadThroughTheWorker)
     ASSERT_TRUE(printer.running());
     for (int i = 0; i < m_options.GetItemLength(kPageBase); ++i)
         m_options.SetItem_ValueCurrent(kPageBase, i, -7);
-    ASSERT_TRUE(m_options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
+    ASSERT_TRUE(
+        m_options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
     // A new printer answers every item of the page with the menu's default.
     for (int i = 0; i < m_options.GetItemLength(kPageBase); ++i)
         EXPECT_EQ(item(i).ValueCurrent, item(i).ValueDefault) << item(i).Name.toStdString();
@@ -122,7 +130,8 @@ TEST_F(SettingsOnVirtualPrinter, SingleItemReadAndSetThroughTheSessionChannel)
     ASSERT_TRUE(m_options.GetItemValueFromPrinter(value));
     EXPECT_EQ(value, 12);
     // The worker road sees the value that the session road set.
-    ASSERT_TRUE(m_options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
+    ASSERT_TRUE(
+        m_options.GetPrinterValues_ForPage(tq::link::FindUSBPrinterIndex(usbPortOfSocket(0).c_str()), kPageBase));
     EXPECT_EQ(item(kPageLengthItem).ValueCurrent, 12);
 
     // A printer on a port the component cannot reach fails and leaves the value.
@@ -174,7 +183,11 @@ TEST_F(SettingsOnVirtualPrinter, SingleItemRepliesWithoutAValueAreFailedReads)
 {
     const std::string id = QByteArray::fromHex(item(kPageLengthItem).GetInstruction.toLatin1()).toStdString();
     const std::string head("\x1B\x1D\x1E\x05\x03\x01", 6), tail("\x1B\x1D\x1F", 3);
-    struct Case { const char* name; std::string reply; bool read; };
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool read;
+    };
     const Case cases[] = {
         {"a value of one byte", head + id + "\x01\x0C" + tail, true},
         {"stray bytes first", std::string("\x55\xAA\x00\x01", 4) + head + id + "\x01\x0C" + tail, false},
@@ -185,7 +198,8 @@ TEST_F(SettingsOnVirtualPrinter, SingleItemRepliesWithoutAValueAreFailedReads)
     fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE03;");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fake.setReply([&](const std::string&) { return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(c.reply)}; });
+        fake.setReply(
+            [&](const std::string&) { return tq::test::FakePrinter::Reply{tq::test::FakePrinter::data(c.reply)}; });
         qint32 value = 99;
         EXPECT_EQ(m_options.GetItemValueFromPrinter(value), c.read);
         EXPECT_EQ(value, c.read ? 12 : 99);
@@ -244,7 +258,7 @@ TEST_F(SettingsOnVirtualPrinter, MenuDownloadStoresTheMenuByteForByte)
 TEST_F(SettingsOnVirtualPrinter, SmallMenuComesInTheFirstReply)
 {
     const std::string small = "\xFF\xFE" + tq::profile::utf8ToUtf16le("[GlobalSettings]\r\nMenuVersion=1\r\n"
-                                                                       "[BaseSection]\r\nItemCount=0\r\n");
+                                                                      "[BaseSection]\r\nItemCount=0\r\n");
     const std::string menu = m_dir.file("small-menu.dat");
     std::ofstream(menu, std::ios::binary) << small;
     VirtualPrinterProcess printer(m_sockets, "a.sock", {"--settings", menu});
@@ -281,7 +295,8 @@ TEST_F(SettingsOnVirtualPrinter, MenuFileRepliesOfAFakePrinter)
     uLongf packedSize = compressBound(uLong(text.size()));
     std::string packed(packedSize, '\0');
     ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                        reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9), Z_OK);
+                        reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9),
+              Z_OK);
     packed.resize(packedSize);
     const auto le32 = [](std::size_t v) {
         std::string b;
@@ -297,12 +312,17 @@ TEST_F(SettingsOnVirtualPrinter, MenuFileRepliesOfAFakePrinter)
 
     tq::test::FakePrinter fake(m_sockets + "/a.sock");
     fake.setDeviceId("MFG:Ostravel;MDL:ZT-560;SN:FAKE02;");
-    struct Case { const char* name; std::string menuReply; bool stored; bool throws; };
+    struct Case {
+        const char* name;
+        std::string menuReply;
+        bool stored;
+        bool throws;
+    };
     const Case cases[] = {
         {"container a few bytes late", marker + le32(container.size()) + "\0\0" + late + "\x1F", true, false},
         {"no menu in the printer", marker + le32(0) + std::string("\0\0\x1F", 3), false, false},
-        {"stream that does not unpack", marker + le32(broken.size()) + std::string("\0\0", 2) + broken + "\x1F",
-         false, true},
+        {"stream that does not unpack", marker + le32(broken.size()) + std::string("\0\0", 2) + broken + "\x1F", false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

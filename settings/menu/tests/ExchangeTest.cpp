@@ -52,7 +52,10 @@ protected:
     }
 };
 
-QByteArray bytes(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray bytes(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 TEST_F(PageOfThree, RequestTexts)
 {
@@ -116,7 +119,8 @@ TEST(ValuesFile, SavedInTheCodePageWithCrLf)
     ASSERT_TRUE(tq::menu::SaveValuesFile(path, {"[CurrentValues]", "0 = 当前值：开"}, 936));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("[CurrentValues]\r\n0 = ") + QByteArray::fromHex("b5b1c7b0d6b5a3babfaa") + "\r\n");
+    EXPECT_EQ(f.readAll(),
+              QByteArray("[CurrentValues]\r\n0 = ") + QByteArray::fromHex("b5b1c7b0d6b5a3babfaa") + "\r\n");
     EXPECT_FALSE(tq::menu::SaveValuesFile(dir.filePath("missing/ZT-408"), {"x"}, 1252));
 }
 

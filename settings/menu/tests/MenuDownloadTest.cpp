@@ -55,7 +55,8 @@ TEST(MenuDownload, ModelFromIdentifyReply)
         std::optional<QByteArray> model;
     } cases[] = {
         {"plain", head + challengeCrc() + QByteArray("\0\0\6ZT-560", 9) + tail, QByteArray("ZT-560")},
-        {"stray bytes before", QByteArray("\x55\xAA", 2) + challengeCrc() + QByteArray("\0\0\2AB", 5), QByteArray("AB")},
+        {"stray bytes before", QByteArray("\x55\xAA", 2) + challengeCrc() + QByteArray("\0\0\2AB", 5),
+         QByteArray("AB")},
         {"name cut to 32 bytes", challengeCrc() + QByteArray("\0\0\x28", 3) + longName, longName.left(32)},
         {"name ends at a zero byte", challengeCrc() + QByteArray("\0\0\6ZT\0\0\0\0", 9), QByteArray("ZT")},
         {"length past the reply", challengeCrc() + QByteArray("\0\0\x20ZT", 5), QByteArray("ZT")},
@@ -89,8 +90,11 @@ TEST(MenuDownload, MenuDataFromReplies)
         {"whole", head(big) + big + tail, {}, big, 0},
         {"whole after stray bytes", stray + head(big) + big + tail, {}, big, 0},
         {"announced", head(big) + tail, {big}, big, 1},
-        {"announced, sent in parts after stray bytes", stray + head(big) + tail,
-         {stray + big.left(100), big.mid(100, 1000), big.mid(1100)}, big, 3},
+        {"announced, sent in parts after stray bytes",
+         stray + head(big) + tail,
+         {stray + big.left(100), big.mid(100, 1000), big.mid(1100)},
+         big,
+         3},
         // The stray bytes and the head make the reply as long as the container: the reply is
         // still only the announcement.
         {"announced after as many stray bytes as the container", stray + head(small) + tail, {small}, small, 1},

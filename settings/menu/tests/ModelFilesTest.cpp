@@ -13,10 +13,9 @@ using namespace tq::menu;
 namespace {
 
 const char* const kLanguages[] = {".CN", ".CHT", ".EN", ".JP"};
-const quint8 kPages[] = {kPageBase, kPageAdvance, kPageMaintenance, kPageSubGroup1, kPageSubGroup2,
-                         kPageSubGroup64};
+const quint8 kPages[] = {kPageBase, kPageAdvance, kPageMaintenance, kPageSubGroup1, kPageSubGroup2, kPageSubGroup64};
 // Maintenance actions: one rule title each, so the item dialog shows a picture and a button.
-const QSet<QString> kActionIcons = {"Ink_Clean", "Ink_Deepclean", "Ink_Bearing_Clean",
+const QSet<QString> kActionIcons = {"Ink_Clean",      "Ink_Deepclean", "Ink_Bearing_Clean",
                                     "Ink_Changehead", "Ink_Changebox", "Ink_Holecheck"};
 
 QDir modelsDir()
@@ -90,8 +89,8 @@ void checkItem(const TSettingItem& item, quint8 page, const QString& where)
     if (item.Name == QLatin1String("NormalSet")) {
         // Sent as it stands, and its reply shown from the byte the first rule title names,
         // as many bytes as the second one says.
-        EXPECT_TRUE(item.SetInstruction.startsWith(QLatin1String("1B 1D 1E "))
-                    && item.SetInstruction.endsWith(QLatin1String(" 1B 1D 1F")))
+        EXPECT_TRUE(item.SetInstruction.startsWith(QLatin1String("1B 1D 1E ")) &&
+                    item.SetInstruction.endsWith(QLatin1String(" 1B 1D 1F")))
             << item.SetInstruction.toStdString();
         const QStringList& titles = item.RuleValues.RuleTitle;
         ASSERT_GE(titles.size(), 2);
@@ -122,7 +121,8 @@ void checkItem(const TSettingItem& item, quint8 page, const QString& where)
             EXPECT_EQ(item.nRuleValueCount, 1u);
         }
         if (item.Icon == QLatin1String("Ink_Adjust")) {
-            EXPECT_EQ(values, (QList<qint32>{-10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+            EXPECT_EQ(values,
+                      (QList<qint32>{-10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         }
     }
 }
@@ -231,9 +231,8 @@ TEST(ModelFiles, ZT408CarriesWhatTheDialogsActOn)
         return out;
     };
     const QStringList maintenance = names(kPageMaintenance);
-    for (const char* name : {"Ink_Clean", "Ink_Deepclean", "Ink_Bearing_Clean", "Ink_Changehead",
-                             "Ink_Changebox", "Ink_Holecheck1541", "Ink_Holecheck1000",
-                             "Ink_Adjust600", "Ink_Inquiry", "Ink_Dry"})
+    for (const char* name : {"Ink_Clean", "Ink_Deepclean", "Ink_Bearing_Clean", "Ink_Changehead", "Ink_Changebox",
+                             "Ink_Holecheck1541", "Ink_Holecheck1000", "Ink_Adjust600", "Ink_Inquiry", "Ink_Dry"})
         EXPECT_TRUE(maintenance.contains(QLatin1String(name))) << name;
     EXPECT_TRUE(names(kPageAdvance).contains(QStringLiteral("NormalSet")));
     EXPECT_GE(l.model.GetItemLength(kPageBase), 10);

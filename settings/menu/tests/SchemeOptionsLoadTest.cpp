@@ -105,7 +105,8 @@ TEST(DriverSettings, KeyValuesAndMalformedNumbers)
     const Case cases[] = {
         {"ReturnPrefix=1B 1D 1E 05 03", [](auto& s) { return s.ReturnPrefix == kDefaultPrefix; }},
         {"ReturnPrefix=1B1D1E0503", [](auto& s) { return s.ReturnPrefix == kDefaultPrefix; }},
-        {"ReturnPrefix=1b 1d 1e 05 04 aa", [](auto& s) { return s.ReturnPrefix == QByteArray("\x1B\x1D\x1E\x05\x04\xAA", 6); }},
+        {"ReturnPrefix=1b 1d 1e 05 04 aa",
+         [](auto& s) { return s.ReturnPrefix == QByteArray("\x1B\x1D\x1E\x05\x04\xAA", 6); }},
         {"ReturnPrefix=", [](auto& s) { return s.ReturnPrefix.isEmpty(); }},
         {"TimeOutPage=abc", [](auto& s) { return s.TimeOutPage == 3500; }},
         {"TimeOutPage=$1000", [](auto& s) { return s.TimeOutPage == 4096; }},
@@ -118,9 +119,8 @@ TEST(DriverSettings, KeyValuesAndMalformedNumbers)
         {"GetInstructionClass=1B 1D 1E 05 13", [](auto& s) { return s.InstructionGetValueClass == "1B 1D 1E 05 13"; }},
         {"PrinterName=Ostravel ZT-408", [](auto& s) { return s.PrinterName == "Ostravel ZT-408"; }},
         {"LastDeepcleantime=garbage", [](auto& s) { return s.LastDeepcleantime.isValid(); }},
-        {"LastDeepcleantime=2024/03/05 14:30:09", [](auto& s) {
-             return s.LastDeepcleantime == QDateTime(QDate(2024, 3, 5), QTime(14, 30, 9));
-         }},
+        {"LastDeepcleantime=2024/03/05 14:30:09",
+         [](auto& s) { return s.LastDeepcleantime == QDateTime(QDate(2024, 3, 5), QTime(14, 30, 9)); }},
     };
     for (const auto& c : cases) {
         TSchemeOptions2 model;
@@ -149,13 +149,13 @@ TEST(DriverSettings, BaseItemMeFillsIndexItem100InTheChosenLanguage)
 
 TEST(MenuLoading, ItemKeysDefaultsAndLanguage)
 {
-    const TSchemeOptions2 model = loadMenu(
-        "[BaseSection]\r\nItemCount=3\r\n"
-        "[BaseItem01]\r\nTaskIndex=7\r\nName=Density\r\nIcon=Density\r\nTitle.EN=Density\r\n"
-        "Title.CHT=\xe6\xbf\x83\xe5\xba\xa6\r\nNote.CHT=n\r\nExplain.CHT=not read on base pages\r\n"
-        "GetInstruction=2A\r\nSetInstruction=1B 1D 1E 04 2A\r\nParameterCount=2\r\n"
-        "RuleType=ENUM\r\nRule.CHT=0=a,1=b\r\nRule.EN=0=x\r\nDefault=1\r\nSubGroup=2\r\n",
-        ".CHT");
+    const TSchemeOptions2 model =
+        loadMenu("[BaseSection]\r\nItemCount=3\r\n"
+                 "[BaseItem01]\r\nTaskIndex=7\r\nName=Density\r\nIcon=Density\r\nTitle.EN=Density\r\n"
+                 "Title.CHT=\xe6\xbf\x83\xe5\xba\xa6\r\nNote.CHT=n\r\nExplain.CHT=not read on base pages\r\n"
+                 "GetInstruction=2A\r\nSetInstruction=1B 1D 1E 04 2A\r\nParameterCount=2\r\n"
+                 "RuleType=ENUM\r\nRule.CHT=0=a,1=b\r\nRule.EN=0=x\r\nDefault=1\r\nSubGroup=2\r\n",
+                 ".CHT");
     ASSERT_EQ(model.GetItemLength(kPageBase), 3);
     const TSettingItem first = item(model, kPageBase, 0);
     EXPECT_EQ(first.TaskIndex, 7);
@@ -181,8 +181,8 @@ TEST(MenuLoading, ItemKeysDefaultsAndLanguage)
     }
 
     // With CHT, a title written only in English stays empty.
-    const TSchemeOptions2 english = loadMenu(
-        "[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nTitle.EN=Density\r\n", ".CHT");
+    const TSchemeOptions2 english =
+        loadMenu("[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nTitle.EN=Density\r\n", ".CHT");
     EXPECT_TRUE(item(english, kPageBase, 0).Title.isEmpty());
 }
 
@@ -232,7 +232,7 @@ TEST(MenuLoading, ItemCountOutOfRange)
         int expected;
         bool debugLine;
     };
-    const Case cases[] = {{"0", 0, false}, {"-3", 0, false}, {"abc", 0, false},
+    const Case cases[] = {{"0", 0, false},     {"-3", 0, false},   {"abc", 0, false},
                           {"255", 255, false}, {"256", 255, true}, {"100000", 255, true}};
     for (const auto& c : cases) {
         tq::debug::DebugCapture debug;
@@ -269,10 +269,10 @@ TEST(MenuLoading, SerialConversionErrorEndsLoading)
     tq::ui::ScopedMessageBoxService scope(&boxes);
     TSchemeOptions2 model;
     model.SetLanguageSuffix(QStringLiteral(".EN"));
-    const ProfileFile file = ini(
-        "[BaseSection]\r\nItemCount=2\r\n"
-        "[BaseItem01]\r\nTitle.EN=Page length\r\nRuleType=SERIAL\r\nRule.EN=Min=0,Max=x,Step=1,DisplayAdd=0\r\n"
-        "[AdvanceSection]\r\nItemCount=1\r\n");
+    const ProfileFile file =
+        ini("[BaseSection]\r\nItemCount=2\r\n"
+            "[BaseItem01]\r\nTitle.EN=Page length\r\nRuleType=SERIAL\r\nRule.EN=Min=0,Max=x,Step=1,DisplayAdd=0\r\n"
+            "[AdvanceSection]\r\nItemCount=1\r\n");
     try {
         model.LoadSettings(&file);
         FAIL() << "the unreadable bound did not end the loading";
@@ -290,9 +290,8 @@ TEST(MenuLoading, SerialConversionErrorEndsLoading)
 
 TEST(MenuAccess, CopiesAndIndexBounds)
 {
-    TSchemeOptions2 model = loadMenu(
-        "[SubGroup01]\r\nItemCount=2\r\n[SubGroup01Item01]\r\nName=a\r\nDefault=4\r\n"
-        "RuleType=ENUM\r\nRule.EN=4=Four,5=Five\r\n[SubGroup01Item02]\r\nName=b\r\n");
+    TSchemeOptions2 model = loadMenu("[SubGroup01]\r\nItemCount=2\r\n[SubGroup01Item01]\r\nName=a\r\nDefault=4\r\n"
+                                     "RuleType=ENUM\r\nRule.EN=4=Four,5=Five\r\n[SubGroup01Item02]\r\nName=b\r\n");
     EXPECT_EQ(model.GetItemLength(kPageSubGroup1), 2);
     EXPECT_EQ(model.GetItemLength(42), 0);
 
@@ -323,7 +322,10 @@ TEST(MenuAccess, CopiesAndIndexBounds)
 
 TEST(DriverSettings, ReadPolicyCarriesReadOnLastFailAndSwitchesTheNoReadBackMode)
 {
-    struct Case { const char* text; bool readOnLastFail; };
+    struct Case {
+        const char* text;
+        bool readOnLastFail;
+    };
     const Case cases[] = {
         {"[GlobalSettings]\r\n", true}, // the default 1
         {"[GlobalSettings]\r\nReadOnLastFail=0\r\n", false},
@@ -344,9 +346,8 @@ TEST(DriverSettings, ReadPolicyCarriesReadOnLastFailAndSwitchesTheNoReadBackMode
 
 TEST(MenuAccess, BitSetTitleUsesTheNoText)
 {
-    TSchemeOptions2 model = loadMenu(
-        "[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nParameterCount=3\r\n"
-        "RuleType=ENUM\r\nRule.EN=1=a,2=b,3=c\r\n");
+    TSchemeOptions2 model = loadMenu("[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nParameterCount=3\r\n"
+                                     "RuleType=ENUM\r\nRule.EN=1=a,2=b,3=c\r\n");
     EXPECT_EQ(model.GetTitleFromValue(kPageBase, 0, (1 << 23) | (1 << 21)), QStringLiteral("1, 3"));
     model.SetNoText(QStringLiteral("\xe5\x90\xa6"));
     EXPECT_EQ(model.GetTitleFromValue(kPageBase, 0, 0), QStringLiteral("\xe5\x90\xa6"));
@@ -356,9 +357,9 @@ TEST(MenuFiles, LoadsUtf16AndUtf8FilesFromDisk)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString text = QString::fromUtf8(
-        "[GlobalSettings]\r\nPrinterName=\xe5\xbe\x97\xe5\x8a\x9b\r\nTimeOutPage=2000\r\n"
-        "[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nTitle.JP=\xe5\x8d\xb0\xe5\xad\x97\r\n");
+    const QString text =
+        QString::fromUtf8("[GlobalSettings]\r\nPrinterName=\xe5\xbe\x97\xe5\x8a\x9b\r\nTimeOutPage=2000\r\n"
+                          "[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nTitle.JP=\xe5\x8d\xb0\xe5\xad\x97\r\n");
     const QString utf16 = dir.filePath(QStringLiteral("u16.Dat"));
     const QString utf8 = dir.filePath(QStringLiteral("u8.Dat"));
     {

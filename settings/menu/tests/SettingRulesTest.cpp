@@ -44,7 +44,8 @@ TEST(RuleSplitting, EntriesOnTable)
     const std::pair<QString, QStringList> cases[] = {
         {QStringLiteral("0=Off\\r1=On"), {"0=Off", "1=On"}},
         {QStringLiteral("0=Off,1=On"), {"0=Off", "1=On"}},
-        {QStringLiteral("  \\r 0=Off \\r\\r\\r 1=On\\r"), {"0=Off^", "^1=On"}}, // blanks stay until an entry is unescaped
+        {QStringLiteral("  \\r 0=Off \\r\\r\\r 1=On\\r"),
+         {"0=Off^", "^1=On"}}, // blanks stay until an entry is unescaped
         {QStringLiteral("a,,b"), {"a", "", "b"}},
         {QStringLiteral("a,"), {"a", ""}},
         {QStringLiteral("0=Fast mode,1=Tab\there"), {"0=Fast^mode", "1=Tab`here"}},
@@ -132,8 +133,8 @@ TEST_F(RuleTest, SerialTitleUsesUserDecimalSeparator)
         parse("SERIAL", QStringLiteral("Min=1000,Max=1000,Step=1,DisplayAdd=0,mmMultiply=0,25,Title=^x"));
     // "0,25" splits at its comma: the entry "25" is ignored and mmMultiply reads "0".
     EXPECT_EQ(item.RuleValues.RuleTitle, QStringList{"1000 x"});
-    const TSettingItem quoted = parse(
-        "SERIAL", QStringLiteral("Min=1000,Max=1000,Step=1,DisplayAdd=0,\"mmMultiply=0,25\",Title=^x"));
+    const TSettingItem quoted =
+        parse("SERIAL", QStringLiteral("Min=1000,Max=1000,Step=1,DisplayAdd=0,\"mmMultiply=0,25\",Title=^x"));
     EXPECT_EQ(quoted.RuleValues.RuleTitle, QStringList{"1000 x\t ( 250,00mm )"});
 }
 
@@ -150,9 +151,8 @@ TEST_F(RuleTest, SerialFailures)
     item = ruleItem("SERIAL", QStringLiteral("Min=0,Max=4,Step=1"));
     EXPECT_THROW(ParseItemRule(item), tq::EConvertError);
     ASSERT_EQ(m_boxes.boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.boxes()[0].text,
-              QStringLiteral("while parseing Serial rule\"Print density\"Exception !\r\n"
-                             "May be leak to write a key word"));
+    EXPECT_EQ(m_boxes.boxes()[0].text, QStringLiteral("while parseing Serial rule\"Print density\"Exception !\r\n"
+                                                      "May be leak to write a key word"));
     m_boxes.clear();
 
     for (const char* rule : {"Min=a,Max=4,Step=1,DisplayAdd=0", "Max=4,Step=1,DisplayAdd=0,Title=x",
@@ -165,13 +165,11 @@ TEST_F(RuleTest, SerialFailures)
 
 TEST_F(RuleTest, WideSerialRangeIsCapped)
 {
-    const TSettingItem item =
-        parse("SERIAL", QStringLiteral("Min=-2147483648,Max=2147483647,Step=1,DisplayAdd=0"));
+    const TSettingItem item = parse("SERIAL", QStringLiteral("Min=-2147483648,Max=2147483647,Step=1,DisplayAdd=0"));
     EXPECT_EQ(item.nRuleValueCount, quint32(kMaxRuleValues));
     EXPECT_EQ(item.RuleValues.RuleValue.front(), std::numeric_limits<qint32>::min());
     // The top of the 32-bit range ends the series without wrapping.
-    const TSettingItem top =
-        parse("SERIAL", QStringLiteral("Min=2147483640,Max=2147483647,Step=5,DisplayAdd=10"));
+    const TSettingItem top = parse("SERIAL", QStringLiteral("Min=2147483640,Max=2147483647,Step=5,DisplayAdd=10"));
     EXPECT_EQ(top.RuleValues.RuleValue, (QList<qint32>{2147483640, 2147483645}));
     EXPECT_EQ(top.RuleValues.RuleTitle, (QStringList{"2147483650", "2147483655"}));
 }
@@ -206,16 +204,15 @@ TEST_F(RuleTest, TitleFromValueByParameterBytes)
         {(1 << 23) | (1 << 21), "1, 3"},
         {1 << 23, "1"},
         {(1 << 23) | (1 << 22) | (1 << 21) | (1 << 20), "1, 2, 3, 4"},
-        {(1 << 20) | 1, "4"},  // bit 0 is option 24, beyond the item's four options
+        {(1 << 20) | 1, "4"}, // bit 0 is option 24, beyond the item's four options
         {0, "NO"},
-        {1 << 19, "NO"},       // only bits beyond the options
+        {1 << 19, "NO"}, // only bits beyond the options
     };
     for (auto [value, text] : cases)
         EXPECT_EQ(TitleFromValue(bits, value, no), QString::fromUtf8(text)) << value;
 
     // More than 24 rule values: only 24 bits exist.
-    const TSettingItem many = parse(
-        "SERIAL", QStringLiteral("Min=1,Max=30,Step=1,DisplayAdd=0"), 3);
+    const TSettingItem many = parse("SERIAL", QStringLiteral("Min=1,Max=30,Step=1,DisplayAdd=0"), 3);
     ASSERT_EQ(many.nRuleValueCount, 30u);
     EXPECT_EQ(TitleFromValue(many, 0x800001, no), QStringLiteral("1, 24"));
     EXPECT_EQ(TitleFromValue(many, qint32(0xFF000000u), no), QStringLiteral("NO"));

@@ -28,13 +28,10 @@ protected:
         ::setenv("TQ_SPOOL_DIR", m_dir.c_str(), 1);
         ::unsetenv("TQ_SPOOLER");
         std::ofstream(m_dir / "printers.ini") << "[Desk]\nDriver=Ostravel ZT-408\nPort=desk/out.prn\n"
-                                               "[Hall]\nDriver=Ostravel ZT-408\nPort=hall/out.prn\n";
+                                                 "[Hall]\nDriver=Ostravel ZT-408\nPort=hall/out.prn\n";
         fs::create_directories(m_dir / "hall");
     }
-    void TearDown() override
-    {
-        ::unsetenv("TQ_SPOOL_DIR");
-    }
+    void TearDown() override { ::unsetenv("TQ_SPOOL_DIR"); }
 
     static void print(const char* printer, const std::string& bytes)
     {
@@ -78,8 +75,10 @@ TEST_F(QueueCommandTest, ListsCancelsAndRetries)
         bool createDeskFolder = false;
     };
     const Step steps[] = {
-        {{}, 0, "Desk: 3 waiting\n  1.  job 1  Invoice\n  2.  job 2  Invoice\n  3.  job 3  Invoice\n"
-                "Hall: no jobs waiting\n"},
+        {{},
+         0,
+         "Desk: 3 waiting\n  1.  job 1  Invoice\n  2.  job 2  Invoice\n  3.  job 3  Invoice\n"
+         "Hall: no jobs waiting\n"},
         {{"--cancel", "Desk", "2"}, 0, "job 2 of Desk cancelled\n"},
         {{"-c", "Desk", "2"}, 1, "Desk has no waiting job 2"},
         {{"-c", "Desk", "x"}, 2, "'x' is no job number"},

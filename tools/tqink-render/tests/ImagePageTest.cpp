@@ -13,20 +13,24 @@
 namespace tq::render {
 namespace {
 
-struct Colour { int r, g, b; };
+struct Colour {
+    int r, g, b;
+};
 
 // Two pixels: 0 is the ink, 1 the paper (white, or transparent).
-FIBITMAP* palettised(int bpp, std::initializer_list<RGBQUAD> colours, BYTE firstByte) {
+FIBITMAP* palettised(int bpp, std::initializer_list<RGBQUAD> colours, BYTE firstByte)
+{
     FIBITMAP* image = FreeImage_Allocate(2, 1, bpp);
     RGBQUAD* palette = FreeImage_GetPalette(image);
     int i = 0;
-    for (const RGBQUAD& c : colours) palette[i++] = c;
+    for (const RGBQUAD& c : colours)
+        palette[i++] = c;
     FreeImage_GetScanLine(image, 0)[0] = firstByte;
     return image;
 }
 
-template <typename T>
-FIBITMAP* typed(FREE_IMAGE_TYPE type, int bpp, T ink, T paper) {
+template <typename T> FIBITMAP* typed(FREE_IMAGE_TYPE type, int bpp, T ink, T paper)
+{
     FIBITMAP* image = FreeImage_AllocateT(type, 2, 1, bpp);
     T* row = reinterpret_cast<T*>(FreeImage_GetScanLine(image, 0));
     row[0] = ink;
@@ -34,7 +38,8 @@ FIBITMAP* typed(FREE_IMAGE_TYPE type, int bpp, T ink, T paper) {
     return image;
 }
 
-FIBITMAP* thirtyTwo(RGBQUAD ink, RGBQUAD paper) {
+FIBITMAP* thirtyTwo(RGBQUAD ink, RGBQUAD paper)
+{
     FIBITMAP* image = FreeImage_Allocate(2, 1, 32);
     auto* row = reinterpret_cast<RGBQUAD*>(FreeImage_GetScanLine(image, 0));
     row[0] = ink;
@@ -43,17 +48,20 @@ FIBITMAP* thirtyTwo(RGBQUAD ink, RGBQUAD paper) {
 }
 
 // Grey pixels 0x40 and 0xFF on a grey ramp.
-FIBITMAP* greyRamp() {
+FIBITMAP* greyRamp()
+{
     FIBITMAP* image = palettised(8, {}, 0x40);
     RGBQUAD* palette = FreeImage_GetPalette(image);
-    for (int i = 0; i < 256; ++i) palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
     FreeImage_GetScanLine(image, 0)[1] = 0xFF;
     return image;
 }
 
-FIBITMAP* rgb() {
+FIBITMAP* rgb()
+{
     FIBITMAP* image = FreeImage_Allocate(2, 1, 24);
-    const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255};  // blue, green, red
+    const BYTE pixels[6] = {0x10, 0x80, 0xF0, 255, 255, 255}; // blue, green, red
     std::memcpy(FreeImage_GetScanLine(image, 0), pixels, 6);
     return image;
 }
@@ -64,44 +72,84 @@ protected:
     const std::filesystem::path m_folder = m_tmp.path();
 };
 
-TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
+TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits)
+{
     struct Case {
-        const char* name;  // file name; its extension picks the format
+        const char* name; // file name; its extension picks the format
         std::function<FIBITMAP*()> make;
         Colour ink;
         int tolerance;
     };
     const Case cases[] = {
-        {"bw.png", [] { return palettised(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0x40); }, {0, 0, 0}, 0},
-        {"16.bmp", [] { return palettised(4, {{255, 255, 255, 0}, {0, 0, 255, 0}}, 0x10); }, {255, 0, 0}, 0},
+        {"bw.png",
+         [] {
+             return palettised(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, 0x40);
+         },
+         {0, 0, 0},
+         0},
+        {"16.bmp",
+         [] {
+             return palettised(4, {{255, 255, 255, 0}, {0, 0, 255, 0}}, 0x10);
+         },
+         {255, 0, 0},
+         0},
         {"grey.png", greyRamp, {0x40, 0x40, 0x40}, 0},
-        {"clear.png", [] {  // palette entry 1 is transparent
+        {"clear.png",
+         [] { // palette entry 1 is transparent
              FIBITMAP* image = palettised(8, {{0, 0, 255, 0}, {0, 0, 0, 0}}, 0);
              FreeImage_GetScanLine(image, 0)[1] = 1;
              BYTE table[2] = {255, 0};
              FreeImage_SetTransparencyTable(image, table, 2);
              return image;
-         }, {255, 0, 0}, 0},
-        {"565.bmp", [] {
+         },
+         {255, 0, 0},
+         0},
+        {"565.bmp",
+         [] {
              FIBITMAP* image = FreeImage_Allocate(2, 1, 16, FI16_565_RED_MASK, FI16_565_GREEN_MASK, FI16_565_BLUE_MASK);
              auto* row = reinterpret_cast<WORD*>(FreeImage_GetScanLine(image, 0));
-             row[0] = 0x001F;  // blue
+             row[0] = 0x001F; // blue
              row[1] = 0xFFFF;
              return image;
-         }, {0, 0, 255}, 8},
+         },
+         {0, 0, 255},
+         8},
         {"rgb.tif", rgb, {0xF0, 0x80, 0x10}, 0},
         // PNM is read a byte at a time, through every path of the in-memory reader.
         {"rgb.ppm", rgb, {0xF0, 0x80, 0x10}, 0},
         {"grey.pgm", greyRamp, {0x40, 0x40, 0x40}, 0},
-        {"alpha.png", [] { return thirtyTwo({255, 0, 0, 255}, {0, 0, 0, 0}); }, {0, 0, 255}, 0},
-        {"rgbx.bmp", [] { return thirtyTwo({0, 255, 0, 0}, {255, 255, 255, 0}); }, {0, 255, 0}, 0},
+        {"alpha.png",
+         [] {
+             return thirtyTwo({255, 0, 0, 255}, {0, 0, 0, 0});
+         },
+         {0, 0, 255},
+         0},
+        {"rgbx.bmp",
+         [] {
+             return thirtyTwo({0, 255, 0, 0}, {255, 255, 255, 0});
+         },
+         {0, 255, 0},
+         0},
         {"grey16.png", [] { return typed<WORD>(FIT_UINT16, 16, 0x4000, 0xFFFF); }, {0x40, 0x40, 0x40}, 1},
-        {"rgb16.png", [] { return typed<FIRGB16>(FIT_RGB16, 48, {0xFFFF, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}); },
-         {255, 0, 0}, 1},
-        {"rgba16.png", [] { return typed<FIRGBA16>(FIT_RGBA16, 64, {0, 0xFFFF, 0, 0xFFFF}, {0, 0, 0, 0}); },
-         {0, 255, 0}, 1},
+        {"rgb16.png",
+         [] {
+             return typed<FIRGB16>(FIT_RGB16, 48, {0xFFFF, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF});
+         },
+         {255, 0, 0},
+         1},
+        {"rgba16.png",
+         [] {
+             return typed<FIRGBA16>(FIT_RGBA16, 64, {0, 0xFFFF, 0, 0xFFFF}, {0, 0, 0, 0});
+         },
+         {0, 255, 0},
+         1},
         {"float.tif", [] { return typed<float>(FIT_FLOAT, 32, 0.0f, 1.0f); }, {0, 0, 0}, 0},
-        {"rgbf.tif", [] { return typed<FIRGBF>(FIT_RGBF, 96, {0, 0, 0}, {1, 1, 1}); }, {0, 0, 0}, 32},
+        {"rgbf.tif",
+         [] {
+             return typed<FIRGBF>(FIT_RGBF, 96, {0, 0, 0}, {1, 1, 1});
+         },
+         {0, 0, 0},
+         32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,15 +166,17 @@ TEST_F(ImagePageTest, EveryDepthBecomesTwentyFourBits) {
         const auto rows = page.Rows();
         ASSERT_EQ(rows.width, 2u);
         ASSERT_EQ(rows.height, 1u);
-        const std::uint8_t* p = rows.bits;  // blue, green, red
+        const std::uint8_t* p = rows.bits; // blue, green, red
         EXPECT_NEAR(p[2], c.ink.r, c.tolerance);
         EXPECT_NEAR(p[1], c.ink.g, c.tolerance);
         EXPECT_NEAR(p[0], c.ink.b, c.tolerance);
-        for (int k = 3; k < 6; ++k) EXPECT_GE(p[k], 255 - c.tolerance) << "paper byte " << k;
+        for (int k = 3; k < 6; ++k)
+            EXPECT_GE(p[k], 255 - c.tolerance) << "paper byte " << k;
     }
 }
 
-TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
+TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions)
+{
     FIBITMAP* image = FreeImage_Allocate(4, 2, 24);
     // FreeImage's scan line 1 is the top row: make it black.
     std::memset(FreeImage_GetScanLine(image, 1), 0, 12);
@@ -152,7 +202,8 @@ TEST_F(ImagePageTest, RowsRunTopDownAndFitKeepsProportions) {
 // Each way a file can fail to give an image is told apart, so the user knows what to fix.
 // A PNG chunk that claims more bytes than the file holds is a damaged file, told by its header
 // check: the decoder would first allocate what the chunk claims.
-TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
+TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding)
+{
     const std::string whole = (m_folder / "whole.png").string();
     FIBITMAP* image = rgb();
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, whole.c_str(), 0));
@@ -161,8 +212,12 @@ TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
     std::FILE* in = std::fopen(whole.c_str(), "rb");
     ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
     std::fclose(in);
-    const std::size_t iend = bytes.size() - 12;  // the last chunk: length, "IEND", CRC
-    struct Case { const char* name; std::string chunk; bool probes; };
+    const std::size_t iend = bytes.size() - 12; // the last chunk: length, "IEND", CRC
+    struct Case {
+        const char* name;
+        std::string chunk;
+        bool probes;
+    };
     const Case cases[] = {
         {"whole", "", true},
         {"a text chunk of 1.5 GB in a file of a few bytes", std::string("\x60\0\0\0tEXt", 8), false},
@@ -185,7 +240,8 @@ TEST_F(ImagePageTest, PngChunkBeyondTheFileIsRefusedBeforeDecoding) {
     }
 }
 
-TEST_F(ImagePageTest, UnreadableFilesSayWhy) {
+TEST_F(ImagePageTest, UnreadableFilesSayWhy)
+{
     auto put = [&](const char* name, const std::string& bytes) {
         std::FILE* f = std::fopen((m_folder / name).c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);

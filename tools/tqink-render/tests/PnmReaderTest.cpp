@@ -14,19 +14,21 @@ namespace {
 
 struct Variant {
     const char* name;
-    char kind;  // '1' to '6'
+    char kind; // '1' to '6'
     std::uint32_t width, height, maxval;
-    const char* header;  // text between the magic and the first sample; empty: plain numbers
+    const char* header; // text between the magic and the first sample; empty: plain numbers
 };
 
 // Samples spread over 0..maxval, both ends included, from a fixed sequence.
-std::string anymap(const Variant& v) {
+std::string anymap(const Variant& v)
+{
     std::string text = std::string("P") + v.kind;
     if (*v.header) {
         text += v.header;
     } else {
         text += "\n" + std::to_string(v.width) + " " + std::to_string(v.height) + "\n";
-        if (v.kind != '1' && v.kind != '4') text += std::to_string(v.maxval) + "\n";
+        if (v.kind != '1' && v.kind != '4')
+            text += std::to_string(v.maxval) + "\n";
     }
     const unsigned channels = v.kind == '3' || v.kind == '6' ? 3 : 1;
     std::uint32_t seed = 12345;
@@ -37,7 +39,8 @@ std::string anymap(const Variant& v) {
     };
     for (std::uint32_t y = 0; y < v.height; ++y) {
         if (v.kind == '4') {
-            for (std::uint32_t b = 0; b < (v.width + 7) / 8; ++b) text += char(next(255));
+            for (std::uint32_t b = 0; b < (v.width + 7) / 8; ++b)
+                text += char(next(255));
             continue;
         }
         for (std::uint32_t i = 0; i < v.width * channels; ++i) {
@@ -51,14 +54,16 @@ std::string anymap(const Variant& v) {
                 text += char(level);
             }
         }
-        if (v.kind <= '3') text += "\n";
+        if (v.kind <= '3')
+            text += "\n";
     }
     return text;
 }
 
 class PnmReaderTest : public ::testing::Test {
 protected:
-    std::string put(const std::string& name, const std::string& bytes) {
+    std::string put(const std::string& name, const std::string& bytes)
+    {
         const std::string path = m_folder.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
@@ -66,7 +71,8 @@ protected:
     test::TempDir m_folder;
 };
 
-TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode) {
+TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode)
+{
     const Variant variants[] = {
         {"ascii bitmap with comments", '1', 13, 4, 1, "\n# a comment\n13 # width\n# another\n4\n"},
         {"ascii grey, 4 bits", '2', 9, 5, 15, ""},
@@ -117,12 +123,13 @@ TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode) {
     }
 }
 
-TEST_F(PnmReaderTest, DamagedFilesAreToldBeforeTheirRowsOrWhereTheyEnd) {
+TEST_F(PnmReaderTest, DamagedFilesAreToldBeforeTheirRowsOrWhereTheyEnd)
+{
     const std::string damaged = ": cannot be decoded as PNM (damaged or cut short)";
     struct Case {
         const char* name;
         std::string bytes;
-        bool opens;  // the header reads; the rows are found short later
+        bool opens; // the header reads; the rows are found short later
         std::string says;
     };
     const Case cases[] = {

@@ -14,38 +14,89 @@ namespace {
 using namespace tq::engine;
 using Args = std::vector<std::string>;
 
-Args with(Args extra) {
+Args with(Args extra)
+{
     extra.insert(extra.end(), {"-o", "out.prn", "page.png"});
     return extra;
 }
 
-TEST(RenderOptionsTest, EveryOptionReachesItsField) {
-    struct Case { Args args; std::function<void(const RenderOptions&)> check; };
+TEST(RenderOptionsTest, EveryOptionReachesItsField)
+{
+    struct Case {
+        Args args;
+        std::function<void(const RenderOptions&)> check;
+    };
     const Case cases[] = {
-        {with({}), [](auto& o) { EXPECT_EQ(o.kind, 100); EXPECT_EQ(o.printQuality, 600); EXPECT_EQ(o.paperName, "A4"); }},
+        {with({}),
+         [](auto& o) {
+             EXPECT_EQ(o.kind, 100);
+             EXPECT_EQ(o.printQuality, 600);
+             EXPECT_EQ(o.paperName, "A4");
+         }},
         {with({"--kind", "103"}), [](auto& o) { EXPECT_EQ(o.kind, 103); }},
-        {with({"--dpi", "300"}), [](auto& o) { EXPECT_EQ(o.printQuality, 300); EXPECT_EQ(o.yResolution, 300); }},
-        {with({"--dpi", "300x600"}), [](auto& o) { EXPECT_EQ(o.printQuality, 300); EXPECT_EQ(o.yResolution, 600); }},
-        {with({"--quality", "draft"}), [](auto& o) { EXPECT_EQ(o.printQuality, DMRES_DRAFT); EXPECT_EQ(o.yResolution, 0); }},
+        {with({"--dpi", "300"}),
+         [](auto& o) {
+             EXPECT_EQ(o.printQuality, 300);
+             EXPECT_EQ(o.yResolution, 300);
+         }},
+        {with({"--dpi", "300x600"}),
+         [](auto& o) {
+             EXPECT_EQ(o.printQuality, 300);
+             EXPECT_EQ(o.yResolution, 600);
+         }},
+        {with({"--quality", "draft"}),
+         [](auto& o) {
+             EXPECT_EQ(o.printQuality, DMRES_DRAFT);
+             EXPECT_EQ(o.yResolution, 0);
+         }},
         {with({"--quality", "high"}), [](auto& o) { EXPECT_EQ(o.printQuality, DMRES_HIGH); }},
-        {with({"--head-dpi", "600x300", "--pins", "128", "--pass-mode", "3"}), [](auto& o) {
-             EXPECT_EQ(o.headXRes, 600); EXPECT_EQ(o.headYRes, 300); EXPECT_EQ(o.pins, 128); EXPECT_EQ(o.passMode, 3); }},
-        {with({"--paper", "50.8x25.4mm"}), [](auto& o) {
-             EXPECT_DOUBLE_EQ(o.paperWidthMm, 50.8); EXPECT_DOUBLE_EQ(o.paperLengthMm, 25.4); }},
-        {with({"--paper", "Invoice 241 x 93.1 mm"}), [](auto& o) { EXPECT_EQ(o.paperName, "Invoice 241 x 93.1 mm"); EXPECT_EQ(o.paperWidthMm, 0); }},
-        {with({"--landscape", "--copies", "3", "--collate", "--duplex", "long"}), [](auto& o) {
-             EXPECT_TRUE(o.landscape); EXPECT_EQ(o.copies, 3); EXPECT_TRUE(o.collate); EXPECT_EQ(o.duplex, DMDUP_VERTICAL); }},
+        {with({"--head-dpi", "600x300", "--pins", "128", "--pass-mode", "3"}),
+         [](auto& o) {
+             EXPECT_EQ(o.headXRes, 600);
+             EXPECT_EQ(o.headYRes, 300);
+             EXPECT_EQ(o.pins, 128);
+             EXPECT_EQ(o.passMode, 3);
+         }},
+        {with({"--paper", "50.8x25.4mm"}),
+         [](auto& o) {
+             EXPECT_DOUBLE_EQ(o.paperWidthMm, 50.8);
+             EXPECT_DOUBLE_EQ(o.paperLengthMm, 25.4);
+         }},
+        {with({"--paper", "Invoice 241 x 93.1 mm"}),
+         [](auto& o) {
+             EXPECT_EQ(o.paperName, "Invoice 241 x 93.1 mm");
+             EXPECT_EQ(o.paperWidthMm, 0);
+         }},
+        {with({"--landscape", "--copies", "3", "--collate", "--duplex", "long"}),
+         [](auto& o) {
+             EXPECT_TRUE(o.landscape);
+             EXPECT_EQ(o.copies, 3);
+             EXPECT_TRUE(o.collate);
+             EXPECT_EQ(o.duplex, DMDUP_VERTICAL);
+         }},
         {with({"--duplex", "short"}), [](auto& o) { EXPECT_EQ(o.duplex, DMDUP_HORIZONTAL); }},
-        {with({"--duplex", "none", "--options", "mono=1:threshold=9", "--no-page-length", "--fit"}), [](auto& o) {
-             EXPECT_EQ(o.duplex, DMDUP_SIMPLEX); EXPECT_EQ(o.privateOptions, "mono=1:threshold=9");
-             EXPECT_TRUE(o.noPageLength); EXPECT_TRUE(o.fit); }},
-        {{"-o", "-", "a.png", "b.tif"}, [](auto& o) { EXPECT_EQ(o.output, "-"); EXPECT_EQ(o.images.size(), 2u); }},
+        {with({"--duplex", "none", "--options", "mono=1:threshold=9", "--no-page-length", "--fit"}),
+         [](auto& o) {
+             EXPECT_EQ(o.duplex, DMDUP_SIMPLEX);
+             EXPECT_EQ(o.privateOptions, "mono=1:threshold=9");
+             EXPECT_TRUE(o.noPageLength);
+             EXPECT_TRUE(o.fit);
+         }},
+        {{"-o", "-", "a.png", "b.tif"},
+         [](auto& o) {
+             EXPECT_EQ(o.output, "-");
+             EXPECT_EQ(o.images.size(), 2u);
+         }},
         {{"--printer", "ZT-408 Office", "a.png"}, [](auto& o) { EXPECT_EQ(o.printer, "ZT-408 Office"); }},
         {with({"--copies", "9999"}), [](auto& o) { EXPECT_EQ(o.copies, 9999); }},
         // --help and --version need nothing else, and win over what cannot be parsed after them.
         {{"--help", "--frobnicate"}, [](auto& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](auto& o) { EXPECT_TRUE(o.help); }},
-        {{"--version"}, [](auto& o) { EXPECT_TRUE(o.version); EXPECT_FALSE(o.help); }},
+        {{"--version"},
+         [](auto& o) {
+             EXPECT_TRUE(o.version);
+             EXPECT_FALSE(o.help);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -56,11 +107,12 @@ TEST(RenderOptionsTest, EveryOptionReachesItsField) {
     }
 }
 
-TEST(RenderOptionsTest, BadCommandLinesAreRefused) {
+TEST(RenderOptionsTest, BadCommandLinesAreRefused)
+{
     const Args cases[] = {
-        {"-o", "out.prn"},                                  // no image
-        {"page.png"},                                       // no output
-        {"-o", "out.prn", "--printer", "P", "page.png"},    // two outputs
+        {"-o", "out.prn"},                               // no image
+        {"page.png"},                                    // no output
+        {"-o", "out.prn", "--printer", "P", "page.png"}, // two outputs
         {"-o"},
         with({"--kind", "x"}),
         with({"--dpi", "0"}),
@@ -74,7 +126,7 @@ TEST(RenderOptionsTest, BadCommandLinesAreRefused) {
         with({"--paper", "50,8x25.4mm"}),
         with({"--paper", std::string(40, 'A')}),
         with({"--copies", "0"}),
-        with({"--copies", "10000"}),  // more than a spooler takes
+        with({"--copies", "10000"}), // more than a spooler takes
         with({"--duplex", "sideways"}),
         with({"--options", std::string(1024, 'x')}),
         with({"--frobnicate"}),
@@ -87,12 +139,13 @@ TEST(RenderOptionsTest, BadCommandLinesAreRefused) {
     }
 }
 
-TEST(RenderOptionsTest, DevmodeCarriesThePublicAndPrivateParts) {
+TEST(RenderOptionsTest, DevmodeCarriesThePublicAndPrivateParts)
+{
     std::string error;
     const auto options = ParseArguments(
-        {"--kind", "103", "--dpi", "300x600", "--head-dpi", "600x300", "--pins", "128", "--pass-mode", "4",
-         "--paper", "50.8x25.4mm", "--landscape", "--copies", "2", "--collate", "--duplex", "short",
-         "--options", "mono=1", "--no-page-length", "--printer", "Counter", "a.png"},
+        {"--kind",      "103",   "--dpi",     "300x600",     "--head-dpi",       "600x300",   "--pins",  "128",
+         "--pass-mode", "4",     "--paper",   "50.8x25.4mm", "--landscape",      "--copies",  "2",       "--collate",
+         "--duplex",    "short", "--options", "mono=1",      "--no-page-length", "--printer", "Counter", "a.png"},
         error);
     ASSERT_TRUE(options) << error;
     const auto devmode = BuildDevmode(*options);
@@ -104,7 +157,7 @@ TEST(RenderOptionsTest, DevmodeCarriesThePublicAndPrivateParts) {
     EXPECT_EQ(narrow(dm.dmDeviceName, CCHDEVICENAME), "Counter");
     EXPECT_EQ(dm.dmPrintQuality, 300);
     EXPECT_EQ(dm.dmYResolution, 600);
-    EXPECT_EQ(dm.dmPaperWidth, 508);  // tenths of a millimetre
+    EXPECT_EQ(dm.dmPaperWidth, 508); // tenths of a millimetre
     EXPECT_EQ(dm.dmPaperLength, 254);
     EXPECT_TRUE((dm.dmFields & DM_PAPERWIDTH) && (dm.dmFields & DM_PAPERLENGTH));
     EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);

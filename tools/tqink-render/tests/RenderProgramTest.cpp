@@ -17,16 +17,21 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // A w x h image of one colour (red, green, blue), PNG unless another format is given.
 void writeImage(const fs::path& path, unsigned w, unsigned h, BYTE r, BYTE g, BYTE b,
-                FREE_IMAGE_FORMAT format = FIF_PNG) {
+                FREE_IMAGE_FORMAT format = FIF_PNG)
+{
     FIBITMAP* image = FreeImage_Allocate(int(w), int(h), 24);
     for (unsigned y = 0; y < h; ++y) {
         BYTE* row = FreeImage_GetScanLine(image, int(y));
@@ -42,7 +47,8 @@ void writeImage(const fs::path& path, unsigned w, unsigned h, BYTE r, BYTE g, BY
 
 class RenderProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const char* bin = std::getenv("TQ_BIN_DIR");
         ASSERT_TRUE(bin) << "TQ_BIN_DIR not set";
         m_program = fs::path(bin) / "tqink-render";
@@ -52,7 +58,8 @@ protected:
     }
 
     // Runs the program in the test's folder with TMP there; standard error goes to err.txt.
-    int run(const std::string& args, const std::string& environment = "") {
+    int run(const std::string& args, const std::string& environment = "")
+    {
         const std::string command = "cd '" + m_folder.string() + "' && env -u TQINKGFX_TRACE -u TQ_SPOOLER TMP='" +
                                     (m_folder / "tmp").string() + "' " + environment + " '" + m_program.string() +
                                     "' " + args + " 2>err.txt";
@@ -61,9 +68,11 @@ protected:
     }
 
     // The page dump: width, height and the colour at (x, y) from the top-left, as 0xRRGGBB.
-    unsigned dumpedColour(const std::string& name, unsigned x, unsigned y, unsigned& width, unsigned& height) {
+    unsigned dumpedColour(const std::string& name, unsigned x, unsigned y, unsigned& width, unsigned& height)
+    {
         FIBITMAP* image = FreeImage_Load(FIF_PNG, (m_folder / "tmp" / name).c_str(), 0);
-        if (!image) return 0xDEAD;
+        if (!image)
+            return 0xDEAD;
         width = FreeImage_GetWidth(image);
         height = FreeImage_GetHeight(image);
         RGBQUAD c{};
@@ -79,13 +88,17 @@ protected:
 // Page-image printer at 100 dpi: a 50.8 x 25.4 mm page is 200 x 100 pixels.
 const std::string kSmallPage = "--kind 101 --dpi 100 --paper 50.8x25.4mm --options dump_name=p%d.png ";
 
-TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
+TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted)
+{
     ASSERT_EQ(run(kSmallPage + "-o out.prn red.png blue.png"), 0) << readFile(m_folder / "err.txt");
-    struct Probe { const char* page; unsigned x, y, colour; };
+    struct Probe {
+        const char* page;
+        unsigned x, y, colour;
+    };
     const Probe probes[] = {
-        {"p1.png", 0, 0, 0xFF0000}, {"p1.png", 19, 9, 0xFF0000},  // one image pixel per page pixel
-        {"p1.png", 20, 0, 0xFFFFFF}, {"p1.png", 0, 10, 0xFFFFFF}, {"p1.png", 199, 99, 0xFFFFFF},
-        {"p2.png", 0, 0, 0x0000FF}, {"p2.png", 199, 99, 0x0000FF},  // cut at the page's edges
+        {"p1.png", 0, 0, 0xFF0000},  {"p1.png", 19, 9, 0xFF0000}, // one image pixel per page pixel
+        {"p1.png", 20, 0, 0xFFFFFF}, {"p1.png", 0, 10, 0xFFFFFF},   {"p1.png", 199, 99, 0xFFFFFF},
+        {"p2.png", 0, 0, 0x0000FF},  {"p2.png", 199, 99, 0x0000FF}, // cut at the page's edges
     };
     for (const auto& p : probes) {
         SCOPED_TRACE(testing::Message() << p.page << " " << p.x << "," << p.y);
@@ -106,16 +119,19 @@ TEST_F(RenderProgramTest, ImagesAreDrawnAtTheTopLeftCutOrFitted) {
     ASSERT_EQ(run(kSmallPage + "--fit -o out.prn red.png blue.png"), 0);
     EXPECT_EQ(readFile(m_folder / "err.txt"), "");
     unsigned w = 0, h = 0;
-    EXPECT_EQ(dumpedColour("p1.png", 199, 99, w, h), 0xFF0000u);  // 20 x 10 scaled to fill 200 x 100
+    EXPECT_EQ(dumpedColour("p1.png", 199, 99, w, h), 0xFF0000u); // 20 x 10 scaled to fill 200 x 100
 }
 
 // PNM images are read row by row into the page, other formats decoded whole: the same pixels
 // give the same stream, inside the page and cut at its edges.
-TEST_F(RenderProgramTest, PnmImagesPrintAsTheSameImageInOtherFormats) {
+TEST_F(RenderProgramTest, PnmImagesPrintAsTheSameImageInOtherFormats)
+{
     // Ramps of colour and grey, one smaller than the page and one cut at its right and bottom.
     std::string ppm = "P6\n40 30\n255\n", pgm = "P5 300 300 255\n";
-    for (unsigned i = 0; i < 40 * 30 * 3; ++i) ppm += char(i * 7);
-    for (unsigned i = 0; i < 300 * 300; ++i) pgm += char(i / 300 + i % 300);
+    for (unsigned i = 0; i < 40 * 30 * 3; ++i)
+        ppm += char(i * 7);
+    for (unsigned i = 0; i < 300 * 300; ++i)
+        pgm += char(i / 300 + i % 300);
     writeFile(m_folder / "ramp.ppm", ppm);
     writeFile(m_folder / "ramp.pgm", pgm);
     for (const char* name : {"ramp.ppm", "ramp.pgm"}) {
@@ -132,7 +148,8 @@ TEST_F(RenderProgramTest, PnmImagesPrintAsTheSameImageInOtherFormats) {
     EXPECT_EQ(readFile(m_folder / "pnm.prn"), png);
 }
 
-TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
+TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream)
+{
     // A local spool folder with a printer whose port is a file.
     const fs::path spool = m_folder / "spool";
     fs::create_directories(spool / "out");
@@ -151,11 +168,12 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
 
     // A printer the spooler does not have, and a spooler that does not answer, are told apart.
     EXPECT_EQ(run(kSmallPage + "--printer Nobody red.png", spoolEnv), 1);
-    EXPECT_EQ(readFile(m_folder / "err.txt"), "tqink-render: No printer \"Nobody\" in the local spool folder's printer list " +
-                                                (spool / "printers.ini").string() + " (it lists \"Counter\", \"Away\").\n");
+    EXPECT_EQ(readFile(m_folder / "err.txt"),
+              "tqink-render: No printer \"Nobody\" in the local spool folder's printer list " +
+                  (spool / "printers.ini").string() + " (it lists \"Counter\", \"Away\").\n");
     EXPECT_EQ(run(kSmallPage + "--printer Counter red.png", "TQ_SPOOLER=cups CUPS_SERVER=127.0.0.1:1"), 1);
-    EXPECT_EQ(readFile(m_folder / "err.txt").rfind("tqink-render: The CUPS scheduler at 127.0.0.1:1 does not answer", 0),
-              0u)
+    EXPECT_EQ(
+        readFile(m_folder / "err.txt").rfind("tqink-render: The CUPS scheduler at 127.0.0.1:1 does not answer", 0), 0u)
         << readFile(m_folder / "err.txt");
 
     // A port that cannot take the job: it waits in the queue, and the program says so.
@@ -166,7 +184,8 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream) {
     EXPECT_EQ(readFile(spool / "queue" / "Away" / "1-tqink-render.job"), file);
 }
 
-TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
+TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone)
+{
     ASSERT_EQ(run(kSmallPage + "-o out.prn red.png", "TQINKGFX_TRACE=verbose"), 0);
     EXPECT_EQ(readFile(m_folder / "err.txt"), "");
     const std::string log = readFile(m_folder / "tmp" / "tqinkgfx.log");
@@ -190,19 +209,27 @@ TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone) {
 // replace stays as it was: the new stream is written beside it and renamed over it only once the
 // job rendered whole. A name that is no regular file (a pipe, a device) is written in place and
 // never removed.
-TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
+TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas)
+{
     writeFile(m_folder / "text.png", "not an image");
     writeFile(m_folder / "empty.png", "");
     fs::create_directories(m_folder / "pictures.png");
     writeFile(m_folder / "cut.png", readFile(m_folder / "blue.png").substr(0, 60));
     const std::string older = "the stream of an earlier job";
-    struct Case { std::string args; int status; std::string says; };
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
     const Case cases[] = {
         {"-o out.prn red.png missing.png", 1, "tqink-render: missing.png: no such file; out.prn is left as it was\n"},
-        {"-o out.prn pictures.png", 1, "tqink-render: pictures.png: is a folder, not an image file; out.prn is left as it was\n"},
+        {"-o out.prn pictures.png", 1,
+         "tqink-render: pictures.png: is a folder, not an image file; out.prn is left as it was\n"},
         {"-o out.prn empty.png", 1, "tqink-render: empty.png: is empty; out.prn is left as it was\n"},
-        {"-o out.prn red.png text.png", 1, "tqink-render: text.png: not an image FreeImage can read; out.prn is left as it was\n"},
-        {"-o out.prn cut.png", 1, "tqink-render: cut.png: cannot be decoded as PNG (damaged or cut short); out.prn is left as it was\n"},
+        {"-o out.prn red.png text.png", 1,
+         "tqink-render: text.png: not an image FreeImage can read; out.prn is left as it was\n"},
+        {"-o out.prn cut.png", 1,
+         "tqink-render: cut.png: cannot be decoded as PNG (damaged or cut short); out.prn is left as it was\n"},
         {"--kind 101 --dpi 1200 --paper 2900x2900mm -o out.prn red.png", 1, "out.prn is left as it was"},
         {"--paper 'No such form' -o out.prn red.png", 2,
          "tqink-render: --paper: no form named 'No such form'; known forms: A4, A5, B5 (JIS), B5, Letter"},
@@ -244,13 +271,16 @@ TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
         std::thread reader([&] {
             const int fd = ::open((m_folder / "pipe").c_str(), O_RDONLY);
             char chunk[4096];
-            for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) piped.append(chunk, std::size_t(n));
-            if (fd >= 0) ::close(fd);
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+                piped.append(chunk, std::size_t(n));
+            if (fd >= 0)
+                ::close(fd);
         });
         const int status = run(kSmallPage + "-o pipe " + image);
         // A reader still waiting for a writer (the program never opened the pipe) is let go.
         const int release = ::open((m_folder / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
-        if (release >= 0) ::close(release);
+        if (release >= 0)
+            ::close(release);
         reader.join();
         EXPECT_EQ(status, image == "red.png" ? 0 : 1);
         EXPECT_EQ(fs::status(m_folder / "pipe").type(), fs::file_type::fifo);
@@ -261,7 +291,8 @@ TEST_F(RenderProgramTest, FailuresSayWhyAndKeepTheOutputAsItWas) {
 // A header is not taken on trust: an image claiming more pixels than the page could use is
 // refused, by its header alone, before anything is decoded or sent; so is a pipe, which could
 // not be read again when its page comes.
-TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding) {
+TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding)
+{
     auto le16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
     auto le32 = [&](unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); };
     // 18 bytes of header: uncompressed true colour, 65535 x 65535 at 32 bits.
@@ -275,7 +306,11 @@ TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding) {
     pnm.resize(58, '\0');
     const std::string ascii = "P3\n30000 30000\n255\n0 0 0\n";
     const std::string tooLarge = " pixel image is too large to print (at most 16777216 pixels on this page)";
-    struct Case { const char* name; std::string bytes; std::string says; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string says;
+    };
     const Case cases[] = {
         {"big.tga", tga, "big.tga: the 65535 x 65535" + tooLarge},
         {"big.bmp", bmp, "big.bmp: the 100000 x 100000" + tooLarge},
@@ -302,8 +337,9 @@ TEST_F(RenderProgramTest, OversizedImagesAndPipesStopTheJobBeforeDecoding) {
               "tqink-render: scan.ppm: cannot be decoded as PNM (damaged or cut short); out.prn is left as it was\n");
     ASSERT_EQ(::mkfifo((m_folder / "image.png").c_str(), 0600), 0);
     EXPECT_EQ(run(kSmallPage + "-o out.prn image.png"), 1);
-    EXPECT_EQ(readFile(m_folder / "err.txt"),
-              "tqink-render: image.png: is not a regular file; save the image to a file first; out.prn is left as it was\n");
+    EXPECT_EQ(
+        readFile(m_folder / "err.txt"),
+        "tqink-render: image.png: is not a regular file; save the image to a file first; out.prn is left as it was\n");
 }
 
 } // namespace

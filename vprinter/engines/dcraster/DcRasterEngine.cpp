@@ -31,9 +31,8 @@ public:
             if (command.error)
                 broken = true;
         });
-        if (!feedUnlessStopped(job, sink, [&](const std::uint8_t* data, std::size_t size) {
-                interpreter.feed(data, size);
-            }))
+        if (!feedUnlessStopped(job, sink,
+                               [&](const std::uint8_t* data, std::size_t size) { interpreter.feed(data, size); }))
             return pages;
         interpreter.finish();
         return broken ? -1 : pages;

@@ -41,13 +41,20 @@ bool ReadNumber(const std::string& s, std::size_t& pos, std::uint64_t& value)
 
 ImageFormat FormatByName(const std::string& name)
 {
-    if (name == "K") return ImageFormat::K;
-    if (name == "K+O") return ImageFormat::KO;
-    if (name == "pRGB") return ImageFormat::PlanarRgb;
-    if (name == "iRGB") return ImageFormat::InterleavedRgb;
-    if (name == "pRGB+O") return ImageFormat::PlanarRgbO;
-    if (name == "iRGB+O") return ImageFormat::InterleavedRgbO;
-    if (name == "pCMYK") return ImageFormat::PlanarCmyk;
+    if (name == "K")
+        return ImageFormat::K;
+    if (name == "K+O")
+        return ImageFormat::KO;
+    if (name == "pRGB")
+        return ImageFormat::PlanarRgb;
+    if (name == "iRGB")
+        return ImageFormat::InterleavedRgb;
+    if (name == "pRGB+O")
+        return ImageFormat::PlanarRgbO;
+    if (name == "iRGB+O")
+        return ImageFormat::InterleavedRgbO;
+    if (name == "pCMYK")
+        return ImageFormat::PlanarCmyk;
     return ImageFormat::Unknown;
 }
 
@@ -58,7 +65,10 @@ std::uint8_t Clamp(int v)
 
 } // namespace
 
-DcRasterImageDecoder::DcRasterImageDecoder() : m_zlib(new z_stream{}) {}
+DcRasterImageDecoder::DcRasterImageDecoder()
+    : m_zlib(new z_stream{})
+{
+}
 
 DcRasterImageDecoder::~DcRasterImageDecoder()
 {
@@ -81,11 +91,19 @@ bool DcRasterImageDecoder::feed(const std::uint8_t* data, std::size_t size)
     while (size > 0 && m_state != State::Failed) {
         std::size_t used = 0;
         switch (m_state) {
-        case State::Header: used = headerBytes(data, size); break;
-        case State::Data: used = dataBytes(data, size); break;
-        case State::Trailer: used = trailerBytes(data, size); break;
-        case State::Done: return fail("bytes after ImageEnd");
-        case State::Failed: break;
+        case State::Header:
+            used = headerBytes(data, size);
+            break;
+        case State::Data:
+            used = dataBytes(data, size);
+            break;
+        case State::Trailer:
+            used = trailerBytes(data, size);
+            break;
+        case State::Done:
+            return fail("bytes after ImageEnd");
+        case State::Failed:
+            break;
         }
         data += used;
         size -= used;
@@ -158,16 +176,34 @@ bool DcRasterImageDecoder::headerLine(const std::string& line)
     if (!m_image.deflate)
         return fail("only Deflate images are read");
     switch (m_image.format) {
-    case ImageFormat::K: m_planes = 1; m_colourPlanes = 1; break;
-    case ImageFormat::KO: m_planes = 2; m_colourPlanes = 1; break;
-    case ImageFormat::PlanarRgb: case ImageFormat::InterleavedRgb: m_planes = 3; m_colourPlanes = 3; break;
-    case ImageFormat::PlanarRgbO: case ImageFormat::InterleavedRgbO: m_planes = 4; m_colourPlanes = 3; break;
-    default: m_planes = 4; m_colourPlanes = 4; break;
+    case ImageFormat::K:
+        m_planes = 1;
+        m_colourPlanes = 1;
+        break;
+    case ImageFormat::KO:
+        m_planes = 2;
+        m_colourPlanes = 1;
+        break;
+    case ImageFormat::PlanarRgb:
+    case ImageFormat::InterleavedRgb:
+        m_planes = 3;
+        m_colourPlanes = 3;
+        break;
+    case ImageFormat::PlanarRgbO:
+    case ImageFormat::InterleavedRgbO:
+        m_planes = 4;
+        m_colourPlanes = 3;
+        break;
+    default:
+        m_planes = 4;
+        m_colourPlanes = 4;
+        break;
     }
     m_objectPlane = m_planes > m_colourPlanes;
     m_planar = m_image.format != ImageFormat::InterleavedRgb && m_image.format != ImageFormat::InterleavedRgbO;
     m_image.channels = m_colourPlanes == 1 ? 1 : 3;
-    const std::uint64_t bytes = std::uint64_t(m_image.width) * m_image.height * (m_image.channels + (m_objectPlane ? 1 : 0));
+    const std::uint64_t bytes =
+        std::uint64_t(m_image.width) * m_image.height * (m_image.channels + (m_objectPlane ? 1 : 0));
     if (bytes > kMaxImageBytes)
         return fail("image too large");
     if (inflateInit(m_zlib) != Z_OK)

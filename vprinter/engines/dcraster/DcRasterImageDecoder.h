@@ -27,9 +27,9 @@ struct DecodedImage {
     bool whiteIsZero = false;
     bool deflate = false;
     std::uint32_t channels = 1;
-    std::uint32_t rows = 0;                 // rows rebuilt so far
-    std::vector<std::uint8_t> pixels;       // rows x width x channels
-    std::vector<std::uint8_t> objectPlane;  // rows x width, when the format has one
+    std::uint32_t rows = 0;                // rows rebuilt so far
+    std::vector<std::uint8_t> pixels;      // rows x width x channels
+    std::vector<std::uint8_t> objectPlane; // rows x width, when the format has one
     // Packets seen, by code.
     std::size_t literalPackets = 0;
     std::size_t backgroundPackets = 0;
@@ -41,8 +41,8 @@ public:
     using LineSink = std::function<void(const std::string& line)>;
     // One row packet as read: its row, first pixel, pixel count, code, and for code 2 its four
     // stored values (null for the other codes).
-    using PacketSink = std::function<void(std::uint32_t row, std::uint32_t x, std::uint32_t count,
-                                          std::uint16_t code, const std::uint8_t* values)>;
+    using PacketSink = std::function<void(std::uint32_t row, std::uint32_t x, std::uint32_t count, std::uint16_t code,
+                                          const std::uint8_t* values)>;
 
     // Bounds of an image, whatever its header says.
     static constexpr std::uint32_t kMaxWidth = 32768;
@@ -91,12 +91,12 @@ private:
     z_stream_s* m_zlib = nullptr;
     bool m_zlibOpen = false;
     std::vector<std::uint8_t> m_inflated;
-    std::vector<std::uint8_t> m_partial;  // a packet that has not fully arrived
+    std::vector<std::uint8_t> m_partial; // a packet that has not fully arrived
     std::uint32_t m_planes = 1;
     std::uint32_t m_colourPlanes = 1;
     bool m_planar = true;
     bool m_objectPlane = false;
-    std::uint32_t m_x = 0;  // next pixel of the current row
+    std::uint32_t m_x = 0; // next pixel of the current row
     DecodedImage m_image;
 };
 

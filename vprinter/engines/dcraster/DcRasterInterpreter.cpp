@@ -7,8 +7,8 @@ namespace tq::vprinter::dcraster {
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
-constexpr std::uint8_t kResetByte = 'E';     // ESC E: printer reset
-constexpr std::uint8_t kFormFeed = 0x0C;     // ESC FF: end of page
+constexpr std::uint8_t kResetByte = 'E';      // ESC E: printer reset
+constexpr std::uint8_t kFormFeed = 0x0C;      // ESC FF: end of page
 constexpr char kUniversalExit[] = "%-12345X"; // after ESC: leave to the job language
 constexpr std::size_t kUniversalExitLength = 8;
 
@@ -28,16 +28,16 @@ struct Parameterised {
     Cmd cmd;
 };
 constexpr Parameterised kCommands[] = {
-    {'&', 'l', 'L', 1, Cmd::LastPage},     // 0 last page, 1 more pages follow
-    {'&', 'l', 'S', 1, Cmd::Duplex},       // 0 one-sided, 1 and 2 two-sided
-    {'&', 'l', 'X', 3, Cmd::Copies},       // collate flag, copies (16 bits)
-    {'&', 'b', 'M', 1, Cmd::Grey},         // 1 grey, 0 colour
-    {'*', 't', 'R', 4, Cmd::Resolution},   // x and y dpi (16 bits each)
-    {'*', 'r', 'S', 2, Cmd::Width},        // page width in pixels
-    {'*', 'r', 'T', 2, Cmd::Height},       // page height in rows
-    {'*', 'b', 'M', 1, Cmd::Compression},  // 2: DCRASTER image in records
-    {'*', 't', 'r', 1, Cmd::Quality},      // print quality
-    {'*', 'b', 'W', 4, Cmd::DataLength},   // inline bytes that follow
+    {'&', 'l', 'L', 1, Cmd::LastPage},    // 0 last page, 1 more pages follow
+    {'&', 'l', 'S', 1, Cmd::Duplex},      // 0 one-sided, 1 and 2 two-sided
+    {'&', 'l', 'X', 3, Cmd::Copies},      // collate flag, copies (16 bits)
+    {'&', 'b', 'M', 1, Cmd::Grey},        // 1 grey, 0 colour
+    {'*', 't', 'R', 4, Cmd::Resolution},  // x and y dpi (16 bits each)
+    {'*', 'r', 'S', 2, Cmd::Width},       // page width in pixels
+    {'*', 'r', 'T', 2, Cmd::Height},      // page height in rows
+    {'*', 'b', 'M', 1, Cmd::Compression}, // 2: DCRASTER image in records
+    {'*', 't', 'r', 1, Cmd::Quality},     // print quality
+    {'*', 'b', 'W', 4, Cmd::DataLength},  // inline bytes that follow
 };
 constexpr std::size_t kCommandHead = 4;
 
@@ -52,14 +52,22 @@ std::uint32_t LE(const std::uint8_t* p, std::size_t bytes)
 std::string FormatName(ImageFormat f)
 {
     switch (f) {
-    case ImageFormat::K: return "K";
-    case ImageFormat::KO: return "K+O";
-    case ImageFormat::PlanarRgb: return "pRGB";
-    case ImageFormat::InterleavedRgb: return "iRGB";
-    case ImageFormat::PlanarRgbO: return "pRGB+O";
-    case ImageFormat::InterleavedRgbO: return "iRGB+O";
-    case ImageFormat::PlanarCmyk: return "pCMYK";
-    default: return "?";
+    case ImageFormat::K:
+        return "K";
+    case ImageFormat::KO:
+        return "K+O";
+    case ImageFormat::PlanarRgb:
+        return "pRGB";
+    case ImageFormat::InterleavedRgb:
+        return "iRGB";
+    case ImageFormat::PlanarRgbO:
+        return "pRGB+O";
+    case ImageFormat::InterleavedRgbO:
+        return "iRGB+O";
+    case ImageFormat::PlanarCmyk:
+        return "pCMYK";
+    default:
+        return "?";
     }
 }
 
@@ -116,8 +124,12 @@ void DcRasterInterpreter::recordPacket(std::uint32_t row, std::uint32_t x, std::
 {
     std::string text = "    row " + std::to_string(row) + " x " + std::to_string(x) + ": " + std::to_string(count);
     switch (code) {
-    case kLiteralPacket: text += " literal"; break;
-    case kBackgroundPacket: text += " background"; break;
+    case kLiteralPacket:
+        text += " literal";
+        break;
+    case kBackgroundPacket:
+        text += " background";
+        break;
     default:
         text += " colour";
         for (int i = 0; i < 4; ++i) {
@@ -326,10 +338,8 @@ std::size_t DcRasterInterpreter::recordStart(const std::uint8_t* p, std::size_t 
         m_decoder = std::make_unique<DcRasterImageDecoder>();
         m_decoder->setLineSink([this](const std::string& line) { record("  " + line); });
         if (m_listPackets)
-            m_decoder->setPacketSink([this](std::uint32_t row, std::uint32_t x, std::uint32_t count,
-                                           std::uint16_t code, const std::uint8_t* values) {
-                recordPacket(row, x, count, code, values);
-            });
+            m_decoder->setPacketSink([this](std::uint32_t row, std::uint32_t x, std::uint32_t count, std::uint16_t code,
+                                            const std::uint8_t* values) { recordPacket(row, x, count, code, values); });
     }
     m_inRecord = true;
     m_recordLeft = length;
@@ -387,7 +397,8 @@ void DcRasterInterpreter::endPage()
            " background, " + std::to_string(im.colourPackets) + " colour");
     if (pg->width > im.width || (pg->height != 0 && pg->height != im.height))
         record("  page size " + std::to_string(pg->width) + "x" + std::to_string(pg->height) +
-                   " does not fit the image", true);
+                   " does not fit the image",
+               true);
     ++m_pageCount;
     if (m_pageSink)
         m_pageSink(*pg);

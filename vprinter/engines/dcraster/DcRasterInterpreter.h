@@ -24,11 +24,11 @@ struct CommandRecord {
 
 // One page as the stream described it.
 struct DcRasterPage {
-    bool resetBefore = false;        // ESC E came since the previous page
+    bool resetBefore = false; // ESC E came since the previous page
     bool universalExitBefore = false;
     bool headerSeen = false;
-    bool lastPage = false;           // ESC & l L 0
-    std::uint8_t duplexMode = 0;     // ESC & l S
+    bool lastPage = false;       // ESC & l L 0
+    std::uint8_t duplexMode = 0; // ESC & l S
     std::uint16_t xdpi = 0, ydpi = 0;
     std::uint16_t width = 0, height = 0;
     std::uint8_t compression = 0;
@@ -36,7 +36,7 @@ struct DcRasterPage {
     bool grey = false;
     bool collate = false;
     std::uint16_t copies = 0;
-    std::uint32_t inlineLength = 0;  // ESC * b W
+    std::uint32_t inlineLength = 0; // ESC * b W
     std::vector<std::uint32_t> recordLengths;
     DecodedImage image;
 
@@ -99,7 +99,7 @@ private:
     bool m_exitSeen = false;
     std::uint64_t m_recordLeft = 0; // data bytes of the open record still to come
     bool m_inRecord = false;
-    std::uint64_t m_skipLeft = 0;   // inline data of ESC * b W still to come
+    std::uint64_t m_skipLeft = 0; // inline data of ESC * b W still to come
     std::uint32_t m_pageCount = 0;
     std::size_t m_errors = 0;
 };

@@ -7,9 +7,9 @@
 namespace tq::vprinter::headpass {
 
 struct HeadGeometry {
-    uint16_t xres = 1200;   // head columns per inch
-    uint16_t yres = 1200;   // head rows per inch
-    uint16_t pins = 416;    // nozzles in the column, at yres
+    uint16_t xres = 1200; // head columns per inch
+    uint16_t yres = 1200; // head rows per inch
+    uint16_t pins = 416;  // nozzles in the column, at yres
     // Paper width carried by the mechanism: 8.5 inches.
     uint32_t paperColumns() const { return uint32_t(xres) * 85 / 10; }
 };
@@ -25,7 +25,13 @@ struct DotDensity {
 std::optional<DotDensity> densityOfMode(uint8_t mode);
 
 // Rows of one band (nozzles used at that density) and bytes of one data column.
-inline uint32_t bandRows(const HeadGeometry& head, DotDensity d) { return head.pins / d.rowStep; }
-inline uint32_t bytesPerColumn(const HeadGeometry& head, DotDensity d) { return (bandRows(head, d) + 7) / 8; }
+inline uint32_t bandRows(const HeadGeometry& head, DotDensity d)
+{
+    return head.pins / d.rowStep;
+}
+inline uint32_t bytesPerColumn(const HeadGeometry& head, DotDensity d)
+{
+    return (bandRows(head, d) + 7) / 8;
+}
 
 } // namespace tq::vprinter::headpass

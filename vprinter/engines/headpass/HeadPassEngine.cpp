@@ -11,7 +11,8 @@ namespace tq::vprinter {
 
 namespace headpass {
 
-tq::vprinter::PageImage sheetImage(const HeadPassPage& page) {
+tq::vprinter::PageImage sheetImage(const HeadPassPage& page)
+{
     tq::vprinter::PageImage img;
     img.width = page.sheet.width();
     img.height = page.height();
@@ -40,7 +41,8 @@ tq::vprinter::PageImage sheetImage(const HeadPassPage& page) {
     return img;
 }
 
-std::string listingLine(const CommandRecord& command) {
+std::string listingLine(const CommandRecord& command)
+{
     char offset[24];
     std::snprintf(offset, sizeof offset, "%08zX  ", command.offset);
     return offset + (command.error ? "error: " + command.text : command.text);
@@ -54,26 +56,28 @@ class HeadPassEngine final : public PrintEngine {
 public:
     std::string_view name() const override { return "headpass"; }
 
-    bool recognises(std::span<const std::uint8_t> job) const override {
+    bool recognises(std::span<const std::uint8_t> job) const override
+    {
         return headpass::HeadPassInterpreter::recognises(job.data(), job.size());
     }
 
-    int render(std::span<const std::uint8_t> job, PageSink& sink) override {
+    int render(std::span<const std::uint8_t> job, PageSink& sink) override
+    {
         headpass::HeadPassInterpreter interpreter;
         int pages = 0;
         interpreter.setPageSink([&](headpass::HeadPassPage& page) {
             if (!sink.stopped() && sink.addPage(headpass::sheetImage(page)))
                 ++pages;
         });
-        if (!feedUnlessStopped(job, sink, [&](const std::uint8_t* data, std::size_t size) {
-                interpreter.feed(data, size);
-            }))
+        if (!feedUnlessStopped(job, sink,
+                               [&](const std::uint8_t* data, std::size_t size) { interpreter.feed(data, size); }))
             return pages;
         interpreter.finish();
         return interpreter.errors() > 0 ? -1 : pages;
     }
 
-    int list(std::span<const std::uint8_t> job, const ListingLine& line) override {
+    int list(std::span<const std::uint8_t> job, const ListingLine& line) override
+    {
         headpass::HeadPassInterpreter interpreter;
         int lines = 0;
         interpreter.setCommandSink([&](const headpass::CommandRecord& command) {
@@ -89,7 +93,8 @@ public:
 
 } // namespace
 
-void registerHeadPassEngine(EngineRegistry& registry) {
+void registerHeadPassEngine(EngineRegistry& registry)
+{
     registry.add(std::make_unique<HeadPassEngine>());
 }
 

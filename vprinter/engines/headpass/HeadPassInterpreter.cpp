@@ -10,34 +10,39 @@ namespace {
 
 // Command bytes the head understands.
 constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kCarriageReturn = 0x0D;  // head back to the left margin
-constexpr uint8_t kFormFeed = 0x0C;        // eject the sheet
-constexpr uint8_t kReset = 0x40;           // ESC @: initialise
-constexpr uint8_t kParen = 0x28;           // ESC ( c len16 data
-constexpr uint8_t kPageLength = 0x43;      // ESC ( C len16 rows16
-constexpr uint8_t kAmpersand = 0x26;       // ESC & group
-constexpr uint8_t kGroupL = 0x6C;          // ESC & l
-constexpr uint8_t kGroupA = 0x61;          // ESC & a
-constexpr uint8_t kPageMark = 0x4C;        // ESC & l L n: 0 last page, 1 more pages follow
-constexpr uint8_t kDuplex = 0x53;          // ESC & l S n
-constexpr uint8_t kLeftMargin = 0x4C;      // ESC & a L cols16
-constexpr uint8_t kBitImage = 0x2A;        // ESC * mode cols16 data
-constexpr uint8_t kPosition = 0x24;        // ESC $ cols16: from the left margin
-constexpr uint8_t kFeed = 0x4A;            // ESC J rows
-constexpr uint8_t kColour = 0x72;          // ESC r n: 0 black, 1 red
-constexpr uint8_t kDirection = 0x55;       // ESC U n: 1 one direction only
+constexpr uint8_t kCarriageReturn = 0x0D; // head back to the left margin
+constexpr uint8_t kFormFeed = 0x0C;       // eject the sheet
+constexpr uint8_t kReset = 0x40;          // ESC @: initialise
+constexpr uint8_t kParen = 0x28;          // ESC ( c len16 data
+constexpr uint8_t kPageLength = 0x43;     // ESC ( C len16 rows16
+constexpr uint8_t kAmpersand = 0x26;      // ESC & group
+constexpr uint8_t kGroupL = 0x6C;         // ESC & l
+constexpr uint8_t kGroupA = 0x61;         // ESC & a
+constexpr uint8_t kPageMark = 0x4C;       // ESC & l L n: 0 last page, 1 more pages follow
+constexpr uint8_t kDuplex = 0x53;         // ESC & l S n
+constexpr uint8_t kLeftMargin = 0x4C;     // ESC & a L cols16
+constexpr uint8_t kBitImage = 0x2A;       // ESC * mode cols16 data
+constexpr uint8_t kPosition = 0x24;       // ESC $ cols16: from the left margin
+constexpr uint8_t kFeed = 0x4A;           // ESC J rows
+constexpr uint8_t kColour = 0x72;         // ESC r n: 0 black, 1 red
+constexpr uint8_t kDirection = 0x55;      // ESC U n: 1 one direction only
 constexpr uint8_t kFrameOpen[] = {0x1B, 0x1D, 0x1E};
 constexpr uint8_t kFrameClose[] = {0x1B, 0x1D, 0x1F};
-constexpr uint8_t kTimeStamp[] = {0x10, 0x1D};  // frame: time stamp, 32-bit seconds
-constexpr uint8_t kBandHint[] = {0x13, 0x01};   // frame: next band height, 16-bit head rows
-constexpr size_t kMaxFrame = 4096;              // longest frame looked for
+constexpr uint8_t kTimeStamp[] = {0x10, 0x1D}; // frame: time stamp, 32-bit seconds
+constexpr uint8_t kBandHint[] = {0x13, 0x01};  // frame: next band height, 16-bit head rows
+constexpr size_t kMaxFrame = 4096;             // longest frame looked for
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t le32(const uint8_t* p)
+{
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-std::string format(const char* fmt, auto... args) {
+std::string format(const char* fmt, auto... args)
+{
     char buf[160];
     std::snprintf(buf, sizeof buf, fmt, args...);
     return buf;
@@ -45,10 +50,14 @@ std::string format(const char* fmt, auto... args) {
 
 } // namespace
 
-HeadPassInterpreter::HeadPassInterpreter(HeadGeometry head) : m_head(head) {}
+HeadPassInterpreter::HeadPassInterpreter(HeadGeometry head)
+    : m_head(head)
+{
+}
 HeadPassInterpreter::~HeadPassInterpreter() = default;
 
-bool HeadPassInterpreter::recognises(const uint8_t* d, size_t n) {
+bool HeadPassInterpreter::recognises(const uint8_t* d, size_t n)
+{
     if (n < 2 || d[0] != kEsc)
         return false;
     switch (d[1]) {
@@ -66,14 +75,16 @@ bool HeadPassInterpreter::recognises(const uint8_t* d, size_t n) {
     }
 }
 
-void HeadPassInterpreter::record(std::string text, bool error) {
+void HeadPassInterpreter::record(std::string text, bool error)
+{
     if (error)
         ++m_errors;
     if (m_commandSink)
         m_commandSink(CommandRecord{m_commandOffset, std::move(text), error});
 }
 
-HeadPassPage& HeadPassInterpreter::page() {
+HeadPassPage& HeadPassInterpreter::page()
+{
     if (!m_page) {
         m_page = std::make_unique<HeadPassPage>(m_head, kMaxSheetColumns, kMaxSheetRows);
         m_page->number = m_pageCount + 1;
@@ -85,7 +96,8 @@ HeadPassPage& HeadPassInterpreter::page() {
     return *m_page;
 }
 
-void HeadPassInterpreter::closePage(bool ejected) {
+void HeadPassInterpreter::closePage(bool ejected)
+{
     if (!m_page)
         return;
     m_page->ejected = ejected;
@@ -96,7 +108,8 @@ void HeadPassInterpreter::closePage(bool ejected) {
     m_x = m_margin;
 }
 
-void HeadPassInterpreter::feedRows(uint32_t rows) {
+void HeadPassInterpreter::feedRows(uint32_t rows)
+{
     HeadPassPage& p = page();
     p.fedRows += rows;
     // A sheet of fixed length is done once the paper has moved by its length.
@@ -104,7 +117,8 @@ void HeadPassInterpreter::feedRows(uint32_t rows) {
         closePage(false);
 }
 
-void HeadPassInterpreter::feed(const uint8_t* data, size_t size) {
+void HeadPassInterpreter::feed(const uint8_t* data, size_t size)
+{
     m_pending.insert(m_pending.end(), data, data + size);
     size_t pos = 0;
     while (pos < m_pending.size()) {
@@ -118,7 +132,8 @@ void HeadPassInterpreter::feed(const uint8_t* data, size_t size) {
     m_consumed += pos;
 }
 
-void HeadPassInterpreter::finish() {
+void HeadPassInterpreter::finish()
+{
     size_t pos = 0;
     while (pos < m_pending.size()) {
         m_commandOffset = m_consumed + pos;
@@ -132,7 +147,8 @@ void HeadPassInterpreter::finish() {
         closePage(false);
 }
 
-size_t HeadPassInterpreter::step(const uint8_t* p, size_t n, bool atEnd) {
+size_t HeadPassInterpreter::step(const uint8_t* p, size_t n, bool atEnd)
+{
     switch (p[0]) {
     case kCarriageReturn:
         m_x = m_margin;
@@ -151,7 +167,8 @@ size_t HeadPassInterpreter::step(const uint8_t* p, size_t n, bool atEnd) {
     }
 }
 
-size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
+size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd)
+{
     // Bytes a command needs before it can be read; at the end of the stream a short command
     // is reported and its bytes are dropped.
     auto need = [&](size_t count) -> bool {
@@ -266,7 +283,8 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd) {
     }
 }
 
-size_t HeadPassInterpreter::frame(const uint8_t* p, size_t n, bool atEnd) {
+size_t HeadPassInterpreter::frame(const uint8_t* p, size_t n, bool atEnd)
+{
     const size_t open = sizeof kFrameOpen;
     const size_t close = sizeof kFrameClose;
     if (n < open) {
@@ -315,7 +333,8 @@ size_t HeadPassInterpreter::frame(const uint8_t* p, size_t n, bool atEnd) {
     return n < kMaxFrame ? n : open;
 }
 
-size_t HeadPassInterpreter::bitImage(const uint8_t* p, size_t n) {
+size_t HeadPassInterpreter::bitImage(const uint8_t* p, size_t n)
+{
     const uint8_t mode = p[2];
     const uint32_t columns = le16(p + 3);
     const auto density = densityOfMode(mode);
@@ -336,14 +355,14 @@ size_t HeadPassInterpreter::bitImage(const uint8_t* p, size_t n) {
         const uint32_t x = m_x + c * density->columnStep;
         for (uint32_t r = 0; r < rows; ++r)
             if (data[r >> 3] & (0x80 >> (r & 7)))
-                pg.sheet.fire(m_ink, x, pg.fedRows + r * density->rowStep, density->columnStep,
-                              density->rowStep);
+                pg.sheet.fire(m_ink, x, pg.fedRows + r * density->rowStep, density->columnStep, density->rowStep);
     }
     m_x += columns * density->columnStep;
     return total;
 }
 
-uint32_t HeadPassPage::height() const {
+uint32_t HeadPassPage::height() const
+{
     const uint32_t extent = std::max(fedRows, sheet.inkedHeight());
     return std::max<uint32_t>(std::max(pageLength, extent), 1);
 }

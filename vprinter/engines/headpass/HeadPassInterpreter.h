@@ -17,7 +17,7 @@ namespace tq::vprinter::headpass {
 struct CommandRecord {
     size_t offset = 0;
     std::string text;
-    bool error = false;   // an unknown or malformed command
+    bool error = false; // an unknown or malformed command
 };
 
 class HeadPassInterpreter {
@@ -62,7 +62,7 @@ private:
     PageSink m_pageSink;
     CommandSink m_commandSink;
     std::vector<uint8_t> m_pending;
-    size_t m_consumed = 0;        // stream offset of m_pending[0]
+    size_t m_consumed = 0; // stream offset of m_pending[0]
     size_t m_commandOffset = 0;
 
     std::unique_ptr<HeadPassPage> m_page;
@@ -70,7 +70,7 @@ private:
     size_t m_errors = 0;
     // Head state that lasts across pages until ESC @.
     uint16_t m_margin = 0;
-    uint32_t m_x = 0;             // head column of the next dot, from the left paper edge
+    uint32_t m_x = 0; // head column of the next dot, from the left paper edge
     Ink m_ink = Ink::Black;
     std::optional<uint8_t> m_duplex;
     std::optional<uint32_t> m_pendingTimeStamp;

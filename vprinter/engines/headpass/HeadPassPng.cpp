@@ -13,7 +13,8 @@ struct BitmapDeleter {
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
-void setColour(RGBQUAD& q, uint8_t r, uint8_t g, uint8_t b) {
+void setColour(RGBQUAD& q, uint8_t r, uint8_t g, uint8_t b)
+{
     q.rgbRed = r;
     q.rgbGreen = g;
     q.rgbBlue = b;
@@ -21,7 +22,8 @@ void setColour(RGBQUAD& q, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // FreeImage keeps rows bottom-up: sheet row y is scan line height - 1 - y.
-void fillMono(FIBITMAP* bmp, const InkSheet& sheet, uint32_t width, uint32_t height) {
+void fillMono(FIBITMAP* bmp, const InkSheet& sheet, uint32_t width, uint32_t height)
+{
     for (uint32_t y = 0; y < height; ++y) {
         BYTE* line = FreeImage_GetScanLine(bmp, int(height - 1 - y));
         for (uint32_t x = 0; x < width; ++x)
@@ -30,7 +32,8 @@ void fillMono(FIBITMAP* bmp, const InkSheet& sheet, uint32_t width, uint32_t hei
     }
 }
 
-void fillColour(FIBITMAP* bmp, const InkSheet& sheet, uint32_t width, uint32_t height) {
+void fillColour(FIBITMAP* bmp, const InkSheet& sheet, uint32_t width, uint32_t height)
+{
     for (uint32_t y = 0; y < height; ++y) {
         BYTE* line = FreeImage_GetScanLine(bmp, int(height - 1 - y));
         for (uint32_t x = 0; x < width; ++x) {
@@ -43,7 +46,8 @@ void fillColour(FIBITMAP* bmp, const InkSheet& sheet, uint32_t width, uint32_t h
 
 } // namespace
 
-bool writePagePng(const HeadPassPage& page, const std::string& path) {
+bool writePagePng(const HeadPassPage& page, const std::string& path)
+{
     const uint32_t width = page.sheet.width();
     const uint32_t height = page.height();
     const bool colour = page.sheet.used(Ink::Red);

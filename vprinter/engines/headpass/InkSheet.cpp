@@ -5,9 +5,14 @@
 namespace tq::vprinter::headpass {
 
 InkSheet::InkSheet(uint32_t width, uint32_t maxWidth, uint32_t maxHeight)
-    : m_width(std::min(width, maxWidth)), m_maxWidth(maxWidth), m_maxHeight(maxHeight) {}
+    : m_width(std::min(width, maxWidth))
+    , m_maxWidth(maxWidth)
+    , m_maxHeight(maxHeight)
+{
+}
 
-void InkSheet::widen(uint32_t needed) {
+void InkSheet::widen(uint32_t needed)
+{
     if (needed <= m_width)
         return;
     m_width = std::min(needed, m_maxWidth);
@@ -20,7 +25,8 @@ void InkSheet::widen(uint32_t needed) {
             }
 }
 
-InkSheet::Row& InkSheet::rowFor(Ink ink, uint32_t y) {
+InkSheet::Row& InkSheet::rowFor(Ink ink, uint32_t y)
+{
     auto& plane = m_rows[int(ink)];
     if (plane.size() <= y)
         plane.resize(y + 1);
@@ -32,7 +38,8 @@ InkSheet::Row& InkSheet::rowFor(Ink ink, uint32_t y) {
     return row;
 }
 
-void InkSheet::fire(Ink ink, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+void InkSheet::fire(Ink ink, uint32_t x, uint32_t y, uint32_t w, uint32_t h)
+{
     if (w == 0 || h == 0)
         return;
     const uint64_t right = uint64_t(x) + w;
@@ -64,7 +71,8 @@ void InkSheet::fire(Ink ink, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     }
 }
 
-int InkSheet::hits(Ink ink, uint32_t x, uint32_t y) const {
+int InkSheet::hits(Ink ink, uint32_t x, uint32_t y) const
+{
     const auto& plane = m_rows[int(ink)];
     if (x >= m_width || y >= plane.size() || plane[y].once.empty())
         return 0;

@@ -16,8 +16,7 @@ namespace {
 const QSize kIconSize(46, 38);
 const QSize kGuideSize(346, 194);
 
-const quint8 kPages[] = {kPageBase, kPageAdvance, kPageMaintenance, kPageSubGroup1, kPageSubGroup2,
-                         kPageSubGroup64};
+const quint8 kPages[] = {kPageBase, kPageAdvance, kPageMaintenance, kPageSubGroup1, kPageSubGroup2, kPageSubGroup64};
 
 // Every model's menu, loaded as the program start loads it.
 std::vector<TSchemeOptions2> shippedMenus()

@@ -75,27 +75,57 @@ TEST(DcRasterImageDecoder, RebuildsEveryFormat)
         const char* format;
         bool whiteIsZero;
         int planes;
-        Bytes literal;            // 4 pixels
-        Bytes run;                // 4 value bytes
-        Bytes expectLiteral;      // rebuilt channels of the 4 pixels
-        Bytes expectRun;          // rebuilt channels of one run pixel
-        Bytes expectObject;       // object values of the 4 pixels, then the run
+        Bytes literal;       // 4 pixels
+        Bytes run;           // 4 value bytes
+        Bytes expectLiteral; // rebuilt channels of the 4 pixels
+        Bytes expectRun;     // rebuilt channels of one run pixel
+        Bytes expectObject;  // object values of the 4 pixels, then the run
     };
     const Case cases[] = {
         {"K", true, 1, {0, 255, 10, 245}, {200, 0, 0, 0}, {255, 0, 245, 10}, {55}, {}},
         {"K", false, 1, {0, 255, 10, 245}, {200, 0, 0, 0}, {0, 255, 10, 245}, {200}, {}},
         {"K+O", true, 2, {0, 0, 0, 0, 1, 2, 3, 4}, {0, 7, 0, 0}, {255, 255, 255, 255}, {255}, {1, 2, 3, 4, 7}},
-        {"pRGB", true, 3, {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}, {1, 2, 3, 0},
-         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232}, {254, 253, 252}, {}},
-        {"iRGB", true, 3, {0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23}, {1, 2, 3, 0},
-         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232}, {254, 253, 252}, {}},
-        {"pRGB+O", true, 4, {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 5, 6, 7, 8}, {1, 2, 3, 9},
-         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232}, {254, 253, 252}, {5, 6, 7, 8, 9}},
-        {"iRGB+O", true, 4, {0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23, 5, 6, 7, 8}, {1, 2, 3, 9},
-         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232}, {254, 253, 252}, {5, 6, 7, 8, 9}},
+        {"pRGB",
+         true,
+         3,
+         {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23},
+         {1, 2, 3, 0},
+         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232},
+         {254, 253, 252},
+         {}},
+        {"iRGB",
+         true,
+         3,
+         {0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23},
+         {1, 2, 3, 0},
+         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232},
+         {254, 253, 252},
+         {}},
+        {"pRGB+O",
+         true,
+         4,
+         {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 5, 6, 7, 8},
+         {1, 2, 3, 9},
+         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232},
+         {254, 253, 252},
+         {5, 6, 7, 8, 9}},
+        {"iRGB+O",
+         true,
+         4,
+         {0, 10, 20, 1, 11, 21, 2, 12, 22, 3, 13, 23, 5, 6, 7, 8},
+         {1, 2, 3, 9},
+         {255, 245, 235, 254, 244, 234, 253, 243, 233, 252, 242, 232},
+         {254, 253, 252},
+         {5, 6, 7, 8, 9}},
         // CMYK holds ink: none is white; cyan 255 takes all red.
-        {"pCMYK", true, 4, {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255}, {0, 0, 0, 0},
-         {0, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0}, {255, 255, 255}, {}},
+        {"pCMYK",
+         true,
+         4,
+         {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255},
+         {0, 0, 0, 0},
+         {0, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0},
+         {255, 255, 255},
+         {}},
     };
     for (const Case& c : cases) {
         Bytes packets;
@@ -140,7 +170,11 @@ TEST(DcRasterImageDecoder, RefusesBrokenImagesWithoutReadingPastThem)
     Text(garbage, Header(8, 1, "K").substr(1));
     garbage.insert(garbage.end(), 40, 0x55);
 
-    struct Case { const char* what; Bytes stream; const char* error; };
+    struct Case {
+        const char* what;
+        Bytes stream;
+        const char* error;
+    };
     const Case cases[] = {
         {"no magic line", Image("ImageSize 8 1\nImageFormat K\nDeflate\nImageBegin\n", oneRow), "DCRASTER"},
         {"width no multiple of 4", Image(Header(6, 1, "K"), oneRow), "refused"},

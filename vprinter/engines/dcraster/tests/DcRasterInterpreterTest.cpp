@@ -183,32 +183,49 @@ TEST(DcRasterInterpreter, ReportsBrokenStreams)
         edit(b);
         return b;
     };
-    struct Case { const char* what; Bytes stream; const char* listed; std::size_t pages; };
+    struct Case {
+        const char* what;
+        Bytes stream;
+        const char* listed;
+        std::size_t pages;
+    };
     const Case cases[] = {
         {"record not ended by ';'", jobWith([&](Bytes& b) {
              Text(b, "RasterObject.Data#" + std::to_string(image.size()) + "=");
              b.insert(b.end(), image.begin(), image.end());
              Raw(b, {0x1B, 0x0C});
-         }), "not ended by ';'", 1},
-        {"record without a length", jobWith([&](Bytes& b) { Text(b, "RasterObject.Data#=x;"); }),
-         "without a length", 0},
+         }),
+         "not ended by ';'", 1},
+        {"record without a length", jobWith([&](Bytes& b) { Text(b, "RasterObject.Data#=x;"); }), "without a length",
+         0},
         {"stream ends inside a record", jobWith([&](Bytes& b) { Text(b, "RasterObject.Data#500=abc"); }),
          "inside a record", 0},
         {"image cut short", jobWith([&](Bytes& b) {
              Records(b, Bytes(image.begin(), image.end() - 20), 1000);
              Raw(b, {0x1B, 0x0C});
-         }), "image incomplete", 0},
+         }),
+         "image incomplete", 0},
         {"garbage image", jobWith([&](Bytes& b) {
              Bytes garbage(50, 'x');
              garbage[20] = '\n';
              Records(b, garbage, 1000);
              Raw(b, {0x1B, 0x0C});
-         }), "image broken", 0},
-        {"unknown escape", jobWith([&](Bytes& b) { Raw(b, {0x1B, 'Q'}); }), "ESC 51  unknown", 0},
-        {"unknown page command", jobWith([&](Bytes& b) { Raw(b, {0x1B, '&', 'z', 'Z'}); }), "unknown command", 0},
+         }),
+         "image broken", 0},
+        {"unknown escape", jobWith([&](Bytes& b) {
+             Raw(b, {0x1B, 'Q'});
+         }),
+         "ESC 51  unknown", 0},
+        {"unknown page command", jobWith([&](Bytes& b) {
+             Raw(b, {0x1B, '&', 'z', 'Z'});
+         }),
+         "unknown command", 0},
         {"stray bytes", jobWith([&](Bytes& b) { Text(b, "hello"); }), "5 unexpected bytes", 0},
         {"no page end", jobWith([&](Bytes& b) { Records(b, image, 1000); }), "without ESC FF", 0},
-        {"cut command", jobWith([&](Bytes& b) { Raw(b, {0x1B, '*', 't', 'R', 1}); }), "inside a command", 0},
+        {"cut command", jobWith([&](Bytes& b) {
+             Raw(b, {0x1B, '*', 't', 'R', 1});
+         }),
+         "inside a command", 0},
     };
     for (const Case& c : cases) {
         const Outcome run = Interpret(c.stream);
@@ -237,9 +254,11 @@ TEST(DcRasterInterpreter, ListsTheSameWhateverPiecesTheStreamArrivesIn)
     Bytes strayAtEnd = Job(1);
     Text(strayAtEnd, "tail");
 
-    const std::pair<const char*, Bytes> streams[] = {
-        {"two pages", Job(2)}, {"stray bytes", strayRun}, {"broken image", brokenImage},
-        {"cut inside a record", cutRecord}, {"stray bytes at the end", strayAtEnd}};
+    const std::pair<const char*, Bytes> streams[] = {{"two pages", Job(2)},
+                                                     {"stray bytes", strayRun},
+                                                     {"broken image", brokenImage},
+                                                     {"cut inside a record", cutRecord},
+                                                     {"stray bytes at the end", strayAtEnd}};
     for (const auto& [what, stream] : streams)
         for (bool packets : {false, true}) {
             const Outcome whole = Interpret(stream, 0, packets);
@@ -357,6 +376,6 @@ TEST(DcRasterEngine, ListsEveryCommandHeaderLineAndPacketWithItsOffset)
     EXPECT_EQ(list(cut, cutLines), -1);
     ASSERT_FALSE(cutLines.empty());
     EXPECT_EQ(cutLines[0], lines[0]);
-    EXPECT_TRUE(std::any_of(cutLines.begin(), cutLines.end(),
-                            [](const std::string& l) { return l.find("  error: ") == 8; }));
+    EXPECT_TRUE(
+        std::any_of(cutLines.begin(), cutLines.end(), [](const std::string& l) { return l.find("  error: ") == 8; }));
 }

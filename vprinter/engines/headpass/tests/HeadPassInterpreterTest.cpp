@@ -18,7 +18,8 @@ namespace {
 // Builds streams byte by byte, as the printer receives them.
 struct Stream {
     std::vector<uint8_t> bytes;
-    Stream& raw(std::initializer_list<uint8_t> b) {
+    Stream& raw(std::initializer_list<uint8_t> b)
+    {
         bytes.insert(bytes.end(), b);
         return *this;
     }
@@ -34,7 +35,8 @@ struct Stream {
     Stream& cr() { return raw({0x0D}); }
     Stream& ff() { return raw({0x0C}); }
     // Bit image whose every column is `column` (bytesPerColumn bytes).
-    Stream& image(uint8_t mode, uint16_t columns, const std::vector<uint8_t>& column) {
+    Stream& image(uint8_t mode, uint16_t columns, const std::vector<uint8_t>& column)
+    {
         raw({0x1B, 0x2A, mode}).u16(columns);
         for (uint16_t c = 0; c < columns; ++c)
             bytes.insert(bytes.end(), column.begin(), column.end());
@@ -48,7 +50,8 @@ struct Result {
     size_t errors = 0;
 };
 
-Result run(const std::vector<uint8_t>& bytes, size_t piece = 0) {
+Result run(const std::vector<uint8_t>& bytes, size_t piece = 0)
+{
     Result r;
     HeadPassInterpreter in;
     in.setPageSink([&](HeadPassPage& p) { r.pages.push_back(std::move(p)); });
@@ -64,7 +67,8 @@ Result run(const std::vector<uint8_t>& bytes, size_t piece = 0) {
     return r;
 }
 
-std::vector<uint8_t> column(uint32_t bytes, std::initializer_list<std::pair<uint32_t, uint8_t>> set) {
+std::vector<uint8_t> column(uint32_t bytes, std::initializer_list<std::pair<uint32_t, uint8_t>> set)
+{
     std::vector<uint8_t> c(bytes, 0);
     for (auto [i, v] : set)
         c[i] = v;
@@ -73,9 +77,14 @@ std::vector<uint8_t> column(uint32_t bytes, std::initializer_list<std::pair<uint
 
 } // namespace
 
-TEST(HeadPassDensity, EveryModeByteDecodesBandAndColumnSize) {
-    const HeadGeometry head;  // 1200 x 1200, 416 nozzles
-    struct Case { uint8_t mode; uint8_t across, down; uint32_t rows, bytes; };
+TEST(HeadPassDensity, EveryModeByteDecodesBandAndColumnSize)
+{
+    const HeadGeometry head; // 1200 x 1200, 416 nozzles
+    struct Case {
+        uint8_t mode;
+        uint8_t across, down;
+        uint32_t rows, bytes;
+    };
     const Case cases[] = {{0, 4, 4, 104, 13}, {1, 2, 2, 208, 26}, {2, 1, 1, 416, 52},
                           {3, 2, 1, 416, 52}, {4, 4, 2, 208, 26}, {5, 8, 4, 104, 13},
                           {6, 8, 8, 52, 7},   {7, 2, 4, 104, 13}, {8, 8, 2, 208, 26}};
@@ -91,12 +100,21 @@ TEST(HeadPassDensity, EveryModeByteDecodesBandAndColumnSize) {
     EXPECT_FALSE(densityOfMode(9));
 }
 
-TEST(HeadPassSheet, BitImageLandsAtMarginPositionAndFeed) {
+TEST(HeadPassSheet, BitImageLandsAtMarginPositionAndFeed)
+{
     Stream s;
     // Mode 1 (2 x 2 head dots per bit, 26 bytes a column): first bit and the ninth row's bit.
     const auto col = column(26, {{0, 0x80}, {1, 0x80}});
-    s.reset().pageMark(0).margin(100).image(1, 2, col).image(1, 1, col).cr().feed(40)
-        .position(10).image(1, 1, column(26, {{0, 0x01}})).ff();
+    s.reset()
+        .pageMark(0)
+        .margin(100)
+        .image(1, 2, col)
+        .image(1, 1, col)
+        .cr()
+        .feed(40)
+        .position(10)
+        .image(1, 1, column(26, {{0, 0x01}}))
+        .ff();
     const Result r = run(s.bytes);
     ASSERT_EQ(r.errors, 0u);
     ASSERT_EQ(r.pages.size(), 1u);
@@ -121,22 +139,24 @@ TEST(HeadPassSheet, BitImageLandsAtMarginPositionAndFeed) {
     EXPECT_EQ(sh.dots(Ink::Black), 6u * 4 + 4);
 }
 
-TEST(HeadPassSheet, OverlappingPassesAreSeenAndColoursKeptApart) {
+TEST(HeadPassSheet, OverlappingPassesAreSeenAndColoursKeptApart)
+{
     Stream s;
     const auto col = column(26, {{0, 0xC0}});
     s.image(1, 1, col).cr().image(1, 1, column(26, {{0, 0x40}})).cr().colour(1).image(1, 1, col).ff();
     const Result r = run(s.bytes);
     ASSERT_EQ(r.pages.size(), 1u);
     const InkSheet& sh = r.pages[0].sheet;
-    EXPECT_EQ(sh.hits(Ink::Black, 0, 0), 1);   // row 0 fired once
-    EXPECT_EQ(sh.hits(Ink::Black, 0, 2), 2);   // row 1 (head rows 2-3) fired twice
+    EXPECT_EQ(sh.hits(Ink::Black, 0, 0), 1); // row 0 fired once
+    EXPECT_EQ(sh.hits(Ink::Black, 0, 2), 2); // row 1 (head rows 2-3) fired twice
     EXPECT_EQ(sh.overprintedDots(Ink::Black), 4u);
     EXPECT_EQ(sh.hits(Ink::Red, 0, 0), 1);
     EXPECT_EQ(sh.hits(Ink::Red, 0, 2), 1);
     EXPECT_TRUE(sh.used(Ink::Red));
 }
 
-TEST(HeadPassPages, PageEndsByFormFeedByFeedToLengthOrByNextPageMark) {
+TEST(HeadPassPages, PageEndsByFormFeedByFeedToLengthOrByNextPageMark)
+{
     Stream s;
     const auto col = column(26, {{0, 0x80}});
     // Page 1: fixed length 600 rows, ended by feeding to its length (no form feed).
@@ -162,7 +182,8 @@ TEST(HeadPassPages, PageEndsByFormFeedByFeedToLengthOrByNextPageMark) {
     EXPECT_EQ(r.pages[4].number, 5u);
 }
 
-TEST(HeadPassPages, FramesAttachToTheirPage) {
+TEST(HeadPassPages, FramesAttachToTheirPage)
+{
     Stream s;
     s.reset().raw({0x1B, 0x1D, 0x1E, 0x10, 0x1D}).u32(0x12345678).raw({0x1B, 0x1D, 0x1F});
     s.pageMark(0).raw({0x1B, 0x1D, 0x1E, 0x13, 0x01}).u16(416).raw({0x1B, 0x1D, 0x1F}).ff();
@@ -176,10 +197,18 @@ TEST(HeadPassPages, FramesAttachToTheirPage) {
     EXPECT_EQ(r.commands[1].offset, 2u);
 }
 
-TEST(HeadPassStream, PiecesOfAnySizeReadLikeTheWhole) {
+TEST(HeadPassStream, PiecesOfAnySizeReadLikeTheWhole)
+{
     Stream s;
-    s.reset().pageLength(900).pageMark(0).margin(30).image(2, 3, column(52, {{51, 0xFF}}))
-        .cr().feed(200).image(1, 2, column(26, {{3, 0x11}})).ff();
+    s.reset()
+        .pageLength(900)
+        .pageMark(0)
+        .margin(30)
+        .image(2, 3, column(52, {{51, 0xFF}}))
+        .cr()
+        .feed(200)
+        .image(1, 2, column(26, {{3, 0x11}}))
+        .ff();
     const Result whole = run(s.bytes);
     for (size_t piece : {1u, 7u, 64u}) {
         const Result parts = run(s.bytes, piece);
@@ -190,8 +219,13 @@ TEST(HeadPassStream, PiecesOfAnySizeReadLikeTheWhole) {
     }
 }
 
-TEST(HeadPassStream, FaultyBytesAreReportedAndSkipped) {
-    struct Case { const char* name; std::vector<uint8_t> bytes; size_t errors; };
+TEST(HeadPassStream, FaultyBytesAreReportedAndSkipped)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t errors;
+    };
     const Case cases[] = {
         {"stray byte", {0x07, 0x1B, 0x40}, 1},
         {"unknown escape", {0x1B, 0x7E, 0x1B, 0x40}, 1},
@@ -209,9 +243,10 @@ TEST(HeadPassStream, FaultyBytesAreReportedAndSkipped) {
     }
 }
 
-TEST(HeadPassStream, RecognisedByItsFirstCommand) {
-    const std::vector<uint8_t> yes[] = {{0x1B, 0x40}, {0x1B, 0x28, 0x43}, {0x1B, 0x26, 0x6C, 0x4C},
-                                        {0x1B, 0x1D, 0x1E, 0x10}};
+TEST(HeadPassStream, RecognisedByItsFirstCommand)
+{
+    const std::vector<uint8_t> yes[] = {
+        {0x1B, 0x40}, {0x1B, 0x28, 0x43}, {0x1B, 0x26, 0x6C, 0x4C}, {0x1B, 0x1D, 0x1E, 0x10}};
     const std::vector<uint8_t> no[] = {{0x1B, 0x45, 0x1B, 0x25}, {'D', 'C', 'R'}, {0x1B}, {}};
     for (const auto& b : yes)
         EXPECT_TRUE(HeadPassInterpreter::recognises(b.data(), b.size()));
@@ -219,11 +254,17 @@ TEST(HeadPassStream, RecognisedByItsFirstCommand) {
         EXPECT_FALSE(HeadPassInterpreter::recognises(b.data(), b.size()));
 }
 
-TEST(HeadPassPng, SavedSheetShowsInkUprightInItsColours) {
+TEST(HeadPassPng, SavedSheetShowsInkUprightInItsColours)
+{
     Stream s;
     // Black dot at the top left, red dot 100 head rows further down.
-    s.pageLength(300).image(1, 1, column(26, {{0, 0x80}})).cr().feed(100).colour(1)
-        .image(1, 1, column(26, {{0, 0x80}})).ff();
+    s.pageLength(300)
+        .image(1, 1, column(26, {{0, 0x80}}))
+        .cr()
+        .feed(100)
+        .colour(1)
+        .image(1, 1, column(26, {{0, 0x80}}))
+        .ff();
     const Result r = run(s.bytes);
     ASSERT_EQ(r.pages.size(), 1u);
     const tq::test::TempDir tmp;
@@ -246,7 +287,8 @@ TEST(HeadPassPng, SavedSheetShowsInkUprightInItsColours) {
     FreeImage_Unload(bmp);
 }
 
-TEST(HeadPassListing, OneLinePerCommandWithItsOffsetAndFaultsMarked) {
+TEST(HeadPassListing, OneLinePerCommandWithItsOffsetAndFaultsMarked)
+{
     tq::vprinter::EngineRegistry registry;
     tq::vprinter::registerHeadPassEngine(registry);
     Stream s;
