@@ -25,7 +25,11 @@ bool cupsChosen()
 
 std::string inQuotes(std::string_view name)
 {
-    return "\"" + std::string(name) + "\"";
+    // Appended piece by piece: a literal put before a string trips GCC 12's -Wrestrict.
+    std::string quoted(1, '"');
+    quoted.append(name);
+    quoted += '"';
+    return quoted;
 }
 
 std::string localText(std::string_view name)

@@ -62,8 +62,13 @@ bool OutputFile::OpenBeside(const std::string& target, std::string& error)
     std::random_device random;
     int fd = -1;
     for (int i = 0; fd < 0 && i < kNameTries; ++i) {
-        m_temporary =
-            (folder / ("." + dest.filename().string() + "." + std::to_string(random() % 1000000) + ".part")).string();
+        // Appended piece by piece: a literal put before a string trips GCC 12's -Wrestrict.
+        std::string name(1, '.');
+        name += dest.filename().string();
+        name += '.';
+        name += std::to_string(random() % 1000000);
+        name += ".part";
+        m_temporary = (folder / name).string();
         fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd < 0 && errno != EEXIST)
             break;

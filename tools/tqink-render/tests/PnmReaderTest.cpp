@@ -26,7 +26,8 @@ std::string anymap(const Variant& v)
     if (*v.header) {
         text += v.header;
     } else {
-        text += "\n" + std::to_string(v.width) + " " + std::to_string(v.height) + "\n";
+        text += '\n';
+        text += std::to_string(v.width) + " " + std::to_string(v.height) + "\n";
         if (v.kind != '1' && v.kind != '4')
             text += std::to_string(v.maxval) + "\n";
     }
