@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,8 +94,18 @@ Bytes nozzlePattern(std::uint32_t bands, std::uint32_t run)
     return out;
 }
 
+bool holds(const std::string& path, const Bytes& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in && Bytes(std::istreambuf_iterator<char>(in), {}) == bytes;
+}
+
+// A file that already holds the bytes is left alone: its unchanged time tells the build that
+// nothing which carries it needs building again.
 bool write(const std::string& path, const Bytes& bytes)
 {
+    if (holds(path, bytes))
+        return true;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
