@@ -5,6 +5,8 @@
 #include "PdfDocument.h"
 #include "TqusbScheme.h"
 
+#include <ModulePath.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModuleName = "libtqinkgfx.so";
 constexpr const char* kVersion = "1.0";
 constexpr const char* kSubtypes = "_print,_universal";
 constexpr const char* kDefaultListen = "localhost";
@@ -107,8 +108,7 @@ AppFiles findAppFiles()
     // A build tree keeps the PPDs in ppd/ostravel beside bin/.
     const fs::path builtPpds = self.parent_path() / "ppd" / "ostravel";
     files.ppdFolder = fs::is_directory(builtPpds, ec) ? builtPpds.string() : std::string(TQ_PPD_INSTALL_DIR);
-    const fs::path beside = self / kModuleName;
-    files.modulePath = fs::exists(beside, ec) ? beside.string() : std::string(TQ_MODULE_DIR) + "/" + kModuleName;
+    files.modulePath = engine::graphicsModulePath();
     const fs::path builtModels = self / "models";
     files.modelFolder = fs::is_directory(builtModels, ec) ? builtModels.string() : std::string(TQ_MODEL_INSTALL_DIR);
     return files;

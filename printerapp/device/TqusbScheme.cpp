@@ -2,12 +2,13 @@
 
 #include "device/Device.h"
 #include "device/DevicePath.h"
+#include "spooler/CupsDeviceUri.h"
 #include "spooler/UsbPortLibrary.h"
+#include "system/System.h"
 
 #include <pappl/pappl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -17,7 +18,6 @@ namespace {
 using spooler::UsbPortLibrary;
 using spooler::UsbPrinterEntry;
 
-constexpr const char* kSerialKey = "serial=";
 constexpr std::size_t kWriteChunk = 64 * 1024;
 // A printer that takes no byte for this long is taken as gone; it reads while it works.
 constexpr int kWriteTimeoutMs = 30000;
@@ -182,38 +182,10 @@ std::string tqusbUri(const std::string& deviceId, const std::string& devicePath)
 
 std::optional<std::string> serialOfTqusbUri(const std::string& uri)
 {
-    const std::string prefix = std::string(kTqusbScheme) + "://";
-    if (uri.compare(0, prefix.size(), prefix) != 0)
+    // The CUPS road names its queues' printers by the same address.
+    if (!sys::startsWithNoCase(uri, std::string(kTqusbScheme) + "://"))
         return std::nullopt;
-    const auto query = uri.find('?');
-    if (query == std::string::npos)
-        return std::nullopt;
-    std::string rest = uri.substr(query + 1);
-    while (!rest.empty()) {
-        const auto end = rest.find('&');
-        const std::string pair = rest.substr(0, end);
-        if (pair.compare(0, std::string(kSerialKey).size(), kSerialKey) == 0) {
-            std::string serial;
-            const std::string coded = pair.substr(std::string(kSerialKey).size());
-            for (std::size_t i = 0; i < coded.size(); ++i) {
-                if (coded[i] == '%' && i + 2 < coded.size() &&
-                    std::isxdigit(static_cast<unsigned char>(coded[i + 1])) &&
-                    std::isxdigit(static_cast<unsigned char>(coded[i + 2]))) {
-                    serial += char(std::stoi(coded.substr(i + 1, 2), nullptr, 16));
-                    i += 2;
-                } else {
-                    serial += coded[i];
-                }
-            }
-            if (serial.empty())
-                return std::nullopt;
-            return serial;
-        }
-        if (end == std::string::npos)
-            break;
-        rest = rest.substr(end + 1);
-    }
-    return std::nullopt;
+    return spooler::serialOfUsbDeviceUri(uri);
 }
 
 std::optional<std::uint8_t> tqusbStatusByte(pappl_printer_t* printer, pappl_device_t* device)

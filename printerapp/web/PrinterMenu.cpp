@@ -1,34 +1,11 @@
 #include "PrinterMenu.h"
 
-#include "link/InstructionText.h"
+#include "menu/ItemSetText.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace tq::printerapp {
-namespace {
-
-constexpr quint32 kBitSetBytes = 3;
-
-// The value bytes of a set frame: one byte (negative values wrap), two bytes low first in sign
-// and magnitude, or the three bytes of a bit set, high first.
-QString valueBytes(const menu::TSettingItem& item, qint32 value)
-{
-    switch (item.nParameterByte) {
-    case 1:
-        return link::HexByte(value < 0 ? value + 256 : value);
-    case 2: {
-        const qint32 v = value < 0 ? -value + 0x8000 : value;
-        return link::JoinInstructionText({link::HexByte(v), link::HexByte(v >> 8)});
-    }
-    case kBitSetBytes:
-        return link::JoinInstructionText({link::HexByte(value >> 16), link::HexByte(value >> 8), link::HexByte(value)});
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 bool PrinterMenu::Load(const QString& modelFolder, const QString& modelName, const QString& language)
 {
@@ -62,7 +39,7 @@ std::vector<MenuItem> PrinterMenu::Items(quint8 page) const
         view.choices = item.RuleValues.RuleValue;
         view.choiceTitles = item.RuleValues.RuleTitle;
         view.maintenance = item.Icon.startsWith(QStringLiteral("Ink"), Qt::CaseInsensitive);
-        view.settable = !view.maintenance && !view.choices.isEmpty() && item.nParameterByte != kBitSetBytes;
+        view.settable = !view.maintenance && !view.choices.isEmpty() && item.nParameterByte != menu::kBitSetBytes;
         items.push_back(std::move(view));
     }
     return items;
@@ -112,13 +89,9 @@ std::optional<QByteArray> PrinterMenu::SetRequest(quint8 page, int index, int ch
     menu::TSettingItem item;
     m_model.GetItem(page, index, item);
     // A bit set is set by its mask of several choices, which a page of single choices has not.
-    if (item.nParameterByte == kBitSetBytes || choice < 0 || choice >= item.RuleValues.RuleValue.size())
+    if (item.nParameterByte == menu::kBitSetBytes || choice < 0 || choice >= item.RuleValues.RuleValue.size())
         return std::nullopt;
-    const auto& g = m_model.GlobalInfos();
-    QStringList pieces{g.EnterInstruction, item.SetInstruction.trimmed(),
-                       valueBytes(item, item.RuleValues.RuleValue[choice]), g.InstructionTail, g.SaveInstruction};
-    pieces.removeAll(QString());
-    const QString text = link::JoinInstructionText(pieces);
+    const QString text = menu::ItemSetText(m_model.GlobalInfos(), item, item.RuleValues.RuleValue[choice]);
     return menu::TSchemeOptions2::HexString2AnsiString(text, false);
 }
 

@@ -1,7 +1,5 @@
 #include "dialogs/GroupDialogParts.h"
 
-#include "link/InstructionText.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -31,7 +29,6 @@ protected:
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 10; // each button's distance from the middle
-constexpr int kSignBit = 0x8000;
 constexpr int kListWidth = 154;
 constexpr int kListHeight = 116;
 constexpr int kInset = 8;
@@ -131,20 +128,6 @@ void selectRow(QListWidget* list, int row)
 {
     list->clearSelection();
     list->setCurrentRow(row >= 0 && row < list->count() ? row : -1);
-}
-
-QString ValueBytesText(quint32 nParameterByte, qint32 value)
-{
-    switch (nParameterByte) {
-    case 1:
-        return tq::link::HexByte(value < 0 ? value + 256 : value);
-    case 2: {
-        const qint32 word = value < 0 ? -value + kSignBit : value;
-        return tq::link::HexByte(word & 0xFF) + QLatin1Char(' ') + tq::link::HexByte((word >> 8) & 0xFF);
-    }
-    default:
-        return QString();
-    }
 }
 
 } // namespace tq::dialogs

@@ -1,5 +1,5 @@
 #pragma once
-// Parts the two group dialogs share: the note and button rows, list selection, value bytes.
+// Parts the two group dialogs share: the note and button rows, list selection.
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -59,9 +59,5 @@ int chosenRow(const QListWidget* list);
 
 // Selects row (clearing the selection first); a row outside the list selects nothing.
 void selectRow(QListWidget* list, int row);
-
-// The value bytes of a set frame as instruction text: one byte (negative values + 256), two
-// bytes low byte first in sign and magnitude (bit 15 the sign); empty for other counts.
-QString ValueBytesText(quint32 nParameterByte, qint32 value);
 
 } // namespace tq::dialogs

@@ -8,6 +8,7 @@
 #include "dialogs/Waiting.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
+#include "menu/ItemSetText.h"
 #include "ui/MessageBoxService.h"
 
 #include <QGroupBox>
@@ -311,7 +312,7 @@ void TfrmInvoiceType_SetGruop::btnSetClick()
     QStringList text{QString::fromLatin1(instr::kEnterInstruction)};
     const int top = tq::dialogs::chosenRow(lst1);
     if (top >= 0)
-        text << frame(instr::kSetTopOfFormHead, tq::dialogs::ValueBytesText(kWordBytes, top + kTopOfFormFirst));
+        text << frame(instr::kSetTopOfFormHead, tq::menu::ValueBytesText(kWordBytes, top + kTopOfFormFirst));
     if (BookletShown()) {
         bool ok = false;
         const double mm = QLocale().toDouble(medt1->text(), &ok);
@@ -324,15 +325,14 @@ void TfrmInvoiceType_SetGruop::btnSetClick()
             return;
         }
         if (sent)
-            text << frame(instr::kSetBookletHeightHead, tq::dialogs::ValueBytesText(kWordBytes, qint32(sixtieths)));
+            text << frame(instr::kSetBookletHeightHead, tq::menu::ValueBytesText(kWordBytes, qint32(sixtieths)));
     }
     const int left = tq::dialogs::chosenRow(lst3);
     if (left >= 0)
-        text << frame(instr::kSetLeftSpaceHead, tq::dialogs::ValueBytesText(kByte, left));
+        text << frame(instr::kSetLeftSpaceHead, tq::menu::ValueBytesText(kByte, left));
     const int copy = tq::dialogs::chosenRow(lst4);
     if (copy >= 0)
-        text << frame(instr::kSetCopyModeHead,
-                      tq::dialogs::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
+        text << frame(instr::kSetCopyModeHead, tq::menu::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
     text << QString::fromLatin1(instr::kSaveInstruction);
     // A failed write is not reported: the dialog closes either way.
     Write(tq::link::JoinInstructionText(text));

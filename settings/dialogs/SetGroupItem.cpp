@@ -7,6 +7,7 @@
 #include "dialogs/GroupDialogParts.h"
 #include "link/InstructionText.h"
 #include "link/ProgramValues.h"
+#include "menu/ItemSetText.h"
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/MessageBoxService.h"
@@ -217,7 +218,7 @@ QString TFormSetGroupItem::BuildGroupPart(int b, int chosen) const
     if (chosen >= item.RuleValues.RuleValue.size())
         return QString();
     QString text = item.SetInstruction.trimmed();
-    const QString value = tq::dialogs::ValueBytesText(item.nParameterByte, item.RuleValues.RuleValue[chosen]);
+    const QString value = tq::menu::ValueBytesText(item.nParameterByte, item.RuleValues.RuleValue[chosen]);
     if (!value.isEmpty())
         text += QLatin1Char(' ') + value;
     return text + QLatin1Char(' ') + tq::g_SchemeOptions->GlobalInfos().InstructionTail + QLatin1Char(' ');

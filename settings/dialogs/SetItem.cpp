@@ -13,6 +13,7 @@
 #include "link/ProgramValues.h"
 #include "link/UsbPrinterPort.h"
 #include "link/WaitingIndicator.h"
+#include "menu/ItemSetText.h"
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/Application.h"
@@ -54,7 +55,6 @@ constexpr int kGuidePictureHeight = 194; // the size of the guide's pictures, wh
 constexpr int kButtonWidth = 74;         // the nozzle check's three buttons fit side by side
 constexpr int kButtonHeight = 25;
 constexpr int kButtonTop = 8;
-constexpr quint32 kBitSetBytes = 3;
 constexpr int kBitSetBits = 24;
 constexpr qint32 kSubGroupInvoice = 64;
 constexpr int kInvoiceFirstSel = 3; // the invoice types with their own paper parameters
@@ -322,7 +322,7 @@ void TfrmSetItem::LayoutItem()
         ShowPresentation(pnlType2);
         const QSignalBlocker block(lst2);
         lst2->addItems(titles);
-        if (m_item.nParameterByte == kBitSetBytes) {
+        if (m_item.nParameterByte == tq::menu::kBitSetBytes) {
             // Each click toggles one entry, as if Ctrl were held over the list.
             lst2->setSelectionMode(QAbstractItemView::MultiSelection);
             lst2->setToolTip(g_GlobalString.CanSelectMultiItem);
@@ -446,7 +446,7 @@ void TfrmSetItem::ShowValue(qint32 value)
     m_iValueIndex = kNoValue;
     ClearChoice();
     const QSignalBlocker block(lst2);
-    if (m_item.nParameterByte == kBitSetBytes) {
+    if (m_item.nParameterByte == tq::menu::kBitSetBytes) {
         // Entry k stands for bit 23 - k.
         m_iValueIndex = value;
         for (int b = kBitSetBits - 1; b >= 0; --b) {
@@ -495,11 +495,11 @@ void TfrmSetItem::rg1Click()
 void TfrmSetItem::lst2Click()
 {
     btnSet->setEnabled(true);
-    if (m_item.nParameterByte == kBitSetBytes) {
+    if (m_item.nParameterByte == tq::menu::kBitSetBytes) {
         qint32 mask = 0;
         for (int k = 0; k < std::min(lst2->count(), kBitSetBits); ++k) {
             if (lst2->item(k)->isSelected())
-                mask |= qint32(1) << (kBitSetBits - 1 - k);
+                mask |= tq::menu::BitSetOptionBit(k);
         }
         m_iValueIndex = mask;
     } else {
@@ -516,36 +516,15 @@ void TfrmSetItem::btnDefaultClick()
 
 QString TfrmSetItem::SetInstructionText(int sel, bool& ok) const
 {
-    ok = true;
-    const QList<qint32>& values = m_item.RuleValues.RuleValue;
-    qint32 val = sel >= 0 && sel < values.size() ? values[sel] : 0;
-    QString text = m_item.SetInstruction.trimmed();
-    switch (m_item.nParameterByte) {
-    case 1:
-        if (val < 0)
-            val += 256;
-        text += QLatin1Char(' ') + tq::link::HexByte(val);
-        break;
-    case 2:
-        if (val < 0)
-            val = -val + 0x8000; // sign and magnitude, bit 15 the sign
-        text += QLatin1Char(' ') + tq::link::HexByte(val) + QLatin1Char(' ') + tq::link::HexByte(val >> 8);
-        break;
-    case kBitSetBytes: {
-        const qint32 m = m_iValueIndex;
-        text += QLatin1Char(' ') + tq::link::HexByte(m >> 16) + QLatin1Char(' ') + tq::link::HexByte(m >> 8) +
-                QLatin1Char(' ') + tq::link::HexByte(m);
-        break;
-    }
-    default:
-        break;
-    }
-    if (!tq::g_SchemeOptions) {
-        ok = false;
+    ok = tq::g_SchemeOptions != nullptr;
+    if (!ok)
         return {};
-    }
-    const auto& g = tq::g_SchemeOptions->GlobalInfos();
-    return tq::link::JoinInstructionText({g.EnterInstruction, text, g.InstructionTail, g.SaveInstruction});
+    const QList<qint32>& values = m_item.RuleValues.RuleValue;
+    // A bit set sends the mask of its chosen options, any other item the chosen rule value.
+    const qint32 value = m_item.nParameterByte == tq::menu::kBitSetBytes ? m_iValueIndex
+                         : sel >= 0 && sel < values.size()               ? values[sel]
+                                                                         : 0;
+    return tq::menu::ItemSetText(tq::g_SchemeOptions->GlobalInfos(), m_item, value);
 }
 
 void TfrmSetItem::btnSetClick()
