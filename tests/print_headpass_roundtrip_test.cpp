@@ -92,17 +92,20 @@ TEST(HeadPassRoundTrip, InterlacedModesStartTheirPassesWhereThePlanSays)
 
 TEST(HeadPassRoundTrip, EveryModeByteResolutionLandsOnItsHeadDots)
 {
-    // Page resolutions on the 1200 x 1200 head, one per mode byte of the bit-image command.
+    // Page resolutions on the 1200 x 1200 head, one per mode byte of the bit-image command,
+    // and resolutions the head cannot name, which print at half the head's.
     struct Res {
         std::uint16_t x, y;
+        std::uint16_t printedX = x, printedY = y;
     };
-    const Res resolutions[] = {{300, 300}, {600, 600}, {1200, 1200}, {600, 1200}, {300, 600},
-                               {150, 300}, {150, 150}, {600, 300},   {150, 600}};
+    const Res resolutions[] = {{300, 300}, {600, 600},           {1200, 1200},      {600, 1200},
+                               {300, 600}, {150, 300},           {150, 150},        {600, 300},
+                               {150, 600}, {100, 100, 600, 600}, {60, 60, 600, 600}};
     for (const Res r : resolutions) {
         for (const int mode : {0, 2}) {
             SCOPED_TRACE(::testing::Message() << r.x << "x" << r.y << " mode " << mode);
             // 15 x 30 mm of picture on the 20 x 40 mm page: a tall block, blank, a short one.
-            Picture picture(r.x * 15 / 254, r.y * 30 / 254);
+            Picture picture(r.printedX * 15 / 254, r.printedY * 30 / 254);
             picture.scatter(picture.height / 10, picture.height * 6 / 10);
             picture.scatter(picture.height * 8 / 10, picture.height * 9 / 10);
             WorkDir dir;
@@ -114,8 +117,14 @@ TEST(HeadPassRoundTrip, EveryModeByteResolutionLandsOnItsHeadDots)
             const Sheets sheets = print(job, {picture}, dir);
             EXPECT_EQ(sheets.errors, 0u);
             ASSERT_EQ(sheets.pages.size(), 1u);
+            EXPECT_EQ(run(binary("tq-prnview"), {(dir.path / "job.prn").string(), "-o", (dir.path / "pages").string()},
+                          dir.path, dir.path / "view.txt"),
+                      0);
+            RenderJob printed = job;
+            printed.xdpi = r.printedX;
+            printed.ydpi = r.printedY;
             const HeadPassPage& page = sheets.pages[0];
-            const Match m = match(page, picture, scaleOf(job, page), true);
+            const Match m = match(page, picture, scaleOf(printed, page), true);
             EXPECT_EQ(m.pixelsOnce, m.inkPixels);
             EXPECT_EQ(m.dotsOnInk, firedDots(page));
             EXPECT_EQ(m.wrongColourDots, 0u);

@@ -262,7 +262,9 @@ void PrinterDevice::ReadPrivatePart()
         deviceXRes = deviceYRes = 1200;
         pins = 416;
     }
-    if (kind == kinds::kHeadPass) {
+    // Every kind but the page images prints through the head-pass writer, whose bit-image
+    // command can name no resolution but the head's divided by 1, 2, 4 or 8.
+    if (kind != kinds::kPageImage) {
         bool changed = false;
         xdpi = FitToHead(xdpi, deviceXRes, changed);
         if (changed)

@@ -102,12 +102,22 @@ TEST_F(DeviceTest, ResolutionRules)
         std::uint16_t xdpi, ydpi, passMode;
     };
     const Case cases[] = {
-        {DMRES_HIGH, 0, 0, 600, 600, 2},   {DMRES_HIGH, 300, 0, 300, 300, 0},
-        {DMRES_MEDIUM, 0, 0, 600, 600, 3}, {DMRES_LOW, 0, 0, 300, 600, 0},
-        {DMRES_DRAFT, 0, 0, 300, 600, 0},  {0, 0, 0, 600, 600, 0},
-        {-5, 0, 0, 600, 600, 0},           {150, 0, 0, 150, 150, 0},
+        {DMRES_HIGH, 0, 0, 600, 600, 2},
+        {DMRES_HIGH, 300, 0, 300, 300, 0},
+        {DMRES_MEDIUM, 0, 0, 600, 600, 3},
+        {DMRES_LOW, 0, 0, 300, 600, 0},
+        {DMRES_DRAFT, 0, 0, 300, 600, 0},
+        {0, 0, 0, 600, 600, 0},
+        {-5, 0, 0, 600, 600, 0},
+        {150, 0, 0, 150, 150, 0},
         {500, 0, 0, 600, 600, 0},   // head-pass printers: 1200 / 500 is no whole divisor
         {500, 0, 101, 500, 500, 0}, // page-image printers take any resolution
+        // Black and red print through the same head passes: 100 and 60 dpi would go out as
+        // columns a printer reads at 600 dpi.
+        {100, 0, 103, 600, 600, 0},
+        {60, 0, 103, 600, 600, 0},
+        {300, 0, 103, 300, 300, 0},
+        {1200, 150, 103, 1200, 150, 0},
         {1200, 600, 0, 1200, 600, 0},
     };
     for (const auto& c : cases) {
