@@ -1,5 +1,7 @@
-// The printer's maintenance tasks as jobs, its ink as the printer's supply, and a printer that
-// went away: its attributes still answer and its job can be cancelled.
+// The printer's maintenance tasks as jobs, its ink and page count as the printer's supply and
+// counter, the alignment and drying time set with read-back, head and ink-box changes, the
+// block of tasks that run or wait, and a printer that went away: its attributes still answer
+// and its job can be cancelled.
 #include "AppProcess.h"
 
 #include "support/TempDir.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +30,44 @@ std::string dataFile(const std::string& name)
 class MaintenanceTest : public ::testing::Test {
 protected:
     ~MaintenanceTest() override { ::unsetenv("TQ_VPRINTER_DIR"); }
+
+    // Posts a form of the maintenance page with its session token; the page it answers.
+    std::string post(const std::string& fields)
+    {
+        std::smatch match;
+        const std::string page = curl({pageUrl("tq-maintenance")});
+        if (!std::regex_search(page, match, std::regex("name=\"session\" value=\"([^\"]+)\"")))
+            return "no session token on the page:\n" + page;
+        return curl({"--data", "session=" + match[1].str() + "&" + fields, pageUrl("tq-maintenance")});
+    }
+    // The maintenance page once the printer's values are on it.
+    std::string pageWithValues()
+    {
+        std::string page;
+        eventually([&] {
+            return (page = curl({pageUrl("tq-maintenance")})).find("Values read from the printer at") !=
+                   std::string::npos;
+        });
+        return page;
+    }
+    std::string state(const std::string& section, const std::string& key)
+    {
+        return iniValue(stateFile(), section, key);
+    }
+    // The virtual printer of a test: a model of its own, a slower clock, pages it printed before.
+    std::vector<std::string> printerOptions()
+    {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (test.find("DryingTime") != std::string::npos)
+            return {"--model", "ZT-408", "--settings", tq::test::modelFile("ZT-408_Settings.Dat")};
+        if (test.find("Tasks") != std::string::npos)
+            return {"--tenth-ms", "10"};
+        if (test.find("PageCount") != std::string::npos) {
+            fs::create_directories(m_sockets + "/zt560.d/state");
+            std::ofstream(m_sockets + "/zt560.d/state/printer.ini") << "[Counter]\nPages=1286\n";
+        }
+        return {};
+    }
 
     std::string curl(std::vector<std::string> args)
     {
@@ -50,7 +91,7 @@ protected:
     tq::test::TempDir m_temp;
     std::string m_sockets = m_temp.file("vp");
     bool m_socketsNamed = ::setenv("TQ_VPRINTER_DIR", m_sockets.c_str(), 1) == 0;
-    tq::test::VirtualPrinterProcess m_printer{m_sockets, "zt560"};
+    tq::test::VirtualPrinterProcess m_printer{m_sockets, "zt560", printerOptions()};
     AppProcess m_app{m_temp.path()};
 };
 
@@ -72,6 +113,118 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
     EXPECT_NE(textOf(m_temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
               std::string::npos)
         << textOf(m_temp.file("ipptool.out"));
+}
+
+TEST_F(MaintenanceTest, ThePageCountIsThePrintersImpressionsCounter)
+{
+    ASSERT_GT(m_app.Port(), 0);
+    // The printer printed 1286 pages before the application knew it; a pattern print is one more.
+    const auto counterIs = [&](const char* pages) {
+        m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out"));
+        return textOf(m_temp.file("ipptool.out"))
+                   .find(std::string("printer-impressions-completed (integer) = ") + pages + "\n") != std::string::npos;
+    };
+    EXPECT_TRUE(eventually([&] { return counterIs("1286"); })) << textOf(m_temp.file("ipptool.out"));
+    EXPECT_NE(post("item=5&action=print&quality=2").find("The task was queued as a job"), std::string::npos);
+    ASSERT_TRUE(eventually([&] { return state("Counter", "Pages") == "1287"; }));
+    EXPECT_TRUE(eventually([&] { return counterIs("1287"); })) << textOf(m_temp.file("ipptool.out"));
+    EXPECT_TRUE(eventually(
+        [&] { return curl({pageUrl("tq-maintenance")}).find("id=\"tq-pages\">1287<") != std::string::npos; }));
+}
+
+TEST_F(MaintenanceTest, TheAlignmentIsSetAndReadBack)
+{
+    ASSERT_GT(m_app.Port(), 0);
+    // The ZT-560's alignment item (the sixth) is the normal quality's.
+    EXPECT_NE(pageWithValues().find("id=\"tq-value-5\">0<"), std::string::npos);
+    const struct {
+        int position;
+        const char* shown;
+        const char* stored; // the printer keeps the value byte
+    } cases[] = {{13, "3", "3"}, {5, "-5", "251"}, {0, "-10", "246"}, {20, "10", "10"}};
+    for (const auto& c : cases) {
+        const std::string page = post("item=5&action=set&quality=2&choice=" + std::to_string(c.position));
+        EXPECT_NE(page.find("The printer took the new value."), std::string::npos) << c.position << "\n" << page;
+        EXPECT_NE(page.find(std::string("id=\"tq-value-5\">") + c.shown + "<"), std::string::npos) << c.position;
+        EXPECT_EQ(state("Alignment", "Normal"), c.stored) << c.position;
+    }
+    // The other qualities are not the item's; a position off the scale sends nothing.
+    for (const char* fields : {"quality=1&choice=3", "quality=2&choice=21", "quality=2&choice=-1"})
+        EXPECT_NE(post(std::string("item=5&action=set&") + fields).find("The item has no such value."),
+                  std::string::npos)
+            << fields;
+    EXPECT_EQ(state("Alignment", "Draft"), "0");
+    EXPECT_EQ(state("Alignment", "Normal"), "10");
+}
+
+TEST_F(MaintenanceTest, TheDryingTimeIsShownAndSetWithReadBack)
+{
+    ASSERT_GT(m_app.Port(), 0);
+    // The ZT-408's tenth maintenance item; the printer starts at 1 s.
+    EXPECT_NE(pageWithValues().find("id=\"tq-value-9\">1 s<"), std::string::npos);
+    const struct {
+        int position;
+        const char* shown;
+        const char* stored; // 10 ms units
+    } cases[] = {{3, "1.5 s", "150"}, {0, "0 s", "0"}, {4, "2 s", "200"}};
+    for (const auto& c : cases) {
+        const std::string page = post("item=9&action=set&choice=" + std::to_string(c.position));
+        EXPECT_NE(page.find("The printer took the new value."), std::string::npos) << c.position << "\n" << page;
+        EXPECT_NE(page.find(std::string("id=\"tq-value-9\">") + c.shown + "<"), std::string::npos) << c.position;
+        EXPECT_EQ(state("Ink", "DryingTime"), c.stored) << c.position;
+    }
+    EXPECT_NE(post("item=9&action=set&choice=5").find("The item has no such value."), std::string::npos);
+    EXPECT_EQ(state("Ink", "DryingTime"), "200");
+}
+
+TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
+{
+    ASSERT_GT(m_app.Port(), 0);
+    pageWithValues();
+    // A cleaning first, so the new ink box shows.
+    ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
+    ASSERT_TRUE(eventually([&] { return state("Ink", "Level") == "99"; }));
+    const struct {
+        const char* fields;
+        const char* change; // the printer's change under way afterwards
+        const char* button; // the page's next button for the item
+    } steps[] = {
+        {"item=3&action=start", "Head", "value=\"Finished\""},
+        {"item=3&action=abort", "None", "value=\"Start\""},
+        {"item=4&action=start", "Box", "value=\"Finished\""},
+        {"item=4&action=finish", "None", "value=\"Start\""},
+    };
+    for (const auto& step : steps) {
+        const std::string page = post(step.fields);
+        EXPECT_NE(page.find("The task was queued as a job"), std::string::npos) << step.fields << "\n" << page;
+        EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == step.change; }))
+            << step.fields << ": " << state("Maintenance", "Change");
+        const std::string row = page.substr(page.find("id=\"tq-value-" + std::string(1, step.fields[5])));
+        EXPECT_NE(row.substr(0, row.find("</tr>")).find(step.button), std::string::npos) << step.fields;
+    }
+    // The box change refilled the ink.
+    EXPECT_EQ(state("Ink", "Level"), "100");
+}
+
+TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)
+{
+    ASSERT_GT(m_app.Port(), 0);
+    pageWithValues();
+    const std::string tasks = "http://localhost:" + std::to_string(m_app.Port()) + "/Ostravel/tq-tasks";
+    EXPECT_NE(curl({tasks}).find("No task is running or waiting."), std::string::npos);
+    // A deep cleaning keeps the printer working while a head cleaning waits behind it.
+    ASSERT_NE(post("item=1").find("The task was queued as a job"), std::string::npos);
+    ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
+    std::string block;
+    EXPECT_TRUE(eventually([&] {
+        block = curl({tasks});
+        return block.find("Deep cleaning</td><td>Running</td><td><progress max=\"100\"") != std::string::npos &&
+               block.find("Head cleaning</td><td>Waiting</td>") != std::string::npos;
+    })) << block;
+    // The page holds the same block and refreshes it from there.
+    EXPECT_NE(curl({pageUrl("tq-maintenance")}).find("fetch('/Ostravel/tq-tasks')"), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return curl({tasks}).find("No task is running or waiting.") != std::string::npos; }));
+    EXPECT_EQ(state("Ink", "Level"), "96");
 }
 
 TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled)

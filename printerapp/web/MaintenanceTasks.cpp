@@ -2,6 +2,7 @@
 
 #include "TqusbScheme.h"
 
+#include "link/InkInstructions.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
 
@@ -11,32 +12,58 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 namespace tq::printerapp {
 namespace {
 
-// A task file: this head, the task's keyword, for a nozzle check the pattern's name.
+namespace instr = link::instr;
+
+// A task file: this head, the task's keyword, its argument ("-" for none) and the working time.
 constexpr char kTaskMagic[] = "OSTRAVEL-TASK ";
+constexpr char kNoArgument[] = "-";
+constexpr std::size_t kMaxTaskLine = 256;
 constexpr std::uint8_t kStatusBusy = 0x1F;
 constexpr auto kStatusInterval = std::chrono::milliseconds(200);
 // Status reads before a task that keeps the printer busy is given up (ten minutes).
 constexpr int kMaxStatusReads = 3000;
+constexpr int kTenthsPerSecond = 10;
 
 struct TaskRow {
     Task task;
     const char* keyword;
-    const char* itemPrefix; // maintenance item names that start so
+    const char* itemPrefix; // the maintenance items whose Name starts so run it at one press
     const char* instruction;
     const char* title; // job name and message
+    bool prints;       // the printer prints a page for it
 };
 
 constexpr TaskRow kTasks[] = {
-    {Task::HeadClean, "head-clean", "Ink_Clean", link::instr::kHeadClean, "Head cleaning"},
-    {Task::DeepClean, "deep-clean", "Ink_Deepclean", link::instr::kDeepClean, "Deep cleaning"},
-    {Task::RollerClean, "roller-clean", "Ink_Bearing_Clean", link::instr::kRollerClean, "Roller cleaning"},
-    {Task::NozzleCheck, "nozzle-check", "Ink_Holecheck", nullptr, "Nozzle check"},
+    {Task::HeadClean, "head-clean", "Ink_Clean", instr::kHeadClean, "Head cleaning", false},
+    {Task::DeepClean, "deep-clean", "Ink_Deepclean", instr::kDeepClean, "Deep cleaning", false},
+    {Task::RollerClean, "roller-clean", "Ink_Bearing_Clean", instr::kRollerClean, "Roller cleaning", false},
+    {Task::NozzleCheck, "nozzle-check", "Ink_Holecheck", nullptr, "Nozzle check", true},
+    {Task::AlignmentPrint, "alignment-print", nullptr, nullptr, "Alignment pattern", true},
+    {Task::ChangeStart, "change-start", nullptr, nullptr, "Change started", false},
+    {Task::ChangeFinish, "change-finish", nullptr, nullptr, "Change finished", false},
+    {Task::ChangeAbort, "change-abort", nullptr, nullptr, "Change aborted", false},
+};
+
+// What each change variant sends when it starts, when it is finished and when it is aborted.
+struct ChangeRow {
+    const char* variant;
+    const char* start; // nullptr: the printer is told nothing at the start
+    const char* finish;
+    const char* abort;
+};
+
+constexpr ChangeRow kChanges[] = {
+    {"Changehead", instr::kHeadChangeStart, instr::kChangeFinished, instr::kHeadChangeAbort},
+    {"ChangeheadA", instr::kHeadChangeStart, instr::kChangeFinished, instr::kHeadChangeAbort},
+    {"Changebox", nullptr, instr::kInkBoxChange, instr::kChangeAbort},
+    {"ChangeboxA", instr::kInkBoxChange, instr::kChangeFinished, instr::kChangeAbort},
 };
 
 const TaskRow& rowOf(Task task)
@@ -47,27 +74,45 @@ const TaskRow& rowOf(Task task)
     return kTasks[0];
 }
 
-bool writeAll(pappl_device_t* device, const QByteArray& bytes)
+const ChangeRow* changeOf(const QString& variant)
 {
-    const bool written =
-        papplDeviceWrite(device, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
-    papplDeviceFlush(device);
-    return written;
+    for (const ChangeRow& row : kChanges)
+        if (variant == QLatin1String(row.variant))
+            return &row;
+    return nullptr;
 }
 
-// Waits while the printer says it is busy; false when it stopped answering.
-bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, const char* title)
+bool isQualityByte(const QString& text)
 {
-    for (int i = 0; i < kMaxStatusReads; ++i) {
-        const auto status = tqusbStatusByte(papplJobGetPrinter(job), device);
-        if (!status)
+    return text == QLatin1String(instr::kQualityDraft) || text == QLatin1String(instr::kQualityNormal) ||
+           text == QLatin1String(instr::kQualityBest);
+}
+
+// A pattern names a resource of the program: letters and digits only.
+bool isPatternName(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
             return false;
-        if (*status != kStatusBusy)
-            return true;
-        papplJobSetMessage(job, "%s: the printer is working.", title);
-        std::this_thread::sleep_for(kStatusInterval);
+    return true;
+}
+
+bool validArgument(const TaskRequest& request)
+{
+    switch (request.task) {
+    case Task::NozzleCheck:
+        return isPatternName(request.argument);
+    case Task::AlignmentPrint:
+        return isQualityByte(request.argument);
+    case Task::ChangeStart:
+    case Task::ChangeFinish:
+    case Task::ChangeAbort:
+        return changeOf(request.argument) != nullptr;
+    default:
+        return request.argument.isEmpty();
     }
-    return false;
 }
 
 QByteArray patternBytes(const QString& pattern)
@@ -76,12 +121,73 @@ QByteArray patternBytes(const QString& pattern)
     return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
 }
 
+QByteArray instructionBytes(const char* text)
+{
+    return text ? link::HexString2AnsiString(QString::fromLatin1(text)) : QByteArray();
+}
+
+// The bytes a task sends; empty when it sends nothing (the plain box change's start).
+QByteArray bytesOf(const TaskRequest& request)
+{
+    const TaskRow& row = rowOf(request.task);
+    const ChangeRow* change = changeOf(request.argument);
+    switch (request.task) {
+    case Task::NozzleCheck:
+        return patternBytes(request.argument);
+    case Task::AlignmentPrint:
+        return link::HexString2AnsiString(link::ink::AlignmentPrintText(request.argument));
+    case Task::ChangeStart:
+        return instructionBytes(change ? change->start : nullptr);
+    case Task::ChangeFinish:
+        return instructionBytes(change ? change->finish : nullptr);
+    case Task::ChangeAbort:
+        return instructionBytes(change ? change->abort : nullptr);
+    default:
+        return instructionBytes(row.instruction);
+    }
+}
+
+bool writeAll(pappl_device_t* device, const QByteArray& bytes)
+{
+    const bool written =
+        papplDeviceWrite(device, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
+    papplDeviceFlush(device);
+    return written;
+}
+
+void workingMessage(pappl_job_t* job, const char* title, int workTenths, std::chrono::steady_clock::time_point since)
+{
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
+    if (workTenths > 0)
+        papplJobSetMessage(job, "%s: the printer is working, %lld of about %d s.", title,
+                           static_cast<long long>(seconds), (workTenths + kTenthsPerSecond - 1) / kTenthsPerSecond);
+    else
+        papplJobSetMessage(job, "%s: the printer is working.", title);
+}
+
+// Waits while the printer says it is busy; false when it stopped answering.
+bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, const char* title, int workTenths)
+{
+    const auto since = std::chrono::steady_clock::now();
+    for (int i = 0; i < kMaxStatusReads; ++i) {
+        const auto status = tqusbStatusByte(papplJobGetPrinter(job), device);
+        if (!status)
+            return false;
+        if (*status != kStatusBusy)
+            return true;
+        workingMessage(job, title, workTenths, since);
+        std::this_thread::sleep_for(kStatusInterval);
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<Task> taskOfItem(const QString& itemName)
 {
     for (const TaskRow& row : kTasks)
-        if (itemName.startsWith(QLatin1String(row.itemPrefix), Qt::CaseInsensitive))
+        if (row.itemPrefix && itemName.startsWith(QLatin1String(row.itemPrefix), Qt::CaseInsensitive))
             return row.task;
     return std::nullopt;
 }
@@ -94,13 +200,36 @@ QString nozzlePatternOf(const QString& itemName)
     return QStringLiteral("HoleCheck") + itemName.mid(prefix.size());
 }
 
-std::string writeTaskFile(Task task, const QString& pattern, const std::string& folder)
+QString changeVariantOf(const QString& itemName, const QString& icon)
 {
+    if (icon != QLatin1String("Ink_Changehead") && icon != QLatin1String("Ink_Changebox"))
+        return {};
+    const QString variant = itemName.mid(4);
+    return changeOf(variant) ? variant : QString();
+}
+
+bool changeStartIsSent(const QString& variant)
+{
+    const ChangeRow* change = changeOf(variant);
+    return change && change->start;
+}
+
+const char* taskTitle(Task task)
+{
+    return rowOf(task).title;
+}
+
+std::string writeTaskFile(const TaskRequest& request, const std::string& folder)
+{
+    if (!validArgument(request))
+        return {};
     std::string path = folder + "/tq-task-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0)
         return {};
-    const std::string text = std::string(kTaskMagic) + rowOf(task).keyword + " " + pattern.toStdString() + "\n";
+    const std::string argument = request.argument.isEmpty() ? kNoArgument : request.argument.toStdString();
+    const std::string text = std::string(kTaskMagic) + rowOf(request.task).keyword + " " + argument + " " +
+                             std::to_string(request.workTenths) + "\n";
     const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
     ::close(fd);
     if (!written) {
@@ -110,13 +239,40 @@ std::string writeTaskFile(Task task, const QString& pattern, const std::string& 
     return path;
 }
 
-int queueTask(pappl_printer_t* printer, Task task, const QString& pattern, const std::string& folder, const char* user,
+std::optional<TaskRequest> readTaskFile(const char* path)
+{
+    char text[kMaxTaskLine] = {};
+    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    const bool read = file && std::fgets(text, sizeof text, file);
+    if (file)
+        std::fclose(file);
+    const std::size_t magic = std::strlen(kTaskMagic);
+    if (!read || std::strncmp(text, kTaskMagic, magic) != 0)
+        return std::nullopt;
+    std::istringstream fields(text + magic);
+    std::string keyword, argument;
+    int tenths = -1;
+    if (!(fields >> keyword >> argument))
+        return std::nullopt;
+    if (!(fields >> tenths))
+        tenths = -1;
+    for (const TaskRow& row : kTasks) {
+        if (keyword != row.keyword)
+            continue;
+        TaskRequest request{row.task, argument == kNoArgument ? QString() : QString::fromStdString(argument), tenths};
+        return validArgument(request) ? std::optional(request) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+int queueTask(pappl_printer_t* printer, const TaskRequest& request, const std::string& folder, const char* user,
               std::string& error)
 {
-    const std::string file = writeTaskFile(task, pattern, folder);
+    const std::string file = writeTaskFile(request, folder);
     if (file.empty())
         return error = "the task file cannot be written in " + folder, 0;
-    pappl_job_t* job = papplJobCreateWithFile(printer, user, kTaskFormat, rowOf(task).title, 0, nullptr, file.c_str());
+    pappl_job_t* job =
+        papplJobCreateWithFile(printer, user, kTaskFormat, rowOf(request.task).title, 0, nullptr, file.c_str());
     if (!job) {
         ::unlink(file.c_str());
         return error = "the printer does not take jobs", 0;
@@ -132,39 +288,26 @@ const char* taskFormatOf(const unsigned char* header, size_t size, void*)
 
 bool runTask(pappl_job_t* job, pappl_device_t* device, void*)
 {
-    char text[256] = {};
-    std::FILE* file = std::fopen(papplJobGetFilename(job), "r");
-    const bool read = file && std::fgets(text, sizeof text, file);
-    if (file)
-        std::fclose(file);
-    const std::string line = read ? text : "";
-    const TaskRow* task = nullptr;
-    std::string pattern;
-    for (const TaskRow& row : kTasks) {
-        const std::string head = std::string(kTaskMagic) + row.keyword + " ";
-        if (line.rfind(head, 0) != 0)
-            continue;
-        task = &row;
-        pattern = line.substr(head.size());
-        while (!pattern.empty() && (pattern.back() == '\n' || pattern.back() == ' '))
-            pattern.pop_back();
-    }
-    if (!task)
+    const std::optional<TaskRequest> request = readTaskFile(papplJobGetFilename(job));
+    if (!request)
         return papplJobSetMessage(job, "Not a task of this printer."), false;
-    papplJobSetImpressions(job, 1);
-    const QByteArray bytes = task->instruction ? link::HexString2AnsiString(QString::fromLatin1(task->instruction))
-                                               : patternBytes(QString::fromStdString(pattern));
-    if (bytes.isEmpty())
-        return papplJobSetMessage(job, "%s: no pattern \"%s\".", task->title, pattern.c_str()), false;
-    papplJobSetMessage(job, "%s: sent to the printer.", task->title);
-    if (!writeAll(device, bytes))
-        return papplJobSetMessage(job, "%s: the printer did not take it.", task->title), false;
-    // The printer takes a moment to report the task it started.
-    std::this_thread::sleep_for(kStatusInterval);
-    if (!waitWhileBusy(job, device, task->title))
-        return papplJobSetMessage(job, "%s: the printer stopped answering.", task->title), false;
-    papplJobSetImpressionsCompleted(job, 1);
-    papplJobSetMessage(job, "%s: done.", task->title);
+    const TaskRow& task = rowOf(request->task);
+    papplJobSetImpressions(job, task.prints ? 1 : 0);
+    const QByteArray bytes = bytesOf(*request);
+    if (bytes.isEmpty() && request->task == Task::NozzleCheck)
+        return papplJobSetMessage(job, "%s: no pattern \"%s\".", task.title, qPrintable(request->argument)), false;
+    if (!bytes.isEmpty()) {
+        papplJobSetMessage(job, "%s: sent to the printer.", task.title);
+        if (!writeAll(device, bytes))
+            return papplJobSetMessage(job, "%s: the printer did not take it.", task.title), false;
+        // The printer takes a moment to report the task it started.
+        std::this_thread::sleep_for(kStatusInterval);
+    }
+    if (!waitWhileBusy(job, device, task.title, request->workTenths))
+        return papplJobSetMessage(job, "%s: the printer stopped answering.", task.title), false;
+    if (task.prints)
+        papplJobSetImpressionsCompleted(job, 1);
+    papplJobSetMessage(job, "%s: done.", task.title);
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "MenuPages.h"
 
-#include "MaintenanceTasks.h"
-
 #include <charconv>
 #include <cstring>
 #include <ctime>
@@ -24,9 +22,6 @@ constexpr const char* kWarningText =
     "These settings are for service technicians. A wrong value can stop the printer from printing.";
 constexpr const char* kContinueText = "Show the advanced settings";
 constexpr const char* kInvalidFormText = "Invalid form submission.";
-constexpr const char* kRunText = "Run";
-constexpr const char* kQueuedText = "The task was queued as a job; it starts after the jobs before it.";
-constexpr const char* kNotQueuedText = "The task could not be queued.";
 constexpr const char* kInkText = "Ink level";
 constexpr const char* kPagesText = "Pages printed";
 constexpr const char* kIdentifyText = "A client asked this printer to show itself:";
@@ -105,6 +100,8 @@ std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_print
         papplSystemAddResourceCallback(system, path, "text/html", serve, &pages->m_pages[i]);
         papplPrinterAddLink(printer, table[i].label, path, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
     }
+    pages->m_maintenance =
+        std::make_unique<MaintenancePage>(system, printer, pages->m_session, pages->m_texts, pages->m_pages[1].path);
     pages->m_session.Start(printer);
     pages->m_session.Poke();
     return pages;
@@ -148,7 +145,7 @@ const char* MenuPages::post(pappl_client_t* client, const Page& page)
     const bool valid =
         count > 0 && papplClientIsValidForm(client, count, form) && toInt(cupsGetOption("item", count, form), item);
     if (valid && page.code == menu::kPageMaintenance)
-        banner = queue(client, item) ? kQueuedText : kNotQueuedText;
+        banner = m_maintenance->Post(client, item, count, form);
     else if (valid && toInt(cupsGetOption("choice", count, form), choice))
         banner = outcomeText(m_session.SetItem(page.code, item, choice));
     cupsFreeOptions(count, form);
@@ -157,27 +154,7 @@ const char* MenuPages::post(pappl_client_t* client, const Page& page)
 
 std::string MenuPages::NozzleCheckFile() const
 {
-    for (const MenuItem& item : m_session.MenuWithValues(PageLanguage::English).Items(menu::kPageMaintenance))
-        if (taskOfItem(item.name) == Task::NozzleCheck)
-            return writeTaskFile(Task::NozzleCheck, nozzlePatternOf(item.name), papplGetTempDir());
-    return {};
-}
-
-bool MenuPages::queue(pappl_client_t* client, int item)
-{
-    const std::vector<MenuItem> items = m_session.MenuWithValues(PageLanguage::English).Items(menu::kPageMaintenance);
-    if (item < 0 || std::size_t(item) >= items.size())
-        return false;
-    const auto task = taskOfItem(items[std::size_t(item)].name);
-    if (!task)
-        return false;
-    const char* user = papplClientGetUsername(client);
-    std::string error;
-    const int job = queueTask(m_printer, *task, nozzlePatternOf(items[std::size_t(item)].name), papplGetTempDir(),
-                              user && *user ? user : "guest", error);
-    if (!job)
-        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "%s", error.c_str());
-    return job != 0;
+    return m_maintenance->NozzleCheckFile();
 }
 
 void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned)
@@ -220,26 +197,21 @@ void MenuPages::render(pappl_client_t* client, const Page& page, const char* ban
         if (values.pageCount >= 0)
             papplClientHTMLPrintf(client, "%lld", values.pageCount);
         papplClientHTMLPuts(client, "</span></p>\n");
+        m_maintenance->StatusBlock(client);
     }
     papplClientHTMLPrintf(client,
                           "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
                           text(client, kItemText), text(client, kValueText), text(client, kSetText));
     for (const MenuItem& item : menu.Items(page.code)) {
         // A task has no value: its note says what it does.
-        const std::string value = page.code == menu::kPageMaintenance ? utf8(item.note)
+        const std::string value = page.code == menu::kPageMaintenance ? m_maintenance->Value(client, item, values)
                                   : item.valueTitle.isEmpty()         ? text(client, kNoValueText)
                                                                       : utf8(item.valueTitle);
         papplClientHTMLPrintf(client,
                               "<tr><td title=\"%s\">%s</td><td class=\"tq-value\" id=\"tq-value-%d\">%s</td><td>",
                               utf8(item.note).c_str(), utf8(item.title).c_str(), item.index, value.c_str());
         if (page.code == menu::kPageMaintenance) {
-            if (taskOfItem(item.name)) {
-                papplClientHTMLStartForm(client, page.path.c_str(), false);
-                papplClientHTMLPrintf(
-                    client,
-                    "<input type=\"hidden\" name=\"item\" value=\"%d\"><input type=\"submit\" value=\"%s\"></form>",
-                    item.index, text(client, kRunText));
-            }
+            m_maintenance->Actions(client, item, values);
         } else if (item.settable) {
             papplClientHTMLStartForm(client, page.path.c_str(), false);
             papplClientHTMLPrintf(client, "<input type=\"hidden\" name=\"item\" value=\"%d\"><select name=\"choice\">",

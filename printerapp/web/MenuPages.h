@@ -2,6 +2,7 @@
 // The printer's own pages beside the framework's: its menu (base page), its maintenance tasks
 // and its advanced page behind a warning, each with the values the session last read and a
 // form per item that sets it (session token, administrator only when authentication is on).
+#include "MaintenancePage.h"
 #include "PrinterSession.h"
 
 #include "PageTexts.h"
@@ -37,8 +38,6 @@ private:
     static bool serve(pappl_client_t* client, void* data);
     void render(pappl_client_t* client, const Page& page, const char* banner, bool warned);
     const char* post(pappl_client_t* client, const Page& page);
-    // Queues the maintenance item's task as a job.
-    bool queue(pappl_client_t* client, int item);
 
     // The text of key in the client's language.
     const char* text(pappl_client_t* client, const char* key) const;
@@ -50,6 +49,7 @@ private:
     std::time_t m_identifyUntil = 0;
     PrinterSession m_session;
     Page m_pages[3];
+    std::unique_ptr<MaintenancePage> m_maintenance; // the maintenance page's forms and tasks
 };
 
 } // namespace tq::printerapp

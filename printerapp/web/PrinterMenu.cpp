@@ -61,6 +61,14 @@ bool PrinterMenu::TakeReply(quint8 page, const QByteArray& reply)
     return true;
 }
 
+menu::TSettingItem PrinterMenu::SettingItem(quint8 page, int index) const
+{
+    menu::TSettingItem item;
+    if (index >= 0 && index < m_model.GetItemLength(page))
+        m_model.GetItem(page, index, item);
+    return item;
+}
+
 qint32 PrinterMenu::Value(quint8 page, int index) const
 {
     menu::TSettingItem item;

@@ -50,6 +50,10 @@ public:
     QByteArray ReturnPrefix() const { return m_model.GlobalInfos().ReturnPrefix; }
     // Milliseconds the printer needs after a set before it answers the read-back.
     int SleepBeforeRead() const { return int(m_model.GlobalInfos().SleepBeforeRead); }
+    // The model's global settings and an item as the menu model keeps them, for the pages that
+    // compose their own instructions (alignment, drying time, maintenance tasks).
+    const menu::TTagSections& Sections() const { return m_model.GlobalInfos(); }
+    menu::TSettingItem SettingItem(quint8 page, int index) const;
 
 private:
     menu::TSchemeOptions2 m_model;

@@ -1,5 +1,8 @@
 #include "PrinterSession.h"
 
+#include "DeviceExchange.h"
+#include "InkValues.h"
+
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
 
@@ -8,54 +11,18 @@
 namespace tq::printerapp {
 namespace {
 
-// Frame tail of a reply (ESC GS US).
-const QByteArray kFrameTail("\x1b\x1d\x1f", 3);
-// Reads of the device (each waits up to a second) before a reply is given up.
-constexpr int kReplyReads = 5;
-constexpr std::size_t kReadChunk = 4096;
 constexpr const char* kLanguageSuffixes[kPageLanguageCount] = {".CN", ".CHT", ".EN", ".JP"};
-
-bool send(pappl_device_t* device, const QByteArray& bytes)
-{
-    const bool written =
-        papplDeviceWrite(device, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
-    papplDeviceFlush(device);
-    return written;
-}
-
-// The reply to a request: bytes until the first frame tail after the reply's head.
-std::optional<QByteArray> exchange(pappl_device_t* device, const QByteArray& request, const QByteArray& head)
-{
-    if (!send(device, request))
-        return std::nullopt;
-    QByteArray reply;
-    char buffer[kReadChunk];
-    for (int i = 0; i < kReplyReads; ++i) {
-        const ssize_t n = papplDeviceRead(device, buffer, sizeof buffer);
-        if (n < 0)
-            return std::nullopt;
-        reply.append(buffer, qsizetype(n));
-        const qsizetype at = reply.indexOf(head);
-        if (at >= 0 && reply.indexOf(kFrameTail, at + head.size()) >= 0)
-            return reply;
-    }
-    return std::nullopt;
-}
 
 // A counter query's reply: the value's bytes (low byte first) after the echoed query.
 std::optional<long long> counter(pappl_device_t* device, const char* query, int bytes)
 {
-    const QByteArray request = link::HexString2AnsiString(QString::fromLatin1(query));
-    const QByteArray head = request.left(link::instr::kReadCounterDataOffset);
-    const auto reply = exchange(device, request, head);
-    if (!reply)
-        return std::nullopt;
-    const qsizetype at = reply->indexOf(head) + link::instr::kReadCounterDataOffset;
-    if (at + bytes > reply->size())
+    const auto data = queryDevice(device, link::HexString2AnsiString(QString::fromLatin1(query)),
+                                  link::instr::kReadCounterDataOffset, bytes);
+    if (!data)
         return std::nullopt;
     long long value = 0;
     for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>((*reply)[at + i]);
+        value = (value << 8) | static_cast<unsigned char>((*data)[i]);
     return value;
 }
 
@@ -119,7 +86,7 @@ bool PrinterSession::readPages(pappl_device_t* device, PrinterMenu& menu, ValueS
     for (const quint8 page : kReadPages) {
         if (menu.Items(page).empty())
             continue;
-        const auto reply = exchange(device, menu.PageRequest(page), menu.ReturnPrefix());
+        const auto reply = exchangeWithDevice(device, menu.PageRequest(page), menu.ReturnPrefix());
         if (!reply || !menu.TakeReply(page, *reply))
             continue;
         into.pages[page] = menu.Values(page);
@@ -134,6 +101,7 @@ void PrinterSession::readCounters(pappl_device_t* device, ValueSnapshot& into)
         into.inkLevel = int(*ink);
     if (const auto pages = counter(device, link::instr::kReadPageCount, kPageCountBytes))
         into.pageCount = *pages;
+    readInkValues(device, m_menus[std::size_t(PageLanguage::English)], into.ink);
 }
 
 void PrinterSession::publish(const ValueSnapshot& values)
@@ -142,6 +110,11 @@ void PrinterSession::publish(const ValueSnapshot& values)
         papplPrinterSetReasons(m_printer, PAPPL_PREASON_NONE, PAPPL_PREASON_OFFLINE);
     else
         papplPrinterSetReasons(m_printer, PAPPL_PREASON_OFFLINE, PAPPL_PREASON_NONE);
+    // The printer's own page counter is the printer's impressions counter. The framework adds a
+    // job's pages once it ends and never takes any away, so only what it lacks is added.
+    if (values.pageCount > papplPrinterGetImpressionsCompleted(m_printer))
+        papplPrinterSetImpressionsCompleted(m_printer,
+                                            int(values.pageCount - papplPrinterGetImpressionsCompleted(m_printer)));
     if (values.inkLevel < 0)
         return;
     pappl_supply_t ink{};
@@ -182,6 +155,21 @@ void PrinterSession::run()
     }
 }
 
+bool PrinterSession::Exchange(const std::function<void(pappl_device_t*, const PrinterMenu&, ValueSnapshot&)>& work)
+{
+    const PrinterMenu& menu = m_menus[std::size_t(PageLanguage::English)];
+    std::lock_guard device(m_deviceMutex);
+    pappl_device_t* open = papplPrinterOpenDevice(m_printer);
+    if (!open)
+        return false;
+    ValueSnapshot fresh = Snapshot();
+    work(open, menu, fresh);
+    papplPrinterCloseDevice(m_printer);
+    std::lock_guard lock(m_mutex);
+    m_values = std::move(fresh);
+    return true;
+}
+
 SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice)
 {
     // The menus stay as loaded, so pages may copy them while this reads; a copy takes the values.
@@ -194,7 +182,7 @@ SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice)
     pappl_device_t* open = papplPrinterOpenDevice(m_printer);
     if (!open)
         return SetOutcome::Busy;
-    if (!send(open, *request)) {
+    if (!sendToDevice(open, *request)) {
         papplPrinterCloseDevice(m_printer);
         return SetOutcome::Offline;
     }

@@ -3,6 +3,7 @@
 // from it. A thread of the session reads the values whenever the system's timer asks (never
 // while a job has the printer's device), so a page is answered from the cache at once, also
 // when the printer is slow or gone.
+#include "InkValues.h"
 #include "PrinterMenu.h"
 
 #include <pappl/pappl.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <condition_variable>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,7 @@ struct ValueSnapshot {
     std::map<quint8, std::vector<qint32>> pages; // page -> values in item order
     int inkLevel = -1;                           // percent, -1 unknown
     long long pageCount = -1;                    // pages the printer printed, -1 unknown
+    InkSettings ink;                             // alignment and drying time
     std::time_t readAt = 0;                      // 0: never read
     bool online = false;                         // the last attempt reached the printer
 };
@@ -57,6 +60,9 @@ public:
 
     // Sets an item with the printer's device, reads the page back and keeps what it read.
     SetOutcome SetItem(quint8 page, int index, int choice);
+    // Runs work on the printer's open device, one exchange at a time with the reads, with the
+    // English menu and the values to update; false when a job holds the device.
+    bool Exchange(const std::function<void(pappl_device_t*, const PrinterMenu&, ValueSnapshot&)>& work);
 
 private:
     void run();

@@ -6,6 +6,7 @@
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/InkSetScale.h"
+#include "link/InkInstructions.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
 #include "link/ProgramValues.h"
@@ -102,12 +103,7 @@ TInkDry::~TInkDry() = default;
 
 QByteArray TInkDry::SetBytes(int iPosition)
 {
-    const int units = iPosition * kUnitsPerStep;
-    // The time, low byte first, then the frame that makes the printer take it.
-    const QString text =
-        tq::link::JoinInstructionText({instr::kSetDryTimeHead, tq::link::HexByte(units % 256),
-                                       tq::link::HexByte(units / 256), instr::kFrameTail, instr::kDryTimeCommit});
-    return tq::link::HexString2Bytes(text);
+    return tq::link::ink::DryTimeSetBytes(iPosition);
 }
 
 void TInkDry::showEvent(QShowEvent* event)
@@ -139,7 +135,7 @@ bool TInkDry::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
     if (!ink::QueryReply(m_roads, QString::fromLatin1(instr::kReadDryTime), kReadReplyRoom,
                          instr::kReadDryTimeDataOffset, 2, data))
         return false;
-    iPrinterItemValue = (quint8(data[0]) + 256 * quint8(data[1])) / kUnitsPerStep;
+    iPrinterItemValue = tq::link::ink::DryTimePositionOf(quint8(data[0]), quint8(data[1]));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // TInkDry: the ink drying time dialog. The printer waits 0 to 2 s, in steps of 0.5 s, for the
 // ink to dry.
+#include "link/InkInstructions.h"
 #include "menu/SettingItem.h"
 
 #include <QByteArray>
@@ -22,9 +23,9 @@ class InkSetRoads;
 class TInkDry : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;     // slider 0 to 4
-    static constexpr int kUnitsPerStep = 50; // 0.5 s in the printer's 10 ms units
-    static constexpr quint32 kReadReplyRoom = 10;
+    static constexpr int kPositions = tq::link::ink::kDryTimePositions;       // slider 0 to 4
+    static constexpr int kUnitsPerStep = tq::link::ink::kDryTimeUnitsPerStep; // 0.5 s in 10 ms units
+    static constexpr quint32 kReadReplyRoom = tq::link::ink::kDryTimeReplyRoom;
 
     // Works on item g_iItemIndex of g_iMenuPage. roads: nullptr for the program's own.
     explicit TInkDry(QWidget* parent = nullptr, tq::dialogs::InkSetRoads* roads = nullptr);

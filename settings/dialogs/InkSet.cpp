@@ -6,6 +6,7 @@
 #include "dialogs/ItemForm.h"
 #include "dialogs/InkSetRoads.h"
 #include "dialogs/InkSetScale.h"
+#include "link/InkInstructions.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
 #include "link/ProgramValues.h"
@@ -37,11 +38,9 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 330;
-constexpr int kAdjustDraft = 1;
-constexpr int kAdjustNormal = 2;
-constexpr int kAdjustBest = 3;
-// An alignment value byte at or above this stands for a negative value (byte - 256).
-constexpr int kFirstNegativeByte = 192;
+constexpr int kAdjustDraft = tq::link::ink::kQualityDraftNumber;
+constexpr int kAdjustNormal = tq::link::ink::kQualityNormalNumber;
+constexpr int kAdjustBest = tq::link::ink::kQualityBestNumber;
 
 QStringList scaleMarks()
 {
@@ -145,28 +144,17 @@ TfrmInkSet::~TfrmInkSet() = default;
 
 QString TfrmInkSet::QualityByte(const QString& strItemName, int iQuality)
 {
-    if (strItemName == QLatin1String("Ink_Adjust600") || iQuality == kAdjustNormal)
-        return QString::fromLatin1(instr::kQualityNormal);
-    if (strItemName == QLatin1String("Ink_Adjust1200") || iQuality == kAdjustBest)
-        return QString::fromLatin1(instr::kQualityBest);
-    return QString::fromLatin1(instr::kQualityDraft);
+    return tq::link::ink::AlignmentQualityByte(strItemName, iQuality);
 }
 
 QString TfrmInkSet::QualityText(int iQuality)
 {
-    switch (iQuality) {
-    case kAdjustDraft:
-        return QString::fromLatin1(instr::kQualityDraft);
-    case kAdjustNormal:
-        return QString::fromLatin1(instr::kQualityNormal);
-    default:
-        return QString::fromLatin1(instr::kQualityBest);
-    }
+    return tq::link::ink::AlignmentQualityText(iQuality);
 }
 
 qint32 TfrmInkSet::ValueOfByte(quint8 byValue)
 {
-    return byValue >= kFirstNegativeByte ? qint32(byValue) - 256 : qint32(byValue);
+    return tq::link::ink::AlignmentValueOfByte(byValue);
 }
 
 void TfrmInkSet::showEvent(QShowEvent* event)
@@ -229,8 +217,7 @@ bool TfrmInkSet::GetItemValueFromUSBPrinterI(qint32& iPrinterItemValue)
     QString port;
     if (!ink::QueryOnlinePrinter(m_roads, port))
         return false;
-    const QString text = tq::link::JoinInstructionText(
-        {instr::kReadAlignmentHead, QualityByte(m_item.Name, tq::g_iAdjustQuality), instr::kFrameTail});
+    const QString text = tq::link::ink::AlignmentReadText(QualityByte(m_item.Name, tq::g_iAdjustQuality));
     QByteArray data;
     if (!ink::QueryReply(m_roads, text, kReadReplyRoom, instr::kReadAlignmentDataOffset, 1, data))
         return false;
@@ -264,8 +251,7 @@ void TfrmInkSet::btnPrnClick()
     if (messageBox(g_GlobalString.Adjust, g_GlobalString.HintTitle, MsgIcon::Question, tq::ui::MsgButtons::OkCancel) !=
         tq::ui::IdOk)
         return;
-    const QString text = tq::link::JoinInstructionText(
-        {instr::kPrintAlignmentHead, QualityByte(m_item.Name, tq::g_iAdjustQuality), instr::kFrameTail});
+    const QString text = tq::link::ink::AlignmentPrintText(QualityByte(m_item.Name, tq::g_iAdjustQuality));
     if (!ink::SendInstruction(m_roads, text))
         ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
 }
@@ -289,9 +275,9 @@ void TfrmInkSet::btnSetClick()
     }
     const qint32 value = values[position];
     const auto& sections = tq::g_SchemeOptions->GlobalInfos();
-    const QString text = tq::link::JoinInstructionText({sections.EnterInstruction, m_item.SetInstruction.trimmed(),
-                                                        QualityText(tq::g_iAdjustQuality), tq::link::HexByte(value),
-                                                        sections.InstructionTail, sections.SaveInstruction});
+    const QString text = tq::link::ink::AlignmentSetText(sections.EnterInstruction, m_item.SetInstruction,
+                                                         QualityText(tq::g_iAdjustQuality), value,
+                                                         sections.InstructionTail, sections.SaveInstruction);
     if (!ink::SendInstruction(m_roads, text)) {
         ink::Hint(g_GlobalString.SetPrinterFail, MsgIcon::Warning);
         reject();

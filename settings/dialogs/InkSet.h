@@ -2,6 +2,7 @@
 // TfrmInkSet: the print-head alignment dialog. Prints the alignment pattern of one print
 // quality, shows the value the printer holds for it on a slider from -10 to 10 and writes a
 // new one.
+#include "link/InkInstructions.h"
 #include "menu/SettingItem.h"
 
 #include <QDialog>
@@ -28,10 +29,10 @@ extern int g_iAdjustQuality;
 class TfrmInkSet : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kValueMin = -10;
-    static constexpr int kValueMax = 10;
-    static constexpr int kSliderOffset = 10; // slider position = value + 10
-    static constexpr quint32 kReadReplyRoom = 11;
+    static constexpr int kValueMin = tq::link::ink::kAlignmentMin;
+    static constexpr int kValueMax = tq::link::ink::kAlignmentMax;
+    static constexpr int kSliderOffset = -kValueMin; // slider position = value + 10
+    static constexpr quint32 kReadReplyRoom = tq::link::ink::kAlignmentReplyRoom;
 
     // Works on item g_iItemIndex of g_iMenuPage. roads: nullptr for the program's own.
     explicit TfrmInkSet(QWidget* parent = nullptr, tq::dialogs::InkSetRoads* roads = nullptr);

@@ -1,0 +1,52 @@
+#pragma once
+// The maintenance page's own parts: the forms of each maintenance item (run a task, print the
+// alignment pattern and set its value, set the drying time, start, finish or abort a head or
+// ink-box change), what a posted form does, and the block of the tasks that run or wait, which
+// the page refreshes from a resource of its own.
+#include "MaintenanceTasks.h"
+#include "PrinterSession.h"
+
+#include "PageTexts.h"
+
+#include <pappl/pappl.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace tq::printerapp {
+
+class MaintenancePage {
+public:
+    // pagePath: the maintenance page's path, where its forms post.
+    MaintenancePage(pappl_system_t* system, pappl_printer_t* printer, PrinterSession& session, const PageTexts& texts,
+                    std::string pagePath);
+    MaintenancePage(const MaintenancePage&) = delete;
+    MaintenancePage& operator=(const MaintenancePage&) = delete;
+
+    // A posted form of item index: queues its task or sets its value; the banner's text key.
+    const char* Post(pappl_client_t* client, int index, int count, cups_option_t* form);
+    // The value cell of an item and the forms of its action cell.
+    std::string Value(pappl_client_t* client, const MenuItem& item, const ValueSnapshot& values) const;
+    void Actions(pappl_client_t* client, const MenuItem& item, const ValueSnapshot& values);
+    // The tasks that run or wait, refreshed while the page is open.
+    void StatusBlock(pappl_client_t* client);
+    // A task file of the model's nozzle check, for the test page; empty when it has none.
+    std::string NozzleCheckFile() const;
+
+private:
+    static bool serveStatus(pappl_client_t* client, void* data);
+    void statusRows(pappl_client_t* client);
+    bool queue(pappl_client_t* client, const TaskRequest& request);
+    const char* text(pappl_client_t* client, const char* key) const;
+    bool changeUnderWay(int index) const;
+
+    pappl_printer_t* m_printer;
+    PrinterSession& m_session;
+    const PageTexts& m_texts;
+    std::string m_pagePath, m_statusPath;
+    mutable std::mutex m_mutex;
+    std::map<int, QString> m_changes; // item index -> variant of a change started here
+};
+
+} // namespace tq::printerapp
