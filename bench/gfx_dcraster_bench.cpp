@@ -1,6 +1,6 @@
 // DCRASTER page output on the two A4 benchmark pages (600 dpi): encode time, compressed size,
-// and the heap the writer needs beyond the page itself, with the plain zlib sink and with the
-// parallel deflate sink on 2, 4 and 8 threads.
+// and the heap the writer needs beyond the page itself, with the plain zlib sink, with zlib's
+// blocks on 2, 4 and 8 threads and with libdeflate's blocks on 1, 2, 4 and 8 threads.
 //
 // The pages come from shared/pages/make-pages: the folder is given by --pages=DIR or the
 // environment variable TQ_BENCH_PAGES; without them nothing is measured.
@@ -91,8 +91,13 @@ struct Counter {
     }
 };
 
-// threads 0: the plain zlib sink.
-void EncodePage(benchmark::State& state, const Page* page, bool grey, unsigned threads)
+struct Sink {
+    const char* name;
+    unsigned threads; // 0: the plain zlib sink
+    ParallelDeflateSink::Engine engine;
+};
+
+void EncodePage(benchmark::State& state, const Page* page, bool grey, Sink sink)
 {
     Counter counter;
     std::size_t peakExtra = 0, peakPending = 0;
@@ -107,8 +112,8 @@ void EncodePage(benchmark::State& state, const Page* page, bool grey, unsigned t
             RasterObjectWriter writer(params, page->image);
             writer.grey = grey;
             writer.firstPage = true;
-            if (threads > 0)
-                writer.SetSinkFactory(ParallelDeflateSink::Factory(threads));
+            if (sink.threads > 0)
+                writer.SetSinkFactory(ParallelDeflateSink::Factory(sink.threads, 0, sink.engine));
             writer.StartPage();
             writer.RenderPage(page->image);
             writer.EndPage();
@@ -134,12 +139,22 @@ int main(int argc, char** argv)
         auto page = std::make_unique<Page>();
         if (!tq::bench::LoadPage(folder, name, *page))
             continue;
+        using Engine = ParallelDeflateSink::Engine;
+        const Sink sinks[] = {
+            {"zlib", 0, Engine::kZlib},
+            {"parallel2", 2, Engine::kZlib},
+            {"parallel4", 4, Engine::kZlib},
+            {"parallel8", 8, Engine::kZlib},
+            {"libdeflate1", 1, Engine::kLibdeflate},
+            {"libdeflate2", 2, Engine::kLibdeflate},
+            {"libdeflate4", 4, Engine::kLibdeflate},
+            {"libdeflate8", 8, Engine::kLibdeflate},
+        };
         for (bool grey : {true, false})
-            for (unsigned threads : {0u, 2u, 4u, 8u}) {
-                const std::string sink = threads == 0 ? "/zlib" : "/parallel" + std::to_string(threads);
+            for (const Sink& sink : sinks) {
                 benchmark::RegisterBenchmark(
-                    (std::string("DcRasterPage/") + name + (grey ? "/grey" : "/colour") + sink).c_str(), EncodePage,
-                    page.get(), grey, threads)
+                    (std::string("DcRasterPage/") + name + (grey ? "/grey/" : "/colour/") + sink.name).c_str(),
+                    EncodePage, page.get(), grey, sink)
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(1)
                     ->UseRealTime();

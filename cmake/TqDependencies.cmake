@@ -1,10 +1,19 @@
 # Every package the project builds on, found once, each as an imported target:
-# ZLIB::ZLIB, Threads::Threads, TIFF::TIFF, FreeImage::FreeImage, Cups::Cups and Cups::Image
+# ZLIB::ZLIB, Libdeflate::Libdeflate, Threads::Threads, TIFF::TIFF, FreeImage::FreeImage, Cups::Cups and Cups::Image
 # (when present; TQ_HAVE_CUPS_RASTER), the PPD compiler TQ_PPDC, Qt6::* (TQ_BUILD_GUI),
 # GTest::gtest / GTest::gmock (TQ_BUILD_TESTS), benchmark::benchmark (TQ_BUILD_BENCH).
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 
 find_package(ZLIB REQUIRED)
+# libdeflate (Debian's libdeflate-dev ships no CMake package): the faster level-9 deflate of
+# the DCRASTER images.
+find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(LIBDEFLATE_LIBRARY deflate REQUIRED)
+mark_as_advanced(LIBDEFLATE_INCLUDE_DIR LIBDEFLATE_LIBRARY)
+add_library(Libdeflate::Libdeflate UNKNOWN IMPORTED)
+set_target_properties(Libdeflate::Libdeflate PROPERTIES
+  IMPORTED_LOCATION "${LIBDEFLATE_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${LIBDEFLATE_INCLUDE_DIR}")
 find_package(Threads REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(FreeImage REQUIRED)

@@ -1,7 +1,10 @@
 #include "dcraster/ParallelDeflateSink.h"
 
 #include "common/UsableCpus.h"
+#include "dcraster/RawDeflateJoiner.h"
 #include "dcraster/ZlibAllocator.h"
+
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -32,20 +35,26 @@ struct Block {
     bool ok = false;
 };
 
-// A worker's raw deflate stream (no zlib header or trailer: the sink writes those once).
+// A worker's compressor: zlib's raw deflate stream (no zlib header or trailer: the sink
+// writes those once), or libdeflate's with the joiner that reopens each block's end.
 struct Deflater {
     z_stream stream{};
     bool initialised = false;
+    libdeflate_compressor* compressor = nullptr;
+    std::unique_ptr<RawDeflateJoiner> joiner;
 
     ~Deflater()
     {
         if (initialised)
             deflateEnd(&stream);
+        if (compressor)
+            libdeflate_free_compressor(compressor);
     }
 };
 
-// Deflates a block; every block but the last ends on a byte boundary with the stream open.
-bool DeflateBlock(z_stream& z, Block& b)
+// Deflates a block with zlib; every block but the last ends on a byte boundary with the
+// stream open.
+bool DeflateBlockZlib(z_stream& z, Block& b)
 {
     if (deflateReset(&z) != Z_OK)
         return false;
@@ -80,6 +89,46 @@ bool DeflateBlock(z_stream& z, Block& b)
     return true;
 }
 
+// Deflates a block on its own with libdeflate (it takes no dictionary); every block but the
+// last is reopened so that the next one can follow it.
+bool DeflateBlockLibdeflate(Deflater& d, Block& b)
+{
+    const std::uint8_t* data = b.input.data() + b.dictionary;
+    b.adler = static_cast<uLong>(libdeflate_adler32(1, data, b.length));
+    b.output.resize(libdeflate_deflate_compress_bound(d.compressor, b.length));
+    const std::size_t size =
+        libdeflate_deflate_compress(d.compressor, data, b.length, b.output.data(), b.output.size());
+    if (size == 0)
+        return false;
+    b.output.resize(size);
+    b.input = {};
+    return b.last || d.joiner->OpenEnd(b.output);
+}
+
+bool DeflateBlock(Deflater& d, Block& b)
+{
+    return d.compressor ? DeflateBlockLibdeflate(d, b) : DeflateBlockZlib(d.stream, b);
+}
+
+// libdeflate takes zlib's levels 0 to 9 with the same meaning.
+int LibdeflateLevel(int level)
+{
+    return level == Z_DEFAULT_COMPRESSION ? 6 : level;
+}
+
+// Sets a worker's compressor up for the engine.
+bool SetUp(Deflater& d, ParallelDeflateSink::Engine engine, int level)
+{
+    if (engine == ParallelDeflateSink::Engine::kLibdeflate) {
+        d.compressor = libdeflate_alloc_compressor(LibdeflateLevel(level));
+        d.joiner = std::make_unique<RawDeflateJoiner>();
+        return d.compressor && d.joiner->ok();
+    }
+    zlib_heap::Use(d.stream);
+    d.initialised = deflateInit2(&d.stream, level, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    return d.initialised;
+}
+
 // The two zlib header bytes deflateInit writes for the level: deflate, 32 KiB window, no
 // dictionary, the level's class, check bits.
 void ZlibHeader(int level, std::uint8_t out[2])
@@ -105,6 +154,8 @@ struct ParallelDeflateSink::State {
     ByteOutput output;
     std::size_t blockSize = kBlockSize;
     std::size_t maxInFlight = 2;
+    // Blocks deflated independently carry no dictionary.
+    bool dictionaries = true;
 
     // Shared with the workers.
     std::mutex mutex;
@@ -147,18 +198,22 @@ struct ParallelDeflateSink::State {
                 b = std::move(queue.front());
                 queue.pop_front();
             }
-            bool done = false;
-            try {
-                done = DeflateBlock(deflater.stream, *b);
-            } catch (const std::bad_alloc&) {
-                done = false;
-            }
+            const bool done = Deflate(deflater, *b);
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 b->ok = done;
                 b->done = true;
             }
             finished.notify_all();
+        }
+    }
+
+    static bool Deflate(Deflater& deflater, Block& b)
+    {
+        try {
+            return DeflateBlock(deflater, b);
+        } catch (const std::bad_alloc&) {
+            return false;
         }
     }
 
@@ -179,13 +234,20 @@ struct ParallelDeflateSink::State {
         b->dictionary = currentDictionary;
         b->length = current.size() - currentDictionary;
         b->last = last;
-        const std::size_t keep = last ? 0 : std::min(kDictionarySize, current.size());
+        const std::size_t keep = last || !dictionaries ? 0 : std::min(kDictionarySize, current.size());
         std::vector<std::uint8_t> next;
         next.reserve(keep + blockSize);
         next.assign(current.end() - static_cast<std::ptrdiff_t>(keep), current.end());
         b->input = std::move(current);
         current = std::move(next);
         currentDictionary = keep;
+        if (threads.empty()) {
+            // On one CPU the caller's thread deflates the block itself.
+            b->ok = Deflate(*deflaters.front(), *b);
+            b->done = true;
+            inFlight.push_back(std::move(b));
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(b);
@@ -220,26 +282,32 @@ struct ParallelDeflateSink::State {
     std::size_t Filled() const { return current.size() - currentDictionary; }
 };
 
+std::size_t ParallelDeflateSink::DefaultBlockSize(Engine engine)
+{
+    return engine == Engine::kLibdeflate ? kIndependentBlockSize : kBlockSize;
+}
+
 std::unique_ptr<CompressionSink> ParallelDeflateSink::Create(int level, ByteOutput output, unsigned threads,
-                                                             std::size_t blockSize)
+                                                             std::size_t blockSize, Engine engine)
 {
     if (!output)
         return nullptr;
     auto state = std::make_unique<State>();
     state->level = level;
     state->output = std::move(output);
-    state->blockSize = blockSize > 0 ? blockSize : kBlockSize;
+    state->blockSize = blockSize > 0 ? blockSize : DefaultBlockSize(engine);
+    state->dictionaries = engine == Engine::kZlib;
     const unsigned count = threads > 0 ? threads : DefaultThreads();
     state->maxInFlight = 2 * std::size_t(count);
     state->current.reserve(state->blockSize);
     for (unsigned i = 0; i < count; ++i) {
         auto d = std::make_unique<Deflater>();
-        zlib_heap::Use(d->stream);
-        if (deflateInit2(&d->stream, level, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (!SetUp(*d, engine, level))
             return nullptr;
-        d->initialised = true;
         state->deflaters.push_back(std::move(d));
     }
+    if (count == 1)
+        return std::unique_ptr<CompressionSink>(new ParallelDeflateSink(std::move(state)));
     try {
         for (auto& d : state->deflaters)
             state->threads.emplace_back([s = state.get(), dp = d.get()] { s->Run(*dp); });
@@ -249,12 +317,13 @@ std::unique_ptr<CompressionSink> ParallelDeflateSink::Create(int level, ByteOutp
     return std::unique_ptr<CompressionSink>(new ParallelDeflateSink(std::move(state)));
 }
 
-SinkFactory ParallelDeflateSink::Factory(unsigned threads, std::size_t blockSize)
+SinkFactory ParallelDeflateSink::Factory(unsigned threads, std::size_t blockSize, Engine engine)
 {
-    return [threads, blockSize](int level, ByteOutput output) -> std::unique_ptr<CompressionSink> {
+    return [threads, blockSize, engine](int level, ByteOutput output) -> std::unique_ptr<CompressionSink> {
         const unsigned count = threads > 0 ? threads : DefaultThreads();
-        if (count > 1) {
-            if (auto sink = Create(level, output, count, blockSize))
+        // zlib's blocks only pay off on more than one CPU; libdeflate's on any.
+        if (count > 1 || engine == Engine::kLibdeflate) {
+            if (auto sink = Create(level, output, count, blockSize, engine))
                 return sink;
         }
         return ZlibDeflateSink::Create(level, std::move(output));
@@ -270,7 +339,7 @@ ParallelDeflateSink::~ParallelDeflateSink() = default;
 
 unsigned ParallelDeflateSink::Threads() const
 {
-    return static_cast<unsigned>(m_state->threads.size());
+    return static_cast<unsigned>(m_state->deflaters.size());
 }
 
 bool ParallelDeflateSink::Write(const std::uint8_t* bytes, std::size_t count, bool last)

@@ -1,5 +1,6 @@
-// Blocks deflated on several threads must make one zlib stream that inflates to exactly the
-// bytes the plain sink's stream inflates to, with a level-9 header and the Adler-32 of it all.
+// Blocks deflated on several threads, by zlib or by libdeflate, must make one zlib stream that
+// inflates to exactly the bytes the plain sink's stream inflates to, with a level-9 header and
+// the Adler-32 of it all.
 #include "EncodedImage.h"
 #include "dcraster/DcRasterEncoder.h"
 #include "dcraster/ParallelDeflateSink.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <sched.h>
 
@@ -14,9 +16,25 @@ using tq::gfx::CompressionSink;
 using tq::gfx::DcRasterEncoder;
 using tq::gfx::ParallelDeflateSink;
 using tq::gfx::ZlibDeflateSink;
+using Engine = tq::gfx::ParallelDeflateSink::Engine;
 using namespace dcraster_test;
 
 namespace {
+
+constexpr Engine kEngines[] = {Engine::kZlib, Engine::kLibdeflate};
+
+const char* Name(Engine engine)
+{
+    return engine == Engine::kZlib ? "zlib" : "libdeflate";
+}
+
+// The threads of this process.
+std::size_t ThreadCount()
+{
+    const std::filesystem::path tasks = "/proc/self/task";
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(tasks), std::filesystem::directory_iterator()));
+}
 
 // Inflates one zlib stream that must end at its last byte.
 std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& stream)
@@ -67,13 +85,14 @@ void Compress(CompressionSink& sink, const std::vector<std::uint8_t>& input, con
 TEST(ParallelDeflateSink, InflatesToWhatThePlainSinkInflatesTo)
 {
     constexpr std::size_t kBlock = ParallelDeflateSink::kBlockSize;
+    constexpr std::size_t kIndependent = ParallelDeflateSink::kIndependentBlockSize;
     struct Case {
         const char* name;
         std::vector<std::uint8_t> input;
         unsigned threads;
-        std::size_t blockSize;
+        std::size_t blockSize; // 0: the engine's
         std::vector<std::size_t> pieces;
-        bool nearPlainSize; // the dictionaries keep the parallel stream about as small
+        bool nearPlainSize; // blocks with dictionaries, or long ones, keep the stream about as small
     };
     const Case cases[] = {
         {"empty", {}, 3, 4096, {1}, false},
@@ -82,78 +101,89 @@ TEST(ParallelDeflateSink, InflatesToWhatThePlainSinkInflatesTo)
         {"three blocks and a bit in odd pieces", Noise(3 * 4096 + 17, 2), 3, 4096, {1000, 7, 5000}, false},
         {"repeats reach back across blocks", Repeating(200000, 20000), 4, 16384, {5000}, true},
         {"blocks smaller than the window, one thread", Repeating(100000, 3000), 1, 1024, {333}, false},
-        {"default blocks", Repeating(kBlock * 5 + 99, 40000), 8, kBlock, {70000}, true},
+        {"default blocks", Repeating(kBlock * 5 + 99, 40000), 8, 0, {70000}, true},
+        {"several long blocks, one thread", Repeating(kIndependent * 3 + 5, 50000), 1, 0, {70000}, true},
+        {"several long blocks", Repeating(kIndependent * 3 + 5, 50000), 3, 0, {70000}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Capture parallel, plain;
-        auto p = ParallelDeflateSink::Create(9, parallel.output(), c.threads, c.blockSize);
-        auto z = ZlibDeflateSink::Create(9, plain.output());
-        ASSERT_TRUE(p && z);
-        Compress(*p, c.input, c.pieces);
-        Compress(*z, c.input, c.pieces);
-        ASSERT_GE(parallel.bytes.size(), 2u);
-        // The header deflateInit writes at level 9.
-        EXPECT_EQ(parallel.bytes[0], plain.bytes[0]);
-        EXPECT_EQ(parallel.bytes[1], plain.bytes[1]);
-        EXPECT_EQ(parallel.bytes[1], 0xDA);
-        const auto inflated = Inflate(parallel.bytes);
-        EXPECT_TRUE(inflated == c.input);
-        EXPECT_TRUE(inflated == Inflate(plain.bytes));
-        EXPECT_LE(parallel.largestPiece, ParallelDeflateSink::kOutputPiece);
-        if (c.nearPlainSize) {
-            EXPECT_LE(parallel.bytes.size(), plain.bytes.size() + plain.bytes.size() / 10)
-                << "plain " << plain.bytes.size();
+    for (const Engine engine : kEngines)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(Name(engine)) + ": " + c.name);
+            Capture parallel, plain;
+            auto p = ParallelDeflateSink::Create(9, parallel.output(), c.threads, c.blockSize, engine);
+            auto z = ZlibDeflateSink::Create(9, plain.output());
+            ASSERT_TRUE(p && z);
+            Compress(*p, c.input, c.pieces);
+            Compress(*z, c.input, c.pieces);
+            ASSERT_GE(parallel.bytes.size(), 2u);
+            // The header deflateInit writes at level 9.
+            EXPECT_EQ(parallel.bytes[0], plain.bytes[0]);
+            EXPECT_EQ(parallel.bytes[1], plain.bytes[1]);
+            EXPECT_EQ(parallel.bytes[1], 0xDA);
+            const auto inflated = Inflate(parallel.bytes);
+            EXPECT_TRUE(inflated == c.input);
+            EXPECT_TRUE(inflated == Inflate(plain.bytes));
+            EXPECT_LE(parallel.largestPiece, ParallelDeflateSink::kOutputPiece);
+            // Independent blocks lose what lies before them: only long ones stay small.
+            const bool keepsHistory = engine == Engine::kZlib || c.blockSize == 0;
+            if (c.nearPlainSize && keepsHistory) {
+                EXPECT_LE(parallel.bytes.size(), plain.bytes.size() + plain.bytes.size() / 10)
+                    << "plain " << plain.bytes.size();
+            }
         }
-    }
 }
 
 TEST(ParallelDeflateSink, OutputFlowsWhileInputArrivesAndTheStreamEndsOnce)
 {
     constexpr std::size_t kBlock = 65536;
     constexpr unsigned kThreads = 2;
-    Capture out;
-    auto sink = ParallelDeflateSink::Create(9, out.output(), kThreads, kBlock);
-    ASSERT_TRUE(sink);
-    const auto input = Noise(4 << 20, 3);
-    const std::size_t half = input.size() / 2;
-    for (std::size_t pos = 0; pos < half; pos += kBlock)
-        ASSERT_TRUE(sink->Write(input.data() + pos, kBlock, false));
-    // Noise does not shrink: all but the blocks in flight and the one being filled is out.
-    EXPECT_GE(out.bytes.size(), half - (2 * kThreads + 1) * kBlock);
-    ASSERT_TRUE(sink->Write(input.data() + half, input.size() - half, true));
-    const std::size_t ended = out.bytes.size();
-    EXPECT_FALSE(sink->Write(input.data(), 1, true));
-    EXPECT_EQ(out.bytes.size(), ended);
-    EXPECT_TRUE(Inflate(out.bytes) == input);
+    for (const Engine engine : kEngines) {
+        SCOPED_TRACE(Name(engine));
+        Capture out;
+        auto sink = ParallelDeflateSink::Create(9, out.output(), kThreads, kBlock, engine);
+        ASSERT_TRUE(sink);
+        const auto input = Noise(4 << 20, 3);
+        const std::size_t half = input.size() / 2;
+        for (std::size_t pos = 0; pos < half; pos += kBlock)
+            ASSERT_TRUE(sink->Write(input.data() + pos, kBlock, false));
+        // Noise does not shrink: all but the blocks in flight and the one being filled is out.
+        EXPECT_GE(out.bytes.size(), half - (2 * kThreads + 1) * kBlock);
+        ASSERT_TRUE(sink->Write(input.data() + half, input.size() - half, true));
+        const std::size_t ended = out.bytes.size();
+        EXPECT_FALSE(sink->Write(input.data(), 1, true));
+        EXPECT_EQ(out.bytes.size(), ended);
+        EXPECT_TRUE(Inflate(out.bytes) == input);
+    }
 }
 
 TEST(ParallelDeflateSink, EncoderRowsComeOutAsWithThePlainSink)
 {
     const int width = 1200, height = 300;
-    Capture parallel, plain;
-    auto a = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, parallel.output(),
-                                     ParallelDeflateSink::Factory(4, 8192));
-    auto b = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, plain.output());
-    ASSERT_TRUE(a && b);
-    // Noisy rows, flat rows and white rows; the last rows are left to Finish.
-    for (int y = 0; y < height - 20; ++y) {
-        const auto r = y % 3 == 0 ? Noise(width, y) : std::vector<std::uint8_t>(width, y % 3 == 1 ? 255 : 40);
-        ASSERT_EQ(a->WriteColorRows(r.data(), r.data(), r.data()), 0);
-        ASSERT_EQ(b->WriteColorRows(r.data(), r.data(), r.data()), 0);
+    for (const Engine engine : kEngines) {
+        SCOPED_TRACE(Name(engine));
+        Capture parallel, plain;
+        auto a = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, parallel.output(),
+                                         ParallelDeflateSink::Factory(4, 8192, engine));
+        auto b = DcRasterEncoder::Create(width, height, DcRasterEncoder::kTypeRGB, 0, 0, 0, plain.output());
+        ASSERT_TRUE(a && b);
+        // Noisy rows, flat rows and white rows; the last rows are left to Finish.
+        for (int y = 0; y < height - 20; ++y) {
+            const auto r = y % 3 == 0 ? Noise(width, y) : std::vector<std::uint8_t>(width, y % 3 == 1 ? 255 : 40);
+            ASSERT_EQ(a->WriteColorRows(r.data(), r.data(), r.data()), 0);
+            ASSERT_EQ(b->WriteColorRows(r.data(), r.data(), r.data()), 0);
+        }
+        a->Finish();
+        b->Finish();
+        EXPECT_TRUE(a->ok());
+        const EncodedImage got = Split(parallel.bytes), expected = Split(plain.bytes);
+        EXPECT_EQ(got.headerLines, expected.headerLines);
+        EXPECT_TRUE(got.streamComplete);
+        EXPECT_TRUE(got.inflated == expected.inflated);
+        EXPECT_EQ(got.trailer, "ImageEnd\n");
     }
-    a->Finish();
-    b->Finish();
-    EXPECT_TRUE(a->ok());
-    const EncodedImage got = Split(parallel.bytes), expected = Split(plain.bytes);
-    EXPECT_EQ(got.headerLines, expected.headerLines);
-    EXPECT_TRUE(got.streamComplete);
-    EXPECT_TRUE(got.inflated == expected.inflated);
-    EXPECT_EQ(got.trailer, "ImageEnd\n");
 }
 
 // The default thread count follows the CPUs the process may use, not the machine's: a job
-// pinned to one CPU deflates on its own thread with the plain sink.
+// pinned to one CPU deflates on its own thread and starts no other.
 TEST(ParallelDeflateSink, DefaultThreadsFollowTheAffinity)
 {
     cpu_set_t allowed;
@@ -172,9 +202,13 @@ TEST(ParallelDeflateSink, DefaultThreadsFollowTheAffinity)
         EXPECT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
         return sink;
     };
+    const std::size_t before = ThreadCount();
     const auto one = sinkOn(1);
     ASSERT_NE(one, nullptr);
-    EXPECT_EQ(dynamic_cast<ParallelDeflateSink*>(one.get()), nullptr);
+    auto* single = dynamic_cast<ParallelDeflateSink*>(one.get());
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->Threads(), 1u);
+    EXPECT_EQ(ThreadCount(), before);
     if (CPU_COUNT(&allowed) >= 2) {
         const auto two = sinkOn(2);
         auto* parallel = dynamic_cast<ParallelDeflateSink*>(two.get());
