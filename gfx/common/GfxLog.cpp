@@ -1,10 +1,10 @@
 #include "common/GfxLog.h"
 
 #include "common/PrivateFile.h"
+#include "system/System.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <unistd.h>
@@ -52,16 +52,7 @@ void Close()
 
 std::string TempFolder()
 {
-    for (const char* name : {"TMP", "TMPDIR"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            std::string folder(value);
-            while (folder.size() > 1 && folder.back() == '/')
-                folder.pop_back();
-            return folder;
-        }
-    }
-    return "/tmp";
+    return sys::tempPath();
 }
 
 std::string DefaultPath()

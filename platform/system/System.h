@@ -9,6 +9,11 @@ namespace tq::sys {
 // TMPDIR when set and not empty, else "/tmp"; always ends in "/".
 std::string tempFolder();
 
+// The temporary folder as the Windows temporary path is found, where the graphics module and
+// the tools keep their logs and page dumps: TMP, else TMPDIR (the first set and not empty),
+// without trailing slashes; else "/tmp".
+std::string tempPath();
+
 // Windows language identifier of the system default language, from the locale
 // (LC_ALL, then LC_MESSAGES, then LANG). Unknown locales give 0x0409.
 std::uint16_t systemDefaultLangId();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,29 @@ TEST(System, TempFolderAlwaysEndsInSlash)
         EXPECT_EQ(tq::sys::tempFolder(), c.expected);
     }
     unsetenv("TMPDIR");
+}
+
+// The logs of the graphics module and of tqink-render are found here: TMP wins over TMPDIR.
+TEST(System, TempPathTakesTmpThenTmpdir)
+{
+    struct Case {
+        const char* tmp;
+        const char* tmpdir;
+        const char* expected;
+    };
+    auto put = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+    const char* savedTmp = std::getenv("TMP");
+    const char* savedTmpdir = std::getenv("TMPDIR");
+    const std::string tmp = savedTmp ? savedTmp : "", tmpdir = savedTmpdir ? savedTmpdir : "";
+    for (Case c : {Case{"/t1", "/t2", "/t1"}, Case{"/t1//", nullptr, "/t1"}, Case{"", "/t2/", "/t2"},
+                   Case{nullptr, "/t2", "/t2"}, Case{"/", nullptr, "/"}, Case{nullptr, "", "/tmp"},
+                   Case{nullptr, nullptr, "/tmp"}}) {
+        put("TMP", c.tmp);
+        put("TMPDIR", c.tmpdir);
+        EXPECT_EQ(tq::sys::tempPath(), c.expected) << (c.tmp ? c.tmp : "-") << " " << (c.tmpdir ? c.tmpdir : "-");
+    }
+    put("TMP", savedTmp ? tmp.c_str() : nullptr);
+    put("TMPDIR", savedTmpdir ? tmpdir.c_str() : nullptr);
 }
 
 TEST(System, LanguageFromLocale)

@@ -1,11 +1,12 @@
 #include "ImageLog.h"
 
+#include "system/System.h"
+
 #include <FreeImage.h>
 #include <tiffio.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,16 +57,7 @@ void logTiffError(const char* module, const char* format, va_list args)
 
 std::string ImageLogPath()
 {
-    for (const char* name : {"TMP", "TMPDIR"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            std::string folder(value);
-            while (folder.size() > 1 && folder.back() == '/')
-                folder.pop_back();
-            return folder + "/" + kLogName;
-        }
-    }
-    return std::string("/tmp/") + kLogName;
+    return sys::tempPath() + "/" + kLogName;
 }
 
 void LogImageMessagesTo(const std::string& path)
