@@ -3,11 +3,10 @@
 // how much it sends: a reply cut anywhere gives no value or the whole reply's, and bytes after
 // the value never change it.
 #include "FakeSpooler.h"
+#include "ShippedModel.h"
 
 #include "link/ProgramValues.h"
 #include "menu/MenuPages.h"
-#include "menu/SchemeOptions2.h"
-#include "profile/Profile.h"
 #include "ui/MessageBoxService.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -32,19 +31,6 @@ void check(bool ok, const char* what)
     }
 }
 
-tq::menu::TSchemeOptions2& Model()
-{
-    static tq::menu::TSchemeOptions2* model = [] {
-        auto* m = new tq::menu::TSchemeOptions2;
-        m->SetLanguageSuffix(QStringLiteral(".EN"));
-        const auto ini = tq::profile::ProfileFile::load(TQ_FUZZ_MODEL_FILE);
-        m->LoadDriverSettings(&ini);
-        m->LoadSettings(&ini);
-        return m;
-    }();
-    return *model;
-}
-
 struct Read {
     bool ok = false;
     qint32 value = kUnset;
@@ -55,7 +41,7 @@ Read read(const std::vector<std::uint8_t>& reply, int chunk)
 {
     tq::fuzz::resetFakePrinter(reply, chunk);
     Read r;
-    r.ok = Model().GetItemValueFromPrinter(r.value);
+    r.ok = tq::fuzz::ShippedModel().GetItemValueFromPrinter(r.value);
     if (!r.ok)
         r.value = kUnset;
     return r;
@@ -71,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tq::fuzz::setUpFakeSpooler();
 
     FuzzedDataProvider in(data, size);
-    const int items = Model().GetItemLength(tq::menu::kPageBase);
+    const int items = tq::fuzz::ShippedModel().GetItemLength(tq::menu::kPageBase);
     if (items <= 0)
         return 0;
     tq::g_strPrinterName = QString::fromLatin1(tq::fuzz::kFakePrinter);

@@ -4,16 +4,12 @@
 // writes item-page-length.png (base page), ink-head-cleaning.png, ink-alignment.png and
 // ink-counter.png (maintenance page). Each dialog reads its values from the printer as usual;
 // the picture is taken once it has. Used for the documentation; runs on the offscreen platform.
-#include "app/DriverSettingsFile.h"
-#include "app/LanguageSchemeOptions.h"
-#include "lang/LanguageTable.h"
+#include "app/ShotStart.h"
 #include "dialogs/InkSet.h"
 #include "dialogs/Inquiry.h"
 #include "dialogs/SetItem.h"
-#include "dialogs/WaitingWindowIndicator.h"
 #include "link/ProgramValues.h"
 #include "link/SessionChannel.h"
-#include "link/WaitingIndicator.h"
 #include "menu/MenuPages.h"
 #include "menu/SchemeOptions2.h"
 #include "ui/Application.h"
@@ -90,22 +86,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PRINTER OUT_DIR\n", argv[0]);
         return 2;
     }
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("TQ_MESSAGEBOX", "stderr", 0);
-    LoadGlobalStrings(QStringLiteral("RESSTRING"));
+    tq::PrepareShotProgram();
     tq::ui::Application app(argc, argv);
-
-    tq::g_strPrinterName = QString::fromLocal8Bit(argv[1]);
-    tq::g_iStartMode = 0; // the main window's mode: dialogs opened from its buttons
-    tq::g_SchemeOptions = tq::NewSchemeOptions();
-    if (!tq::GetDriverSettingsFile(tq::g_strPrinterName, tq::g_strSchemeFile)) {
-        std::fprintf(stderr, "no settings file for printer %s\n", argv[1]);
+    if (!tq::OpenShotPrinter(argv[1]))
         return 1;
-    }
-    tq::g_SchemeOptions->LoadFromFile(tq::g_strSchemeFile);
-    tq::g_SchemeOptions->LoadPrinterMenu(tq::g_strSchemeFile);
-    tq::link::setWaitingIndicatorFactory(&tq::dialogs::ShowWaitingWindow);
     EnsureTimeData();
 
     using tq::menu::kPageBase;

@@ -2,13 +2,10 @@
 //     tq-mainview-shot PRINTER OUT.png [PAGE]
 // The window reads its values from the printer as usual; the picture is taken once the page
 // is laid out. Used for the documentation; runs on the offscreen platform.
-#include "app/DriverSettingsFile.h"
-#include "app/LanguageSchemeOptions.h"
-#include "lang/LanguageTable.h"
 #include "app/MainView2.h"
 #include "app/MainWindowOpen.h"
+#include "app/ShotStart.h"
 #include "link/ProgramValues.h"
-#include "menu/SchemeOptions2.h"
 #include "ui/Application.h"
 
 #include <QPixmap>
@@ -21,24 +18,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PRINTER OUT.png [PAGE]\n", argv[0]);
         return 2;
     }
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("TQ_MESSAGEBOX", "stderr", 0);
-    LoadGlobalStrings(QStringLiteral("RESSTRING"));
+    tq::PrepareShotProgram();
     tq::ui::Application app(argc, argv);
-
-    tq::g_strPrinterName = QString::fromLocal8Bit(argv[1]);
     tq::g_iMenuPage = quint8(argc > 3 ? std::atoi(argv[3]) : 100);
-    tq::g_iStartMode = 0; // neither the local-port mode nor the values-file mode
-    tq::g_SchemeOptions = tq::NewSchemeOptions();
-    if (!tq::GetDriverSettingsFile(tq::g_strPrinterName, tq::g_strSchemeFile)) {
-        std::fprintf(stderr, "no settings file for printer %s\n", argv[1]);
+    if (!tq::OpenShotPrinter(argv[1]))
         return 1;
-    }
-    tq::g_SchemeOptions->LoadFromFile(tq::g_strSchemeFile);
-    tq::g_SchemeOptions->LoadPrinterMenu(tq::g_strSchemeFile);
-
-    tq::InstallWaitingWindow();
     QWidget* form = tq::OpenMainWindow();
     if (!form) {
         std::fprintf(stderr, "the main window did not open on printer %s\n", argv[1]);

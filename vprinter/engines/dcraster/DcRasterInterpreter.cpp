@@ -152,9 +152,8 @@ DcRasterPage& DcRasterInterpreter::page()
     return *m_page;
 }
 
-void DcRasterInterpreter::feed(const std::uint8_t* data, std::size_t size)
+void DcRasterInterpreter::readHeld()
 {
-    m_pending.insert(m_pending.end(), data, data + size);
     std::size_t pos = 0;
     while (pos < m_pending.size()) {
         m_commandOffset = m_consumed + pos;
@@ -167,20 +166,17 @@ void DcRasterInterpreter::feed(const std::uint8_t* data, std::size_t size)
     m_consumed += pos;
 }
 
+void DcRasterInterpreter::feed(const std::uint8_t* data, std::size_t size)
+{
+    m_pending.insert(m_pending.end(), data, data + size);
+    readHeld();
+}
+
 void DcRasterInterpreter::finish()
 {
     // What is still held is read once more as the end of the stream: stray bytes are whole now.
     m_finishing = true;
-    std::size_t pos = 0;
-    while (pos < m_pending.size()) {
-        m_commandOffset = m_consumed + pos;
-        const std::size_t used = step(m_pending.data() + pos, m_pending.size() - pos);
-        if (used == 0)
-            break;
-        pos += used;
-    }
-    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(pos));
-    m_consumed += pos;
+    readHeld();
     m_finishing = false;
 
     m_commandOffset = m_consumed;

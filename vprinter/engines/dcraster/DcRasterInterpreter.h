@@ -70,6 +70,8 @@ public:
     static bool recognises(const std::uint8_t* data, std::size_t size);
 
 private:
+    // Reads the held bytes command by command as far as they go, and drops what was read.
+    void readHeld();
     // Bytes taken by the command at p, or 0 when it needs more than n bytes.
     std::size_t step(const std::uint8_t* p, std::size_t n);
     std::size_t escape(const std::uint8_t* p, std::size_t n);
