@@ -171,13 +171,35 @@ void Endpoint::acceptHost()
 
 bool Endpoint::readHost(Connection& c)
 {
+    switch (receive(c)) {
+    case Received::Bytes:
+        return handleFrames(c);
+    case Received::Nothing:
+        return true;
+    case Received::Closed:
+        break;
+    }
+    return false;
+}
+
+Endpoint::Received Endpoint::receive(Connection& c)
+{
     std::vector<std::uint8_t> chunk(kReadChunk);
-    ssize_t n = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
-    if (n == 0)
-        return false;
-    if (n < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-    c.inbound.insert(c.inbound.end(), chunk.begin(), chunk.begin() + n);
+    for (;;) {
+        const ssize_t n = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        if (n > 0) {
+            c.inbound.insert(c.inbound.end(), chunk.begin(), chunk.begin() + n);
+            return Received::Bytes;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Received::Nothing : Received::Closed;
+    }
+}
+
+// False when the connection is to be dropped (or already was).
+bool Endpoint::handleFrames(Connection& c)
+{
     Frame frame;
     for (;;) {
         DecodeResult r = decodeFrame(c.inbound, frame);
@@ -190,6 +212,20 @@ bool Endpoint::readHost(Connection& c)
         if (!handleFrame(c, frame))
             return false;
     }
+}
+
+// A host may write and hang up before an answer to it has gone out (a job sent while the
+// rest of a large menu waited for this opening): when the printer cannot send to it, what it
+// wrote is still in the socket, and the printer takes it before the link goes.
+void Endpoint::hangUp(int fd)
+{
+    auto it = m_connections.find(fd);
+    if (it != m_connections.end()) {
+        Connection& c = it->second;
+        c.hungUp = true;
+        while (handleFrames(c) && receive(c) == Received::Bytes) {}
+    }
+    dropConnection(fd);
 }
 
 bool Endpoint::handleFrame(Connection& c, const Frame& frame)
@@ -212,19 +248,26 @@ bool Endpoint::handleFrame(Connection& c, const Frame& frame)
             requestStop();
             return false;
         }
+        if (c.hungUp)
+            return true;
         // Replies that are due go out before the host's next request is looked at, so a
         // status request after a write always sees them sent first.
         sendDue();
-        return m_connections.count(fd) != 0; // a fault may have dropped the link
+        return m_connections.count(fd) != 0; // a fault or a failed send may have dropped the link
     }
     case kStatus: {
+        if (c.hungUp)
+            return true;
         std::uint8_t status = m_faults.busy ? 0x1F : m_device.statusByte();
-        return sendFrame(c.fd, kStatusReply, std::span(&status, 1));
+        return sendOrHangUp(c.fd, kStatusReply, std::span(&status, 1));
     }
     case kDeviceId: {
         c.askedId = true;
+        if (c.hungUp)
+            return true;
         std::string id = m_device.deviceId();
-        return sendFrame(c.fd, kDeviceIdReply, std::span(reinterpret_cast<const std::uint8_t*>(id.data()), id.size()));
+        return sendOrHangUp(c.fd, kDeviceIdReply,
+                            std::span(reinterpret_cast<const std::uint8_t*>(id.data()), id.size()));
     }
     default:
         debug::line("vprinter: unknown link frame type, link dropped");
@@ -262,16 +305,17 @@ void Endpoint::sendDue()
         int fd = c->fd;
         if (t.nextOpen && !c->wrote)
             c->unclaimed.push_back(t);
-        bool ok = (t.bytes.empty() && t.announced == 0) || sendFrame(fd, kRead, t.bytes, t.announced);
-        bool close = t.closeAfter;
+        const bool ok = (t.bytes.empty() && t.announced == 0) || sendFrame(fd, kRead, t.bytes, t.announced);
+        const bool close = t.closeAfter;
+        const std::uint64_t generation = t.generation;
         m_outbox.pop_front();
-        if (!ok || close) {
-            if (close) {
-                // The rest of the reply dies with the link.
-                while (!m_outbox.empty() && m_outbox.front().generation == t.generation && !m_outbox.front().nextOpen)
-                    m_outbox.pop_front();
-            }
+        if (close) {
+            // The rest of the reply dies with the link.
+            while (!m_outbox.empty() && m_outbox.front().generation == generation && !m_outbox.front().nextOpen)
+                m_outbox.pop_front();
             dropConnection(fd);
+        } else if (!ok) {
+            hangUp(fd);
         }
     }
 }
@@ -318,6 +362,14 @@ bool Endpoint::sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t
         sent += std::size_t(n);
     }
     return true;
+}
+
+bool Endpoint::sendOrHangUp(int fd, std::uint8_t type, std::span<const std::uint8_t> payload)
+{
+    if (sendFrame(fd, type, payload))
+        return true;
+    hangUp(fd);
+    return false;
 }
 
 void Endpoint::dropConnection(int fd)

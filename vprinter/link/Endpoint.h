@@ -52,6 +52,7 @@ private:
         std::vector<std::uint8_t> inbound;
         bool askedId = false; // asked for the device id
         bool wrote = false;
+        bool hungUp = false; // a send to it failed: what it wrote is taken, nothing answered
         // Transfers kept for the next opening that went to this connection before it wrote.
         // A connection that only asked for the device id (a port listing: on a real printer a
         // control request that never reads the data pipe) gives them back when it closes.
@@ -59,11 +60,18 @@ private:
     };
 
     void acceptHost();
+    enum class Received { Bytes, Nothing, Closed }; // Nothing: none waiting now
+
     bool readHost(Connection& c); // false: the connection is gone
+    Received receive(Connection& c);
+    bool handleFrames(Connection& c);
     bool handleFrame(Connection& c, const Frame& frame);
+    void hangUp(int fd);
     void queueReplies(const std::vector<Reply>& replies);
     void sendDue();
     bool sendFrame(int fd, std::uint8_t type, std::span<const std::uint8_t> payload, std::size_t announced = 0);
+    // A failed send: what the host wrote before it went is taken, then the link is dropped.
+    bool sendOrHangUp(int fd, std::uint8_t type, std::span<const std::uint8_t> payload);
     void dropConnection(int fd);
     Connection* target();
     int pollTimeoutMs();

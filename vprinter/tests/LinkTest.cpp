@@ -3,10 +3,14 @@
 #include "TestSupport.h"
 
 #include "VirtualPrinter.h"
+#include "link/Endpoint.h"
 #include "support/ChildProcess.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <iterator>
 #include <sys/stat.h>
 #include <fstream>
@@ -177,6 +181,87 @@ TEST(LinkTest, RestOfALargeMenuWaitsForTheNextOpen)
     ASSERT_TRUE(container);
     EXPECT_EQ(container->payload.size(), length);
     EXPECT_EQ(formatHexBytes({container->payload.begin(), container->payload.begin() + 4}), "51 58 01 00");
+}
+
+// A printer whose writes can be held, so that a test decides what a host does while the
+// printer is busy: a write "hold" waits for release(), a write "menu" is answered with a
+// short reply and a long rest for the next opening, and every other write is job data.
+class HeldDevice : public link::Device {
+public:
+    std::vector<Reply> write(std::span<const std::uint8_t> bytes) override
+    {
+        const std::string text(bytes.begin(), bytes.end());
+        std::unique_lock lock(m_mutex);
+        if (text == "hold") {
+            m_holding = true;
+            m_changed.wait(lock, [&] { return m_released; });
+            return {};
+        }
+        if (text == "menu")
+            return {Reply{{'h'}}, Reply{std::vector<std::uint8_t>(8192, 'm'), true}};
+        m_job += text;
+        return {};
+    }
+    void hostClosed() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(m_job));
+        m_job.clear();
+    }
+    std::uint8_t statusByte() override { return 0x18; }
+    std::string deviceId() override { return "MFG:Ostravel;MDL:ZT-408;SN:HELD;"; }
+
+    bool holding()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    std::vector<std::string> jobs()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_jobs;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_released = false;
+    std::string m_job;
+    std::vector<std::string> m_jobs;
+};
+
+TEST(LinkTest, JobOfAHostThatHungUpBeforeTheRestOfAMenuIsPrinted)
+{
+    TempDir dir;
+    HeldDevice device;
+    link::Endpoint endpoint(dir.file("held.sock"), device);
+    ASSERT_TRUE(endpoint.open());
+    std::thread serving([&] { endpoint.run(); });
+
+    LinkClient first(endpoint.socketPath());
+    first.send(link::kWrite, {'m', 'e', 'n', 'u'});
+    EXPECT_EQ(payloadHex(first.next()), "68"); // the rest waits for the next opening
+    first.send(link::kWrite, {'h', 'o', 'l', 'd'});
+    ASSERT_TRUE(tq::test::waitUntil([&] { return device.holding(); }));
+    {
+        // While the printer is held, a host opens it, writes a job and hangs up: the rest of
+        // the menu cannot reach it.
+        LinkClient second(endpoint.socketPath());
+        ASSERT_TRUE(second.send(link::kWrite, {'j', 'o', 'b'}));
+    }
+    device.release();
+    EXPECT_TRUE(tq::test::waitUntil([&] { return device.jobs() == std::vector<std::string>{"job"}; }))
+        << device.jobs().size() << " jobs";
+
+    endpoint.requestStop();
+    serving.join();
 }
 
 // The program itself: stops cleanly on SIGTERM and keeps saved values across runs.
