@@ -24,8 +24,9 @@ def missing_tools():
     return missing
 
 
-def wait_for(what, condition, timeout=20.0):
-    """Polls condition until it returns something true; fails after timeout seconds."""
+def wait_for(what, condition, timeout=60.0):
+    """Polls condition until it returns something true; fails after timeout seconds (a bound
+    for a broken run, generous enough for a loaded machine, never a measurement)."""
     end = time.monotonic() + timeout
     while True:
         value = condition()

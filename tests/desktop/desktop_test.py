@@ -166,7 +166,7 @@ class DesktopTest(unittest.TestCase):
         if "_NET_WM_STATE_ABOVE" in self.screen.window_states(owner):
             self.assertIn("_NET_WM_STATE_ABOVE", self.screen.window_states(window), what + " stays on top too")
 
-    def new_window(self, known, title=None, timeout=20.0):
+    def new_window(self, known, title=None, timeout=60.0):
         """A managed window of the program not among known (the newest), waited for."""
         def fresh():
             for w in reversed(self.screen.stacking()):

@@ -31,6 +31,7 @@ public:
         std::filesystem::create_directories(work + "/state");
         std::filesystem::create_directories(work + "/out");
         m_out = work + "/out";
+        m_stateFile = work + "/state/printer.ini";
         std::vector<std::string> args{binFolder() + "/tq-vprinter",
                                       "--socket",
                                       m_socket,
@@ -64,10 +65,13 @@ public:
     bool running() const { return m_listening; }
     const std::string& socket() const { return m_socket; }
     const std::string& outFolder() const { return m_out; }
+    // What the printer keeps across a restart, rewritten after every change that lasts.
+    const std::string& stateFile() const { return m_stateFile; }
 
 private:
     std::string m_socket;
     std::string m_out;
+    std::string m_stateFile;
     pid_t m_pid = -1;
     bool m_listening = false;
 

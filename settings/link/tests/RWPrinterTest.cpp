@@ -2,6 +2,7 @@
 #include "link/ProgramValues.h"
 #include "link/RWPrinter.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "link/TqprwLibrary.h"
 #include "WorkerExchange.h"
 #include "debug/Debug.h"
@@ -167,6 +168,8 @@ TEST_F(RWPrinterTest, EmptyInstructionReadsOnlyAndNoReadWritesOnly)
     x.read = false;
     worker = run(x);
     EXPECT_TRUE(worker->Result());
+    // The write is done once the bytes are in the link; the printer takes them in its own time.
+    EXPECT_TRUE(tq::test::waitUntil([&] { return !m_printer.writes().empty(); }));
     EXPECT_EQ(m_printer.writes().size(), 1u);
     EXPECT_EQ(tq::g_iReadCount, 1); // nothing read, nothing counted
 }

@@ -268,12 +268,20 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
 {
     // Written first (one exchange each, no reply read), then the request and its reply; the
     // printer's menu is the shipped ZT-560 menu.
+    struct Kept {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
     struct Case {
         const char* name;
         std::vector<const char*> before;
         bool restart; // the printer is stopped and started again on its state folder
         const char* request;
         const char* reply;
+        // What the printer's state file holds once it has taken the writes: a write reads no
+        // reply, so the printer is stopped for the restart only when its state says so.
+        Kept kept = {};
     };
     const Case cases[] = {
         {"default value", {}, false, "1B 1D 1E 05 03 01 41 1B 1D 1F", "1B 1D 1E 05 03 01 41 01 0B 1B 1D 1F"},
@@ -281,7 +289,8 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
          {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"},
          true,
          "1B 1D 1E 05 03 02 41 23 1B 1D 1F",
-         "1B 1D 1E 05 03 02 41 01 0F 23 01 01 1B 1D 1F"},
+         "1B 1D 1E 05 03 02 41 01 0F 23 01 01 1B 1D 1F",
+         {"Values", "41", "0F"}},
         {"set without save is dropped with the link",
          {"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 41 0F 1B 1D 1F"},
          false,
@@ -291,7 +300,8 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
          {"1B 1D 1E 11 1D 96 00 1B 1D 1F 1B 1D 1E 10 00 01 1B 1D 1F"},
          true,
          "1B 1D 1E 12 09 1B 1D 1F",
-         "1B 1D 1E 12 09 96 00 1B 1D 1F"},
+         "1B 1D 1E 12 09 96 00 1B 1D 1F",
+         {"Ink", "DryingTime", "150"}},
         {"printed pages",
          {"1B 1D 1E 10 10 01 01 1B 1D 1F"},
          false,
@@ -316,6 +326,10 @@ TEST_F(UsbWorkerVirtualPrinter, PrinterAnswersOverTheUsbRoad)
             ASSERT_TRUE(run(index, w)->Result());
         }
         if (c.restart) {
+            ASSERT_TRUE(tq::test::waitUntil([&] {
+                return tq::profile::readProfileString(printer->stateFile(), c.kept.section, c.kept.key, "") ==
+                       c.kept.value;
+            })) << "the printer never kept the writes";
             printer.reset();
             printer = std::make_unique<VirtualPrinterProcess>(m_dir.path(), socket);
             index = indexOf(*printer);
