@@ -58,7 +58,7 @@ protected:
     std::vector<std::string> printerOptions()
     {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (test.find("DryingTime") != std::string::npos)
+        if (test.find("DryingTime") != std::string::npos || test.find("ZT408") != std::string::npos)
             return {"--model", "ZT-408", "--settings", tq::test::modelFile("ZT-408_Settings.Dat")};
         if (test.find("Tasks") != std::string::npos)
             return {"--tenth-ms", "10"};
@@ -204,6 +204,26 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
     }
     // The box change refilled the ink.
     EXPECT_EQ(state("Ink", "Level"), "100");
+}
+
+TEST_F(MaintenanceTest, AZT408TellsThePrinterOfAPlainInkBoxChangeOnlyWhenItIsFinished)
+{
+    ASSERT_GT(m_app.Port(), 0);
+    pageWithValues();
+    ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
+    ASSERT_TRUE(eventually([&] { return state("Ink", "Level") == "99"; }));
+    // The ZT-408's seventh item: nothing goes to the printer at the start.
+    const std::string started = post("item=6&action=start");
+    EXPECT_NE(started.find("Change under way"), std::string::npos) << started;
+    EXPECT_NE(started.find("value=\"Finished\""), std::string::npos);
+    EXPECT_EQ(state("Maintenance", "Change"), "None");
+    EXPECT_NE(post("item=6&action=finish").find("The task was queued as a job"), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return state("Ink", "Level") == "100"; }));
+    // Its head change (the sixth item) starts and ends on the printer.
+    EXPECT_NE(post("item=5&action=start").find("The task was queued as a job"), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == "Head"; }));
+    EXPECT_NE(post("item=5&action=finish").find("The task was queued as a job"), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == "None"; }));
 }
 
 TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)

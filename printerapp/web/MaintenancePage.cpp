@@ -191,14 +191,16 @@ const char* MaintenancePage::Post(pappl_client_t* client, int index, int count, 
                                            : Task::HeadClean;
     if (step == Task::HeadClean)
         return kInvalidFormText;
-    if (!queue(client, {step, variant, step == Task::ChangeFinish ? changeTenths : -1}))
+    // The plain box change tells the printer nothing before it is finished.
+    const bool sent = step != Task::ChangeStart || changeStartIsSent(variant);
+    if (sent && !queue(client, {step, variant, step == Task::ChangeFinish ? changeTenths : -1}))
         return kNotQueuedText;
     std::lock_guard lock(m_mutex);
     if (step == Task::ChangeStart)
         m_changes[index] = variant;
     else
         m_changes.erase(index);
-    return kQueuedText;
+    return sent ? kQueuedText : kUnderWayText;
 }
 
 std::string MaintenancePage::Value(pappl_client_t* client, const MenuItem& view, const ValueSnapshot& values) const

@@ -155,8 +155,11 @@ bool writeAll(pappl_device_t* device, const QByteArray& bytes)
     return written;
 }
 
-void workingMessage(pappl_job_t* job, const char* title, int workTenths, std::chrono::steady_clock::time_point since)
+void workingMessage(pappl_job_t* job, const char* title, int workTenths, std::chrono::steady_clock::time_point since,
+                    const char* doing)
 {
+    if (doing)
+        return papplJobSetMessage(job, "%s: %s.", title, doing);
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
     if (workTenths > 0)
@@ -167,7 +170,8 @@ void workingMessage(pappl_job_t* job, const char* title, int workTenths, std::ch
 }
 
 // Waits while the printer says it is busy; false when it stopped answering.
-bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, const char* title, int workTenths)
+bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, const char* title, int workTenths,
+                   const char* doing = nullptr)
 {
     const auto since = std::chrono::steady_clock::now();
     for (int i = 0; i < kMaxStatusReads; ++i) {
@@ -176,7 +180,7 @@ bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, const char* title, 
             return false;
         if (*status != kStatusBusy)
             return true;
-        workingMessage(job, title, workTenths, since);
+        workingMessage(job, title, workTenths, since, doing);
         std::this_thread::sleep_for(kStatusInterval);
     }
     return false;
@@ -297,6 +301,10 @@ bool runTask(pappl_job_t* job, pappl_device_t* device, void*)
     if (bytes.isEmpty() && request->task == Task::NozzleCheck)
         return papplJobSetMessage(job, "%s: no pattern \"%s\".", task.title, qPrintable(request->argument)), false;
     if (!bytes.isEmpty()) {
+        // The printer may still print the jobs before this one from its buffer: a task starts
+        // once it is idle, as the settings program's dialogs refuse a busy printer.
+        if (!waitWhileBusy(job, device, task.title, -1, "waiting for the printer to finish printing"))
+            return papplJobSetMessage(job, "%s: the printer stopped answering.", task.title), false;
         papplJobSetMessage(job, "%s: sent to the printer.", task.title);
         if (!writeAll(device, bytes))
             return papplJobSetMessage(job, "%s: the printer did not take it.", task.title), false;
