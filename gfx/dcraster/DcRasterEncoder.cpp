@@ -196,6 +196,15 @@ int DcRasterEncoder::WritePixelRow()
     return 0;
 }
 
+int DcRasterEncoder::RepeatRow()
+{
+    // The packet buffer still holds the last row's packets: only Finish encodes other rows.
+    if (m_finished || m_rowsWritten == 0 || m_rowsWritten >= m_height)
+        return 1;
+    CompressRow();
+    return 0;
+}
+
 void DcRasterEncoder::PackPixels(const std::uint8_t* const* planes)
 {
     for (int x = 0; x < m_width; ++x) {

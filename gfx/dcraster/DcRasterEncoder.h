@@ -57,6 +57,10 @@ public:
     // Encodes the row buffer as the next row; 0 on success, 1 when PixelRow gives null or the
     // page is complete.
     int WritePixelRow();
+    // Encodes the next row as a copy of the row before it, for a caller that knows the two are
+    // equal: the row's pixels are not looked at. 0 on success, 1 before the first row, when the
+    // page is complete or once finished.
+    int RepeatRow();
     // Blank rows up to the height, end of the stream, "ImageEnd". Later writes are refused.
     void Finish();
 

@@ -1,5 +1,7 @@
 #include "dcraster/PageRows.h"
 
+#include <cstring>
+
 namespace tq::gfx {
 namespace {
 
@@ -54,6 +56,13 @@ void ReadPixelRow(const PageImage& page, std::uint32_t y, bool grey, std::uint32
         out[x] = grey ? GreyOf(p.red, p.green, p.blue)
                       : std::uint32_t(p.red) | std::uint32_t(p.green) << 8 | std::uint32_t(p.blue) << 16;
     }
+}
+
+bool SameRows(const PageImage& page, std::uint32_t a, std::uint32_t b)
+{
+    // Bytes beyond the last pixel's may differ; they only make equal rows look different.
+    const std::size_t bytes = (std::size_t(page.width) * page.bitsPerPixel + 7) / 8;
+    return std::memcmp(page.Row(a), page.Row(b), bytes) == 0;
 }
 
 } // namespace tq::gfx

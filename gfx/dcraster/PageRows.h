@@ -19,4 +19,8 @@ inline std::uint8_t GreyOf(std::uint32_t red, std::uint32_t green, std::uint32_t
 // other depth reads as white.
 void ReadPixelRow(const PageImage& page, std::uint32_t y, bool grey, std::uint32_t* out);
 
+// Whether rows a and b hold the same bytes for their page.width pixels, so that they read the
+// same; pages are mostly white rows one after the other.
+bool SameRows(const PageImage& page, std::uint32_t a, std::uint32_t b);
+
 } // namespace tq::gfx

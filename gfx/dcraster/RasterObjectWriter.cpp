@@ -131,9 +131,14 @@ bool RasterObjectWriter::EncodeImage(const PageImage& page)
     }
     SendPageHeader({}, {}, {});
     // Rows go straight from the page into the encoder's row. Every row overwrites the page
-    // columns only, so the extra columns keep their first 0.
+    // columns only, so the extra columns keep their first 0. A row equal to the one above it
+    // (white space, mostly) is sent as that row's packets again.
     std::uint32_t* pixels = encoder->PixelRow();
     for (std::uint32_t y = 0; pixels && y < page.height; ++y) {
+        if (y > 0 && SameRows(page, y - 1, y)) {
+            encoder->RepeatRow();
+            continue;
+        }
         ReadPixelRow(page, y, grey, pixels);
         encoder->WritePixelRow();
     }

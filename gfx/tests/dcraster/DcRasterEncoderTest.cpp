@@ -30,6 +30,15 @@ std::vector<Packet> GreyRowPackets(const std::vector<std::uint8_t>& row)
     return rows.empty() ? std::vector<Packet>{} : rows[0];
 }
 
+// A row of literals: no two neighbours alike.
+std::vector<std::uint8_t> Filler40()
+{
+    std::vector<std::uint8_t> v(40);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = static_cast<std::uint8_t>(i * 37 + 3);
+    return v;
+}
+
 std::vector<std::uint8_t> Inverted(std::vector<std::uint8_t> v)
 {
     for (auto& b : v)
@@ -240,6 +249,28 @@ TEST(DcRasterEncoder, LastRowEndsTheStreamAndWritesAreChecked)
     grey->Finish();
     EXPECT_EQ(grey->WriteGreyRow(row.data()), 1);
     EXPECT_FALSE(grey->SetPlanar(false));
+}
+
+TEST(DcRasterEncoder, RepeatedRowIsTheRowBeforeAndCountsAsARow)
+{
+    const std::vector<std::uint8_t> first(40, 0x20), second = Filler40();
+    Capture c;
+    auto e = Make(c, 40, 4);
+    EXPECT_EQ(e->RepeatRow(), 1) << "no row before the first";
+    ASSERT_EQ(e->WriteGreyRow(first.data()), 0);
+    ASSERT_EQ(e->RepeatRow(), 0);
+    ASSERT_EQ(e->WriteGreyRow(second.data()), 0);
+    ASSERT_EQ(e->RepeatRow(), 0);
+    EXPECT_TRUE(Split(c.bytes).streamComplete) << "the repeated last row ends the stream";
+    EXPECT_EQ(e->RepeatRow(), 1) << "row beyond the height";
+    e->Finish();
+    EXPECT_EQ(e->RepeatRow(), 1);
+    const auto rows = Rows(Split(c.bytes).inflated, 40, 1);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], GreyRowPackets(first));
+    EXPECT_EQ(rows[1], rows[0]);
+    EXPECT_EQ(rows[2], GreyRowPackets(second));
+    EXPECT_EQ(rows[3], rows[2]);
 }
 
 TEST(DcRasterEncoder, OutputComesInBoundedPiecesAsRowsArrive)

@@ -346,3 +346,72 @@ TEST(RasterObjectWriter, EncoderThatCannotBeCreatedSendsNoHeaderAndNoImage)
     EXPECT_EQ(job.all(), expected);
     EXPECT_TRUE(log.contains("failed to create dcraster\n"));
 }
+
+// A row equal to the one above it is sent as that row's packets again: the image must be the
+// one every row encoded on its own gives, whatever differs between rows and wherever.
+TEST(RasterObjectWriter, RowsEqualToTheOneAboveComeOutAsEncodedOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        std::uint8_t bpp;
+        // Fills the page; row y, pitch bytes.
+        void (*fill)(std::uint8_t* row, std::uint32_t y, std::size_t pitch);
+    };
+    const Case cases[] = {
+        {"white page", 37, 6, 24, [](std::uint8_t* row, std::uint32_t, std::size_t n) { std::fill_n(row, n, 0xFF); }},
+        {"one row", 37, 1, 24, [](std::uint8_t* row, std::uint32_t, std::size_t n) { std::fill_n(row, n, 0x40); }},
+        {"runs of equal rows", 40, 9, 24,
+         [](std::uint8_t* row, std::uint32_t y, std::size_t n) {
+             std::fill_n(row, n, 0xFF);
+             if (y / 3 == 1)
+                 std::fill_n(row + 6, 30, static_cast<std::uint8_t>(y * 20));
+         }},
+        {"rows that differ in the last pixel's red only", 37, 4, 24,
+         [](std::uint8_t* row, std::uint32_t y, std::size_t n) {
+             std::fill_n(row, n, 0xFF);
+             row[36 * 3 + 2] = static_cast<std::uint8_t>(y % 2 == 0 ? 0xFF : 0x10);
+         }},
+        {"rows that differ in the padding after the last pixel only", 37, 4, 24,
+         [](std::uint8_t* row, std::uint32_t y, std::size_t n) {
+             std::fill_n(row, n, 0x80);
+             row[n - 1] = static_cast<std::uint8_t>(y);
+         }},
+        {"palette rows, the nibble after the last pixel differing", 5, 4, 4,
+         [](std::uint8_t* row, std::uint32_t y, std::size_t) {
+             row[0] = 0x12;
+             row[1] = 0x30;
+             row[2] = static_cast<std::uint8_t>(y < 2 ? 0x40 : 0x4F);
+         }},
+    };
+    for (const Case& c : cases)
+        for (bool grey : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (grey ? ", grey" : ", colour"));
+            TestPage page(c.width, c.height, c.bpp);
+            for (std::uint32_t i = 0; i < 16; ++i)
+                page.page.palette[i] = i * 0x00101010u;
+            for (std::uint32_t y = 0; y < c.height; ++y)
+                c.fill(page.page.Row(y), y, static_cast<std::size_t>(page.page.pitch));
+            Job job;
+            RasterObjectWriter writer(job.params(), page.page);
+            writer.grey = grey;
+            ASSERT_TRUE(writer.RenderPage(page.page));
+            const EncodedImage got = Split(ReadRecords(job.all(), kHeaderSize).data);
+
+            Capture reference;
+            const int width = static_cast<int>((c.width + 3) & ~3u);
+            auto encoder = DcRasterEncoder::Create(width, static_cast<int>(c.height),
+                                                   grey ? DcRasterEncoder::kTypeK : DcRasterEncoder::kTypeRGB, 0, 0, 0,
+                                                   reference.output());
+            ASSERT_TRUE(encoder);
+            for (std::uint32_t y = 0; y < c.height; ++y) {
+                ReadPixelRow(page.page, y, grey, encoder->PixelRow());
+                ASSERT_EQ(encoder->WritePixelRow(), 0);
+            }
+            encoder->Finish();
+            const EncodedImage expected = Split(reference.bytes);
+            EXPECT_TRUE(got.streamComplete);
+            EXPECT_EQ(got.headerLines, expected.headerLines);
+            EXPECT_EQ(Rows(got.inflated, width, grey ? 1 : 3), Rows(expected.inflated, width, grey ? 1 : 3));
+        }
+}
