@@ -1,6 +1,7 @@
 #include "VirtualPrinter.h"
 
 #include <debug/Debug.h>
+#include <files/PrivateFiles.h>
 
 #include <zlib.h>
 
@@ -40,6 +41,12 @@ bool VirtualPrinter::start(std::string& error)
 {
     if (!m_folder.ensure()) {
         error = "cannot create the state folder " + m_options.stateFolder;
+        return false;
+    }
+    // The output shows what was printed: the folder is the user's alone before the first job.
+    if (const files::FolderCheck out = files::preparePrivateFolder(m_options.outFolder);
+        out != files::FolderCheck::Ok) {
+        error = "the output folder " + m_options.outFolder + " " + files::folderCheckText(out);
         return false;
     }
     m_state = m_folder.load();

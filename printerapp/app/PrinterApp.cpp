@@ -6,6 +6,7 @@
 #include "TqusbScheme.h"
 
 #include <ModulePath.h>
+#include <files/PrivateFiles.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,11 +144,10 @@ void PrinterApp::configure(pappl_system_t* system)
 pappl_system_t* PrinterApp::makeServerSystem(int count, cups_option_t* options)
 {
     const fs::path folder = stateFolder();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::permissions(folder, fs::perms::owner_all, ec);
+    // Jobs and state hold what was printed: the folders are the user's alone whatever the umask.
+    files::preparePrivateFolder(folder.string());
     const std::string spool = optionOr(count, options, "spool-directory", (folder / "spool").string());
-    fs::create_directories(spool, ec);
+    files::preparePrivateFolder(spool);
     m_stateFile = optionOr(count, options, "state-file", (folder / (std::string(kAppName) + ".state")).string());
     const std::string authService = optionOr(count, options, "auth-service", "");
     const int port = std::atoi(optionOr(count, options, "server-port", "0").c_str());
@@ -179,8 +179,7 @@ int PrinterApp::runStandalone(int count, cups_option_t* options)
         return 1;
     }
     const std::string spool = optionOr(count, options, "spool-folder", folder + "/spool");
-    std::error_code ec;
-    fs::create_directories(spool, ec);
+    files::preparePrivateFolder(spool);
     const std::string authService = optionOr(count, options, "auth-service", "");
     pappl_system_t* system = papplSystemCreate(
         kStandaloneOptions, kSystemName, std::atoi(optionOr(count, options, "server-port", "0").c_str()), kSubtypes,

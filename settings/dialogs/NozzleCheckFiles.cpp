@@ -49,7 +49,8 @@ QString WriteNozzleCheckFile(const QString& folder, const char* resourceName)
         tq::debug::line(QStringLiteral("Nozzle check folder %1 cannot be made").arg(folder).toStdString());
         return {};
     }
-    if (!OwnFolder(folder)) {
+    // An own folder from an earlier run is made the user's alone too, whatever umask made it.
+    if (!OwnFolder(folder) || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         tq::debug::line(QStringLiteral("Nozzle check folder %1 is not the user's own").arg(folder).toStdString());
         return {};
     }
@@ -58,11 +59,18 @@ QString WriteNozzleCheckFile(const QString& folder, const char* resourceName)
         tq::debug::line(QStringLiteral("No nozzle check data %1").arg(name).toStdString());
         return {};
     }
-    // Written beside and renamed over the old file: a link planted under its name is replaced,
-    // never followed.
+    // Written beside and renamed over the old file. QSaveFile would write through a link to the
+    // file it names, so a link under the name is removed first (nobody else may enter the folder).
     const QString path = dir.filePath(name + QStringLiteral(".prn"));
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
+        tq::debug::line(
+            QStringLiteral("Nozzle check file %1 is a link that cannot be removed").arg(path).toStdString());
+        return {};
+    }
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(resource.readAll()) < 0 || !out.commit()) {
+    // The user's alone whatever the umask, like the folder.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+        out.write(resource.readAll()) < 0 || !out.commit()) {
         tq::debug::line(QStringLiteral("Nozzle check file %1 cannot be written").arg(path).toStdString());
         return {};
     }

@@ -2,6 +2,8 @@
 
 #include "print/PngWriter.h"
 
+#include <files/PrivateFiles.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -28,8 +30,10 @@ bool isPageName(const std::string& name)
 bool PageFolder::Prepare(std::string& error) const
 {
     std::error_code ec;
-    std::filesystem::create_directories(m_dir, ec);
-    if (ec || !std::filesystem::is_directory(m_dir, ec)) {
+    // Folders it makes are 0700 whatever the umask, as the pages in them are the user's alone;
+    // a folder the user gave (a link to one too) is taken as it is: whether there is one decides.
+    files::preparePrivateFolder(m_dir, files::OpenFolder::Keep);
+    if (!std::filesystem::is_directory(m_dir, ec)) {
         error = "cannot create folder " + m_dir;
         return false;
     }

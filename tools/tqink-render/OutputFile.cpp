@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666; // as any new file, less the user's umask
+// As any new file, less the user's umask, but never writable by others whatever the umask.
+constexpr mode_t kNewFileMode = 0644;
 constexpr int kNameTries = 100;
 
 std::string lastError()
@@ -49,10 +50,9 @@ bool OutputFile::Open(const std::string& path, std::string& error)
             error = "-o: cannot write " + path + " (" + lastError() + ")";
         return m_file != nullptr;
     }
-    // A link to a file is followed, so that the link stays and the file it names is replaced.
-    const fs::path target =
-        fs::is_symlink(fs::symlink_status(path, ec)) && fs::exists(status) ? fs::canonical(path, ec) : fs::path(path);
-    return OpenBeside(ec ? path : target.string(), error);
+    // A link to a file is never written through: the stream replaces the link itself, so a
+    // link planted under the name cannot steer it onto another file.
+    return OpenBeside(path, error);
 }
 
 bool OutputFile::OpenBeside(const std::string& target, std::string& error)
@@ -78,9 +78,9 @@ bool OutputFile::OpenBeside(const std::string& target, std::string& error)
         m_temporary.clear();
         return false;
     }
-    // A replaced file keeps its permissions.
+    // A replaced file of the user keeps its permissions (a link's target lends it none).
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid())
         ::fchmod(fd, old.st_mode & 07777);
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
