@@ -61,6 +61,10 @@ TEST(PrnView, RefusesWhatItCannotReadAndFlagsFaultyStreams)
     const std::string text = write("text.prn", {'h', 'e', 'l', 'l', 'o'});
     // A page start, then a bit image cut off after its header.
     const std::string cut = write("cut.prn", {0x1B, 0x40, 0x1B, 0x2A, 0x01, 0x10, 0x00, 0xFF});
+    // 23 bytes that ask for a sheet of the longest page length with red ink on it: 2 GB of
+    // picture, refused.
+    const std::string huge = write("huge.prn", {0x1B, 0x28, 0x43, 0x02, 0x00, 0xFF, 0xFF, 0x1B, 0x72, 0x01, 0x1B, 0x2A,
+                                                0x06, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0C});
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -73,6 +77,7 @@ TEST(PrnView, RefusesWhatItCannotReadAndFlagsFaultyStreams)
         {{cut, "--list"}, 1},
         {{cut, "-o", (dir.path / "out").string()}, 1},
         {{cut, "--bogus"}, 2},
+        {{huge, "-o", (dir.path / "huge").string()}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("no arguments") : c.args.back());

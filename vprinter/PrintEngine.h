@@ -50,6 +50,9 @@ public:
     virtual ~PageSink() = default;
     // False when the page could not be kept (invalid image, output folder not writable).
     virtual bool addPage(const PageImage& page) = 0;
+    // A page the engine read but will not hand over (its picture would be too large); why
+    // says so for the user.
+    virtual void refusePage(std::string_view why) { static_cast<void>(why); }
     // True once the printer is stopping: the engine ends the job before its next page and
     // hands over no more. Engines ask between pages and between slices of the stream.
     virtual bool stopped() const { return false; }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 
@@ -66,6 +67,11 @@ bool PageFolder::addPage(const vprinter::PageImage& page)
         return false;
     ++m_written;
     return true;
+}
+
+void PageFolder::refusePage(std::string_view why)
+{
+    std::cerr << "tq-prnview: " << why << '\n';
 }
 
 } // namespace tq::prnview

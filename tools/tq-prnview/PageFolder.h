@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tq::prnview {
 
@@ -18,6 +19,8 @@ public:
     // (files named as PagePath names them; nothing else); false when it cannot.
     bool Prepare(std::string& error) const;
     bool addPage(const vprinter::PageImage& page) override;
+    // Told on standard error.
+    void refusePage(std::string_view why) override;
 
     std::uint32_t written() const { return m_written; }
     // Path of page number n (1 for the first).

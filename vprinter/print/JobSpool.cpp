@@ -42,6 +42,11 @@ public:
         return true;
     }
 
+    void refusePage(std::string_view why) override
+    {
+        debug::line("vprinter: job " + std::to_string(m_job) + ", " + std::string(why));
+    }
+
     int pages() const { return m_pages; }
 
 private:

@@ -35,25 +35,45 @@ void appendChunk(std::vector<std::uint8_t>& out, const char type[4], const std::
     appendBe32(out, std::uint32_t(crc));
 }
 
+// The rows, each behind its filter byte, as one zlib stream. Row by row, so that no copy of
+// the whole image is made: a page may be as large as the longest sheet.
+bool packRows(const PageImage& page, std::vector<std::uint8_t>& packed)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
+        return false;
+    const std::size_t stride = page.stride();
+    std::uint8_t filter = kFilterNone;
+    std::uint8_t chunk[1 << 16];
+    int rc = Z_OK;
+    auto pump = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            rc = deflate(&z, flush);
+            packed.insert(packed.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        } while (rc == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+        return rc == Z_OK || rc == Z_BUF_ERROR || rc == Z_STREAM_END;
+    };
+    bool ok = true;
+    for (std::uint32_t y = 0; ok && y < page.height; ++y)
+        ok = pump(&filter, 1, Z_NO_FLUSH) && pump(page.pixels.data() + std::size_t(y) * stride, stride, Z_NO_FLUSH);
+    ok = ok && pump(nullptr, 0, Z_FINISH) && rc == Z_STREAM_END;
+    deflateEnd(&z);
+    return ok;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> encodePng(const PageImage& page)
 {
     if (!page.valid())
         return {};
-    std::size_t stride = page.stride();
-    std::vector<std::uint8_t> raw;
-    raw.reserve((stride + 1) * page.height);
-    for (std::uint32_t y = 0; y < page.height; ++y) {
-        raw.push_back(kFilterNone);
-        auto row = page.pixels.begin() + std::ptrdiff_t(y * stride);
-        raw.insert(raw.end(), row, row + std::ptrdiff_t(stride));
-    }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
+    std::vector<std::uint8_t> packed;
+    if (!packRows(page, packed))
         return {};
-    packed.resize(packedSize);
 
     std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));
     std::vector<std::uint8_t> header;

@@ -11,6 +11,29 @@ namespace tq::vprinter {
 
 namespace headpass {
 
+namespace {
+
+// A sheet's picture is kept whole in memory: beyond this it is refused (a sheet of the
+// printer's longest length in two inks would take 2 GB at 1200 dpi).
+constexpr std::uint64_t kMaxPictureBytes = std::uint64_t(1) << 30;
+
+std::uint64_t sheetImageBytes(const HeadPassPage& page)
+{
+    const std::uint64_t perDot = page.sheet.used(Ink::Red) ? 3 : 1;
+    return std::uint64_t(page.sheet.width()) * page.height() * perDot;
+}
+
+std::string oversizedSheet(const HeadPassPage& page)
+{
+    if (sheetImageBytes(page) <= kMaxPictureBytes)
+        return {};
+    return "page " + std::to_string(page.number) + ": its picture of " + std::to_string(page.sheet.width()) + " x " +
+           std::to_string(page.height()) + " dots" + (page.sheet.used(Ink::Red) ? " in two inks" : "") +
+           " would take more than " + std::to_string(kMaxPictureBytes >> 20) + " MiB; not printed";
+}
+
+} // namespace
+
 tq::vprinter::PageImage sheetImage(const HeadPassPage& page)
 {
     tq::vprinter::PageImage img;
@@ -65,15 +88,23 @@ public:
     {
         headpass::HeadPassInterpreter interpreter;
         int pages = 0;
+        bool refused = false;
         interpreter.setPageSink([&](headpass::HeadPassPage& page) {
-            if (!sink.stopped() && sink.addPage(headpass::sheetImage(page)))
+            if (sink.stopped())
+                return;
+            if (const std::string why = headpass::oversizedSheet(page); !why.empty()) {
+                sink.refusePage(why);
+                refused = true;
+                return;
+            }
+            if (sink.addPage(headpass::sheetImage(page)))
                 ++pages;
         });
         if (!feedUnlessStopped(job, sink,
                                [&](const std::uint8_t* data, std::size_t size) { interpreter.feed(data, size); }))
             return pages;
         interpreter.finish();
-        return interpreter.errors() > 0 ? -1 : pages;
+        return interpreter.errors() > 0 || refused ? -1 : pages;
     }
 
     int list(std::span<const std::uint8_t> job, const ListingLine& line) override

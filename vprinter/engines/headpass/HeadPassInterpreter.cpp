@@ -86,7 +86,7 @@ void HeadPassInterpreter::record(std::string text, bool error)
 HeadPassPage& HeadPassInterpreter::page()
 {
     if (!m_page) {
-        m_page = std::make_unique<HeadPassPage>(m_head, kMaxSheetColumns, kMaxSheetRows);
+        m_page = std::make_unique<HeadPassPage>(m_head, m_head.paperColumns(), kMaxSheetRows);
         m_page->number = m_pageCount + 1;
         m_page->leftMargin = m_margin;
         m_page->duplex = m_duplex;
@@ -111,6 +111,14 @@ void HeadPassInterpreter::closePage(bool ejected)
 void HeadPassInterpreter::feedRows(uint32_t rows)
 {
     HeadPassPage& p = page();
+    if (rows > kMaxSheetRows - p.fedRows) {
+        if (!p.overlong)
+            record(format("sheet longer than %u head rows, the longest the printer carries: the rest is not printed",
+                          kMaxSheetRows),
+                   true);
+        p.overlong = true;
+        rows = kMaxSheetRows - p.fedRows;
+    }
     p.fedRows += rows;
     // A sheet of fixed length is done once the paper has moved by its length.
     if (p.pageLength > 0 && p.fedRows >= p.pageLength)

@@ -42,8 +42,9 @@ public:
     // True when the first bytes of a stream look like head-pass commands.
     static bool recognises(const uint8_t* data, size_t size);
 
-    // Bounds of a sheet, whatever the stream asks for.
-    static constexpr uint32_t kMaxSheetColumns = 32768;
+    // The longest sheet the printer carries, in head rows (a page length is at most 65535):
+    // the paper is fed no further, whatever the stream asks for. Across, the sheet is the
+    // paper's width; ink beyond it misses the paper.
     static constexpr uint32_t kMaxSheetRows = 65536;
 
 private:

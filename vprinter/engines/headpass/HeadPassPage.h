@@ -27,6 +27,7 @@ struct HeadPassPage {
     std::optional<uint32_t> timeStamp; // the time-stamp frame before or on the page
     std::vector<uint32_t> bandHints;   // head rows announced by band-hint frames
     bool ejected = false;              // ended by form feed (else by feed or stream end)
+    bool overlong = false;             // fed past the longest sheet the printer carries
 
     // Sheet height in head rows: the page length, stretched to what was fed or inked beyond it.
     uint32_t height() const;

@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -137,6 +138,85 @@ TEST(HeadPassSheet, BitImageLandsAtMarginPositionAndFeed)
     EXPECT_EQ(sh.hits(Ink::Black, 111, 40 + 15), 1);
     EXPECT_EQ(sh.hits(Ink::Black, 110, 40 + 13), 0);
     EXPECT_EQ(sh.dots(Ink::Black), 6u * 4 + 4);
+}
+
+// However long the stream feeds and wherever it puts ink, the sheet is at most the longest
+// the printer carries and the paper's width: what lies beyond is not kept, and a feed past
+// the end is a fault in the listing.
+TEST(HeadPassSheet, NothingBeyondTheLongestSheetAndThePaperIsKept)
+{
+    constexpr uint32_t kPaper = 10200; // 8.5 inches of the 1200 dpi head
+    auto feeds = [](Stream s, int count) {
+        for (int i = 0; i < count; ++i)
+            s.feed(255);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Stream stream;
+        uint32_t height;
+        uint64_t clipped; // head dots the stream fired off the sheet
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"fed 76500 rows without a page length", feeds(Stream().pageMark(0), 300).ff(), 65536, 0, 1},
+        // Fed to the end exactly, which is no fault; the ink there misses the paper.
+        {"ink below the longest sheet",
+         feeds(Stream().pageMark(0), 257).feed(1).image(6, 1, column(7, {{0, 0x80}})).ff(), 65536, 64, 0},
+        {"the longest page length, fed to its end", feeds(Stream().pageLength(65535).pageMark(0), 257), 65535, 0, 0},
+        // Columns of 8 dots at 10190, 10198 (2 of them on the paper), 10206 and 10214.
+        {"ink right of the paper", Stream().pageMark(0).position(10190).image(6, 4, column(7, {{0, 0x80}})).ff(), 8,
+         (6 + 8 + 8) * 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = run(c.stream.bytes);
+        ASSERT_EQ(r.pages.size(), 1u);
+        EXPECT_EQ(r.pages[0].sheet.width(), kPaper);
+        EXPECT_EQ(r.pages[0].height(), c.height);
+        EXPECT_EQ(r.pages[0].sheet.clippedDots(), c.clipped);
+        EXPECT_EQ(r.errors, c.errors);
+        const bool told = std::any_of(r.commands.begin(), r.commands.end(), [](const CommandRecord& command) {
+            return command.error && command.text.find("longest the printer carries") != std::string::npos;
+        });
+        EXPECT_EQ(told, c.errors > 0);
+    }
+}
+
+// The engine keeps a sheet's picture whole: one that would be too large is refused with its
+// reason, and the job counts as faulty, before any of it is allocated.
+TEST(HeadPassSheet, PictureTooLargeToKeepIsRefusedWithItsReason)
+{
+    struct Sink : tq::vprinter::PageSink {
+        std::vector<std::string> refused;
+        int pages = 0;
+        bool addPage(const tq::vprinter::PageImage&) override { return ++pages, true; }
+        void refusePage(std::string_view why) override { refused.emplace_back(why); }
+    };
+    struct Case {
+        const char* name;
+        uint16_t pageLength;
+        int rendered;
+        const char* refused; // "" when the page prints
+    };
+    const Case cases[] = {
+        {"two inks on a short page", 1000, 1, ""},
+        {"two inks on the longest page", 65535, -1,
+         "page 1: its picture of 10200 x 65535 dots in two inks would take more than 1024 MiB; not printed"},
+    };
+    tq::vprinter::EngineRegistry registry;
+    tq::vprinter::registerHeadPassEngine(registry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stream s;
+        s.pageLength(c.pageLength).pageMark(0).colour(1).image(6, 1, column(7, {{0, 0x80}})).ff();
+        tq::vprinter::PrintEngine* engine = registry.find(s.bytes);
+        ASSERT_NE(engine, nullptr);
+        Sink sink;
+        EXPECT_EQ(engine->render(s.bytes, sink), c.rendered);
+        EXPECT_EQ(sink.pages, c.rendered > 0 ? c.rendered : 0);
+        EXPECT_EQ(sink.refused, *c.refused ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
+    }
 }
 
 TEST(HeadPassSheet, OverlappingPassesAreSeenAndColoursKeptApart)
