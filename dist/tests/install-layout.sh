@@ -24,6 +24,12 @@ for p in $programs; do
 done
 for l in libtqinkgfx.so libTQP_RW.so libtq_platform_device.so; do expect "$libdir/$l"; done
 for m in ZT-408_Settings.Dat ZT-560_Settings.Dat ZT-560_Menu.Dat; do expect "$prefix/share/ostravel/models/$m"; done
+# The settings program's options file and the local scheme it names, found from bin/ when they
+# are not beside the program.
+if [ "$gui" = ON ]; then
+    expect "$prefix/share/ostravel/TQPrinterSettings.ini"
+    expect "$prefix/share/ostravel/Scheme/ZT-408_Settings.Dat"
+fi
 expect "$serverbin/filter/rastertotqink" 755
 expect "$serverbin/backend/tqusb" 744
 for m in zt-408 zt-560; do expect "$cupsdata/model/ostravel/ostravel-$m.ppd"; done

@@ -1,7 +1,8 @@
 #pragma once
-// The local options file next to the program (the program's file name with ".ini"), section
-// "Settings": the port list of start mode 100 and the scheme it opens by default. The program
-// only reads it; the file is maintained outside the program.
+// The local options file (the program's file name with ".ini", beside the program or in the
+// installed data folder: app/ProgramData.h), section "Settings": the port list of start mode
+// 100 and the scheme it opens by default. The program only reads it; the file is maintained
+// outside the program.
 #include <QString>
 
 namespace tq::profile {
@@ -16,7 +17,7 @@ public:
     static constexpr char kLocalPortsKey[] = "LocalPorts";
     static constexpr char kDefaultSchemeKey[] = "DefaultScheme";
     static constexpr char kDefaultLocalPorts[] = "LPT1  COM1  _USB";        // two blanks between the words
-    static constexpr char kDefaultScheme[] = "Scheme\\ZT-408_Settings.Dat"; // relative to the program
+    static constexpr char kDefaultScheme[] = "Scheme\\ZT-408_Settings.Dat"; // a data file: app/ProgramData.h
 
     const QString& SettingsLocalPorts() const { return FSettingsLocalPorts; }
     void SetSettingsLocalPorts(const QString& value) { FSettingsLocalPorts = value; }

@@ -4,6 +4,7 @@
 #include "app/IniOptions.h"
 #include "app/LanguageSchemeOptions.h"
 #include "app/MainView2Printer.h"
+#include "app/ProgramData.h"
 #include "dialogs/FormFont.h"
 #include "dialogs/InkDry.h"
 #include "dialogs/InkSet.h"
@@ -402,10 +403,11 @@ void TfrmMainView2::LoadLocalScheme()
 {
     const QString program = m_printer.ProgramFile();
     m_IniOptions = std::make_unique<tq::TIniOptions>();
-    m_IniOptions->LoadFromFile(tq::TIniOptions::LocalOptionsFile(program));
+    const QString options = QFileInfo(tq::TIniOptions::LocalOptionsFile(program)).fileName();
+    m_IniOptions->LoadFromFile(tq::ProgramDataFile(program, options));
     QString scheme = m_IniOptions->SettingsDefaultScheme();
     scheme.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = QFileInfo(program).absolutePath() + QLatin1Char('/') + scheme;
+    const QString path = tq::ProgramDataFile(program, scheme);
 
     tq::g_SchemeOptions = tq::NewSchemeOptions();
     tq::g_SchemeOptions->LoadFromFile(path);

@@ -6,6 +6,7 @@
 #include "app/MainView2.h"
 #include "debug/Debug.h"
 #include "app/MainView2Printer.h"
+#include "app/ProgramData.h"
 #include "dialogs/fakes/FakeRoads.h"
 #include "dialogs/Warning.h"
 #include "link/ProgramValues.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -629,6 +631,46 @@ TEST_F(PortListWindow, CreationChoosesTheFirstPortAndOtherModesHaveNoList)
     EXPECT_TRUE(w.cbbPrinterPort->isHidden());
     EXPECT_FALSE(w.tmrFreshPort->isActive());
     EXPECT_EQ(w.cbbPrinterPort->count(), 0);
+}
+
+// An installed program keeps its options file and local scheme in its prefix's data folder:
+// each is taken from beside the program when it is there, else from the data folder.
+TEST_F(PortListWindow, InstalledProgramTakesWhatIsNotBesideItFromTheDataFolder)
+{
+    auto writeFile = [](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    auto writePlace = [&](const QString& folder, bool options, bool scheme, const char* ports, int items) {
+        if (options)
+            writeFile(folder + "/TQPrinterSettings.ini",
+                      QByteArray("[Settings]\nLocalPorts=") + ports + "\nDefaultScheme=Scheme\\ZT-408_Settings.Dat\n");
+        Menu menu;
+        menu.base = repeat("CopyMode", items);
+        if (scheme)
+            writeFile(folder + "/Scheme/ZT-408_Settings.Dat", menu.text().toUtf8());
+    };
+    struct Case {
+        const char* name;
+        bool optionsBeside, schemeBeside;
+        const char* ports;
+        int items;
+    };
+    for (Case c : {Case{"neither beside", false, false, "COM3", 2}, Case{"options beside", true, false, "COM2", 2},
+                   Case{"both beside", true, true, "COM2", 4}}) {
+        SCOPED_TRACE(c.name);
+        const QString bin = m_dir.filePath(QStringLiteral("%1/bin").arg(QLatin1String(c.name)));
+        m_printer.programFile = bin + "/TQPrinterSettings";
+        const QString data = tq::InstalledDataFolder(m_printer.programFile);
+        EXPECT_TRUE(data.startsWith(m_dir.filePath(QLatin1String(c.name)) + "/")) << data.toStdString();
+        writePlace(data, true, true, "COM3", 2);
+        writePlace(bin, c.optionsBeside, c.schemeBeside, "COM2", 4);
+        TfrmMainView2 w(nullptr, &m_printer);
+        EXPECT_EQ(m_printer.portOptions, c.ports);
+        EXPECT_EQ(tq::g_SchemeOptions->GetItemLength(100), c.items);
+    }
 }
 
 // While the page's values are read, window messages flow: a click on an item or on the mode
