@@ -43,31 +43,26 @@ inline int initialError(int pixel, int output)
     return pixel - (output ? kWhite : kBlack) + ((kWhite / 2) - pixel) / 2;
 }
 
-// Lays the 8-bit outputs (255 paper, 0 ink) of a row into one-bit ink.
-void packRow(const std::uint8_t* out, std::uint32_t width, std::uint8_t* mono, std::uint32_t pitch)
+// The error of one pixel; the diffusion keeps them within +-192.
+using Error = std::int16_t;
+
+// The bit of column x in a one-bit row (bit 1 = ink).
+inline std::uint8_t bitOf(std::uint32_t x)
 {
-    std::memset(mono, 0, pitch);
-    std::uint32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        unsigned byte = 0;
-        for (unsigned k = 0; k < 8; ++k)
-            byte = (byte << 1) | (out[x + k] == 0 ? 1u : 0u);
-        mono[x / 8] = std::uint8_t(byte);
-    }
-    if (x < width) {
-        // Bits past the width come out of the library's inversion set.
-        unsigned byte = 0;
-        for (unsigned k = 0; k < 8; ++k)
-            byte = (byte << 1) | (x + k >= width || out[x + k] == 0 ? 1u : 0u);
-        mono[x / 8] = std::uint8_t(byte);
-    }
+    return std::uint8_t(0x80u >> (x & 7));
+}
+
+// The bits past the width in the row's last byte come out of the library's inversion set.
+inline void setTail(std::uint32_t width, std::uint8_t* mono)
+{
+    if (width % 8)
+        mono[width / 8] |= std::uint8_t(0xFFu >> (width % 8));
 }
 
 void blankRow(std::uint32_t width, std::uint8_t* mono, std::uint32_t pitch)
 {
     std::memset(mono, 0, pitch);
-    if (width % 8)
-        mono[width / 8] = std::uint8_t(0xFFu >> (width % 8));
+    setTail(width, mono);
 }
 
 // Runs work(t, n) for t = 0 .. n - 1 at once, work(0, n) on the caller's thread, n at most
@@ -99,16 +94,23 @@ template <typename Work> void onThreads(unsigned count, const Work& work)
 void thresholdBand(const GreySource& source, std::uint8_t threshold, std::uint8_t* mono, std::uint32_t pitch,
                    std::uint32_t begin, std::uint32_t end)
 {
-    std::vector<std::uint8_t> grey(source.width), out(source.width);
+    const std::uint32_t width = source.width;
+    std::vector<std::uint8_t> grey(width);
     for (std::uint32_t y = begin; y < end; ++y) {
         std::uint8_t* row = mono + std::size_t(y) * pitch;
-        if (source.row(y, grey.data())) {
-            blankRow(source.width, row, pitch);
+        blankRow(width, row, pitch);
+        if (source.row(y, grey.data()))
             continue;
+        std::uint32_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            unsigned bits = 0;
+            for (unsigned k = 0; k < 8; ++k)
+                bits |= unsigned(grey[x + k] < threshold) << (7 - k);
+            row[x / 8] = std::uint8_t(bits);
         }
-        for (std::uint32_t x = 0; x < source.width; ++x)
-            out[x] = grey[x] < threshold ? 0 : 255;
-        packRow(out.data(), source.width, row, pitch);
+        for (; x < width; ++x)
+            if (grey[x] < threshold)
+                row[x / 8] |= bitOf(x);
     }
 }
 
@@ -123,31 +125,72 @@ void thresholdRows(const GreySource& source, std::uint8_t threshold, std::uint8_
     });
 }
 
-// One row below the top: out[0] and out[width - 1] come from the edge columns, the interior is
-// diffused from lerr (the row above) into cerr. True when the interior printed no ink.
-bool diffuseRow(const std::uint8_t* grey, const int* lerr, int* cerr, std::uint8_t* out, std::uint32_t width,
-                std::uint8_t left, std::uint8_t right)
+// Whether pixels [x, end) of a row (within one byte of it) stand where the diffusion has
+// settled: paper, under errors all equal to the running error c from column x - 1 to end. Each
+// such pixel takes (c + 5c + 3c + 7c) / 16 = c, comes out white while 255 + c stays above the
+// middle, and leaves c again.
+inline bool settledSpan(const std::uint8_t* grey, const Error* lerr, std::uint32_t x, std::uint32_t end, int c)
+{
+    if (c <= -(kWhite / 2) - 1)
+        return false;
+    unsigned paper = 0xFF;
+    int differ = 0;
+    if (end - x == 8) {
+        std::uint64_t g;
+        std::memcpy(&g, grey + x, 8);
+        if (g != ~std::uint64_t(0))
+            return false;
+        for (unsigned k = 0; k < 10; ++k)
+            differ |= lerr[x - 1 + k] ^ c;
+        return differ == 0;
+    }
+    for (std::uint32_t k = x; k < end; ++k)
+        paper &= grey[k];
+    for (std::uint32_t k = x - 1; k <= end; ++k)
+        differ |= lerr[k] ^ c;
+    return paper == 0xFF && differ == 0;
+}
+
+// One row below the top into its one-bit row: the edge pixels as the edge columns came out
+// (leftInk, rightInk), the interior diffused from lerr (the row above) into cerr, a byte of
+// pixels at a time, bytes where the diffusion has settled passed over. True when the interior
+// printed no ink.
+bool diffuseRow(const std::uint8_t* grey, const Error* lerr, Error* cerr, std::uint8_t* mono, std::uint32_t pitch,
+                std::uint32_t width, bool leftInk, bool rightInk)
 {
     const std::uint32_t last = width - 1;
-    out[0] = left;
-    out[last] = right;
-    cerr[0] = initialError(grey[0], out[0]);
-    bool allPaper = true;
-    for (std::uint32_t x = 1; x + 1 < width; ++x) {
-        const int e = (lerr[x - 1] + 5 * lerr[x] + 3 * lerr[x + 1] + 7 * cerr[x - 1]) / 16;
-        const int pixel = grey[x] + e;
-        if (pixel > kWhite / 2) {
-            out[x] = kWhite;
-            cerr[x] = pixel - kWhite;
-        } else {
-            out[x] = kBlack;
-            cerr[x] = pixel - kBlack;
-            allPaper = false;
+    blankRow(width, mono, pitch);
+    // A one-pixel row is its right edge.
+    if (width == 1)
+        leftInk = rightInk;
+    if (leftInk)
+        mono[0] |= bitOf(0);
+    if (rightInk)
+        mono[last / 8] |= bitOf(last);
+    cerr[0] = Error(initialError(grey[0], leftInk ? kBlack : kWhite));
+    cerr[last] = Error(initialError(grey[last], rightInk ? kBlack : kWhite));
+    int c = cerr[0];
+    unsigned ink = 0;
+    for (std::uint32_t x = 1; x < last;) {
+        const std::uint32_t end = std::min((x | 7) + 1, last);
+        if (settledSpan(grey, lerr, x, end, c)) {
+            std::fill(cerr + x, cerr + end, Error(c));
+            x = end;
+            continue;
         }
+        unsigned bits = 0;
+        for (; x < end; ++x) {
+            const int e = (lerr[x - 1] + 5 * lerr[x] + 3 * lerr[x + 1] + 7 * c) / 16;
+            const int pixel = grey[x] + e;
+            const bool dot = pixel <= kWhite / 2;
+            c = dot ? pixel - kBlack : pixel - kWhite;
+            cerr[x] = Error(c);
+            bits |= unsigned(dot) << (7 - (x & 7));
+        }
+        mono[(end - 1) / 8] |= std::uint8_t(bits);
+        ink |= bits;
     }
-    cerr[0] = initialError(grey[0], out[0]);
-    cerr[last] = initialError(grey[last], out[last]);
-    return allPaper;
+    return ink == 0;
 }
 
 // The outputs of the edge columns, each down the whole page with its own running error.
@@ -292,22 +335,23 @@ private:
 };
 
 // The top row, with a running error of its own; its errors into lerr.
-void topRow(GreyRows& rows, const std::uint8_t* whiteRow, std::uint32_t width, std::uint8_t* out, int* lerr,
-            std::uint8_t* mono, std::uint32_t pitch)
+void topRow(GreyRows& rows, const std::uint8_t* whiteRow, std::uint32_t width, Error* lerr, std::uint8_t* mono,
+            std::uint32_t pitch)
 {
     bool white = false;
     const std::uint8_t* grey = rows.Row(0, white);
     if (white)
         grey = whiteRow;
+    blankRow(width, mono, pitch);
     int error = 0;
     for (std::uint32_t x = 0; x < width; ++x) {
         const int pixel = grey[x] + error;
         const int p = pixel > kTopEdgeThreshold ? kWhite : kBlack;
         error = pixel - p;
-        out[x] = std::uint8_t(p);
-        lerr[x] = initialError(grey[x], p);
+        if (p == kBlack)
+            mono[x / 8] |= bitOf(x);
+        lerr[x] = Error(initialError(grey[x], p));
     }
-    packRow(out, width, mono, pitch);
     rows.Done(0);
 }
 
@@ -317,11 +361,11 @@ void topRow(GreyRows& rows, const std::uint8_t* whiteRow, std::uint32_t width, s
 void diffuseInOrder(GreyRows& rows, const std::vector<std::uint8_t>& leftOut, const std::vector<std::uint8_t>& rightOut,
                     std::uint32_t width, std::uint32_t height, std::uint8_t* mono, std::uint32_t pitch)
 {
-    std::vector<std::uint8_t> whiteRow(width, std::uint8_t(kWhite)), out(width);
-    std::vector<int> lerrBuffer(width), cerrBuffer(width);
-    int* lerr = lerrBuffer.data();
-    int* cerr = cerrBuffer.data();
-    topRow(rows, whiteRow.data(), width, out.data(), lerr, mono, pitch);
+    std::vector<std::uint8_t> whiteRow(width, std::uint8_t(kWhite));
+    std::vector<Error> lerrBuffer(width), cerrBuffer(width);
+    Error* lerr = lerrBuffer.data();
+    Error* cerr = cerrBuffer.data();
+    topRow(rows, whiteRow.data(), width, lerr, mono, pitch);
     bool settled = false;
     for (std::uint32_t y = 1; y < height; rows.Done(y), ++y) {
         std::uint8_t* row = mono + std::size_t(y) * pitch;
@@ -334,12 +378,9 @@ void diffuseInOrder(GreyRows& rows, const std::vector<std::uint8_t>& leftOut, co
         }
         if (white)
             grey = whiteRow.data();
-        const bool allPaper = diffuseRow(grey, lerr, cerr, out.data(), width, leftOut[y], rightOut[y]);
+        const bool allPaper =
+            diffuseRow(grey, lerr, cerr, row, pitch, width, leftOut[y] == kBlack, rightOut[y] == kBlack);
         settled = white && whiteEdges && allPaper && std::equal(cerr, cerr + width, lerr);
-        if (white && whiteEdges && allPaper)
-            blankRow(width, row, pitch);
-        else
-            packRow(out.data(), width, row, pitch);
         std::swap(lerr, cerr);
     }
 }

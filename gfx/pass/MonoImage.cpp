@@ -74,7 +74,9 @@ public:
             const auto v = std::uint8_t(bpp == 4 ? (i & 15) * 16 : i);
             m_index[i] = bpp == 8 ? m_gamma[i] : GreyOf(v, v, v);
         }
-        m_white = GreyOf(m_gamma[255], m_gamma[255], m_gamma[255]);
+        for (unsigned i = 0; i < 256; ++i)
+            m_level[i] = GreyOf(m_gamma[i], m_gamma[i], m_gamma[i]);
+        m_white = m_level[255];
     }
 
     // Blue, green and red of pixel x in row r, before gamma; for the black/red split.
@@ -97,9 +99,18 @@ public:
     // The grey value of colour bytes after gamma.
     std::uint8_t GreyOfColour(const std::uint8_t bgr[3]) const
     {
-        return GreyOf(m_gamma[bgr[0]], m_gamma[bgr[1]], m_gamma[bgr[2]]);
+        return GreyOfBytes(bgr[0], bgr[1], bgr[2]);
     }
     std::uint8_t White() const { return m_white; }
+
+    // The grey value of the blue, green and red bytes of a pixel after gamma; grey levels
+    // (paper among them) from a table of the same values.
+    std::uint8_t GreyOfBytes(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const
+    {
+        if (blue == green && green == red)
+            return m_level[blue];
+        return GreyOf(m_gamma[blue], m_gamma[green], m_gamma[red]);
+    }
 
     std::uint8_t Pixel(std::uint32_t x, std::uint32_t y) const
     {
@@ -111,7 +122,7 @@ public:
             return m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
         default: {
             const std::uint8_t* p = r + std::size_t(x) * (m_page.bitsPerPixel / 8);
-            return GreyOf(m_gamma[p[0]], m_gamma[p[1]], m_gamma[p[2]]);
+            return GreyOfBytes(p[0], p[1], p[2]);
         }
         }
     }
@@ -123,28 +134,47 @@ public:
         const unsigned bpp = m_page.bitsPerPixel;
         if (bpp == 24 && m_white == 255 && AllOnes(r, std::size_t(w) * 3))
             return true;
-        bool white = true;
+        unsigned all = 0xFF;
         if (bpp == 24 || bpp == 32) {
             const unsigned step = bpp / 8;
-            for (std::uint32_t x = 0; x < w; ++x, r += step) {
-                const std::uint8_t g =
-                    (r[0] & r[1] & r[2]) == 255 ? m_white : GreyOf(m_gamma[r[0]], m_gamma[r[1]], m_gamma[r[2]]);
+            std::uint32_t x = 0;
+            for (; x < w; ++x, r += step) {
+                // Eight paper pixels at once.
+                if (bpp == 24 && (x & 7) == 0 && x + 8 <= w && AllOnes(r, 24)) {
+                    std::memset(grey + x, m_white, 8);
+                    all &= m_white;
+                    x += 7;
+                    r += 21;
+                    continue;
+                }
+                const std::uint8_t g = GreyOfBytes(r[0], r[1], r[2]);
                 grey[x] = g;
-                white = white && g == 255;
+                all &= g;
             }
         } else {
             for (std::uint32_t x = 0; x < w; ++x) {
                 const std::uint8_t g = bpp == 8 ? m_index[r[x]] : m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
                 grey[x] = g;
-                white = white && g == 255;
+                all &= g;
             }
         }
-        return white;
+        return all == 0xFF;
     }
 
     static bool AllOnes(const std::uint8_t* p, std::size_t n)
     {
         std::size_t i = 0;
+        // Blocks of 64 bytes, tested once each: the page's white rows are read at memory speed.
+        for (; i + 64 <= n; i += 64) {
+            std::uint64_t all = ~std::uint64_t(0);
+            for (unsigned k = 0; k < 8; ++k) {
+                std::uint64_t v;
+                std::memcpy(&v, p + i + 8 * k, 8);
+                all &= v;
+            }
+            if (all != ~std::uint64_t(0))
+                return false;
+        }
         for (; i + 8 <= n; i += 8) {
             std::uint64_t v;
             std::memcpy(&v, p + i, 8);
@@ -161,6 +191,7 @@ private:
     const PageImage& m_page;
     std::uint8_t m_gamma[256];
     std::uint8_t m_index[256];
+    std::uint8_t m_level[256]; // grey of the grey levels (equal bytes)
     std::uint8_t m_white = 255;
 };
 
