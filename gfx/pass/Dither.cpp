@@ -125,72 +125,190 @@ void thresholdRows(const GreySource& source, std::uint8_t threshold, std::uint8_
     });
 }
 
-// Whether pixels [x, end) of a row (within one byte of it) stand where the diffusion has
-// settled: paper, under errors all equal to the running error c from column x - 1 to end. Each
-// such pixel takes (c + 5c + 3c + 7c) / 16 = c, comes out white while 255 + c stays above the
-// middle, and leaves c again.
-inline bool settledSpan(const std::uint8_t* grey, const Error* lerr, std::uint32_t x, std::uint32_t end, int c)
+// Pixel x of a row below the top, after the pixel to its left left the error c; 1 when it
+// takes ink.
+inline unsigned diffusePixel(const std::uint8_t* grey, const Error* lerr, Error* cerr, std::uint32_t x, int& c)
 {
-    if (c <= -(kWhite / 2) - 1)
-        return false;
-    unsigned paper = 0xFF;
-    int differ = 0;
-    if (end - x == 8) {
-        std::uint64_t g;
-        std::memcpy(&g, grey + x, 8);
-        if (g != ~std::uint64_t(0))
-            return false;
-        for (unsigned k = 0; k < 10; ++k)
-            differ |= lerr[x - 1 + k] ^ c;
-        return differ == 0;
-    }
-    for (std::uint32_t k = x; k < end; ++k)
-        paper &= grey[k];
-    for (std::uint32_t k = x - 1; k <= end; ++k)
-        differ |= lerr[k] ^ c;
-    return paper == 0xFF && differ == 0;
+    const int e = (lerr[x - 1] + 5 * lerr[x] + 3 * lerr[x + 1] + 7 * c) / 16;
+    const int pixel = grey[x] + e;
+    // All ones when the pixel takes ink (pixel <= 127), without a branch: ink and paper mix
+    // without a pattern on photographs.
+    const int ink = (pixel - (kWhite / 2 + 1)) >> 31;
+    c = pixel - (kWhite & ~ink) - (kBlack & ink);
+    cerr[x] = Error(c);
+    return unsigned(ink) & 1;
 }
 
-// One row below the top into its one-bit row: the edge pixels as the edge columns came out
-// (leftInk, rightInk), the interior diffused from lerr (the row above) into cerr, a byte of
-// pixels at a time, bytes where the diffusion has settled passed over. True when the interior
-// printed no ink.
-bool diffuseRow(const std::uint8_t* grey, const Error* lerr, Error* cerr, std::uint8_t* mono, std::uint32_t pitch,
-                std::uint32_t width, bool leftInk, bool rightInk)
-{
-    const std::uint32_t last = width - 1;
-    blankRow(width, mono, pitch);
-    // A one-pixel row is its right edge.
-    if (width == 1)
-        leftInk = rightInk;
-    if (leftInk)
-        mono[0] |= bitOf(0);
-    if (rightInk)
-        mono[last / 8] |= bitOf(last);
-    cerr[0] = Error(initialError(grey[0], leftInk ? kBlack : kWhite));
-    cerr[last] = Error(initialError(grey[last], rightInk ? kBlack : kWhite));
-    int c = cerr[0];
-    unsigned ink = 0;
-    for (std::uint32_t x = 1; x < last;) {
-        const std::uint32_t end = std::min((x | 7) + 1, last);
-        if (settledSpan(grey, lerr, x, end, c)) {
-            std::fill(cerr + x, cerr + end, Error(c));
-            x = end;
-            continue;
+// A row below the top being diffused into its one-bit row: the edge pixels as the edge
+// columns came out, the interior from the errors of the row above (lerr) into its own (cerr),
+// a byte of pixels at a time, with c the error of the pixel to the left.
+struct RowDiffusion {
+    const std::uint8_t* grey = nullptr;
+    const Error* lerr = nullptr;
+    Error* cerr = nullptr;
+    std::uint8_t* mono = nullptr;
+    std::uint32_t last = 0; // the right edge
+    int c = 0;
+    unsigned ink = 0; // the interior's ink bits, or-ed
+
+    RowDiffusion(const std::uint8_t* g, const Error* above, Error* errors, std::uint8_t* row, std::uint32_t width,
+                 std::uint32_t pitch, bool leftInk, bool rightInk)
+        : grey(g)
+        , lerr(above)
+        , cerr(errors)
+        , mono(row)
+        , last(width - 1)
+    {
+        blankRow(width, mono, pitch);
+        // A one-pixel row is its right edge.
+        if (width == 1)
+            leftInk = rightInk;
+        if (leftInk)
+            mono[0] |= bitOf(0);
+        if (rightInk)
+            mono[last / 8] |= bitOf(last);
+        cerr[0] = Error(initialError(grey[0], leftInk ? kBlack : kWhite));
+        cerr[last] = Error(initialError(grey[last], rightInk ? kBlack : kWhite));
+        c = cerr[0];
+    }
+
+    // Bytes of the row that hold interior pixels.
+    std::uint32_t Bytes() const { return (last + 7) / 8; }
+    // The interior pixels [Begin(k), End(k)) of byte k.
+    static std::uint32_t Begin(std::uint32_t k) { return k == 0 ? 1 : 8 * k; }
+    std::uint32_t End(std::uint32_t k) const { return std::min(8 * k + 8, last); }
+
+    // Whether the interior pixels of byte k stand where the diffusion has settled: paper, under
+    // errors all equal to c from the column left of them to the one right of them. Each such
+    // pixel takes (c + 5c + 3c + 7c) / 16 = c, comes out white while 255 + c stays above the
+    // middle, and leaves c again.
+    bool Settled(std::uint32_t k) const
+    {
+        if (c <= -(kWhite / 2) - 1)
+            return false;
+        const std::uint32_t x = Begin(k), end = End(k);
+        int differ = 0;
+        if (end - x == 8) {
+            std::uint64_t g;
+            std::memcpy(&g, grey + x, 8);
+            if (g != ~std::uint64_t(0))
+                return false;
+            for (std::uint32_t i = 0; i < 10; ++i)
+                differ |= lerr[x - 1 + i] ^ c;
+            return differ == 0;
         }
-        unsigned bits = 0;
-        for (; x < end; ++x) {
-            const int e = (lerr[x - 1] + 5 * lerr[x] + 3 * lerr[x + 1] + 7 * c) / 16;
-            const int pixel = grey[x] + e;
-            const bool dot = pixel <= kWhite / 2;
-            c = dot ? pixel - kBlack : pixel - kWhite;
-            cerr[x] = Error(c);
-            bits |= unsigned(dot) << (7 - (x & 7));
-        }
-        mono[(end - 1) / 8] |= std::uint8_t(bits);
+        unsigned paper = 0xFF;
+        for (std::uint32_t i = x; i < end; ++i)
+            paper &= grey[i];
+        for (std::uint32_t i = x - 1; i <= end; ++i)
+            differ |= lerr[i] ^ c;
+        return paper == 0xFF && differ == 0;
+    }
+
+    unsigned Step(std::uint32_t x) { return diffusePixel(grey, lerr, cerr, x, c); }
+
+    void Put(std::uint32_t k, unsigned bits)
+    {
+        mono[k] |= std::uint8_t(bits);
         ink |= bits;
     }
-    return ink == 0;
+
+    // Byte k, passed over when settled.
+    void Byte(std::uint32_t k, bool settled)
+    {
+        const std::uint32_t x0 = Begin(k), x1 = End(k);
+        if (settled) {
+            std::fill(cerr + x0, cerr + x1, Error(c));
+            return;
+        }
+        unsigned bits = 0;
+        for (std::uint32_t x = x0; x < x1; ++x)
+            bits |= Step(x) << (7 - (x & 7));
+        Put(k, bits);
+    }
+    void Byte(std::uint32_t k)
+    {
+        if (Begin(k) < End(k))
+            Byte(k, Settled(k));
+    }
+};
+
+// Eight pixels of a row (grey, above, errors from column x) and eight of the row below it
+// (under, whose row above is the first row's errors, two bytes or more to the left), in turn:
+// the two chains of errors overlap. The errors of the row above are carried along.
+void pairByte(const std::uint8_t* __restrict grey, const Error* __restrict above, Error* __restrict errors,
+              const std::uint8_t* __restrict greyBelow, const Error* __restrict under, Error* __restrict errorsBelow,
+              int& c, int& cBelow, unsigned& bits, unsigned& bitsBelow)
+{
+    int a0 = above[-1], a1 = above[0];
+    int b0 = under[-1], b1 = under[0];
+    int ca = c, cb = cBelow;
+    unsigned ba = 0, bb = 0;
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        const int a2 = above[i + 1];
+        const int pa = grey[i] + (a0 + 5 * a1 + 3 * a2 + 7 * ca) / 16;
+        const int inkA = (pa - (kWhite / 2 + 1)) >> 31;
+        ca = pa - (kWhite & ~inkA) - (kBlack & inkA);
+        errors[i] = Error(ca);
+        ba = ba << 1 | (unsigned(inkA) & 1);
+        a0 = a1;
+        a1 = a2;
+        const int b2 = under[i + 1];
+        const int pb = greyBelow[i] + (b0 + 5 * b1 + 3 * b2 + 7 * cb) / 16;
+        const int inkB = (pb - (kWhite / 2 + 1)) >> 31;
+        cb = pb - (kWhite & ~inkB) - (kBlack & inkB);
+        errorsBelow[i] = Error(cb);
+        bb = bb << 1 | (unsigned(inkB) & 1);
+        b0 = b1;
+        b1 = b2;
+    }
+    c = ca;
+    cBelow = cb;
+    bits = ba;
+    bitsBelow = bb;
+}
+
+// Byte ka of row a and byte kb of the row below it, b, which needs a's errors up to the
+// column after its byte: two bytes behind is far enough for both to be tested first. Whole
+// bytes that both must diffuse go pixel by pixel in turn, so the two chains of errors overlap.
+void twoBytes(RowDiffusion& a, std::uint32_t ka, RowDiffusion& b, std::uint32_t kb)
+{
+    const std::uint32_t xa = 8 * ka, xb = 8 * kb;
+    const bool settledA = a.Settled(ka), settledB = b.Settled(kb);
+    if (settledA || settledB || kb == 0 || xa + 8 > a.last) {
+        a.Byte(ka, settledA);
+        b.Byte(kb, settledB);
+        return;
+    }
+    unsigned bitsA = 0, bitsB = 0;
+    int cA = a.c, cB = b.c;
+    pairByte(a.grey + xa, a.lerr + xa, a.cerr + xa, b.grey + xb, a.cerr + xb, b.cerr + xb, cA, cB, bitsA, bitsB);
+    a.c = cA;
+    b.c = cB;
+    a.Put(ka, bitsA);
+    b.Put(kb, bitsB);
+}
+
+// Row a, and with b the row below it at the same time.
+void diffuseRows(RowDiffusion& a, RowDiffusion* b)
+{
+    const std::uint32_t bytes = a.Bytes();
+    if (!b) {
+        for (std::uint32_t k = 0; k < bytes; ++k)
+            a.Byte(k);
+        return;
+    }
+    constexpr std::uint32_t kLag = 2;
+    for (std::uint32_t k = 0; k < bytes + kLag; ++k) {
+        if (k >= kLag && k < bytes) {
+            twoBytes(a, k, *b, k - kLag);
+            continue;
+        }
+        if (k < bytes)
+            a.Byte(k);
+        if (k >= kLag)
+            b->Byte(k - kLag);
+    }
 }
 
 // The outputs of the edge columns, each down the whole page with its own running error.
@@ -225,7 +343,7 @@ public:
     GreyRows(const GreySource& source, unsigned readers)
         : m_source(source)
         , m_readers(readers)
-        , m_row(source.width)
+        , m_rows(std::size_t(source.width) * 2)
         , m_ready(new std::atomic<std::uint32_t>[kBatches])
     {
         if (m_readers > 0) {
@@ -253,12 +371,14 @@ public:
             m_readers = 0;
     }
 
-    // Row y (rows are asked in order, each once): its grey values and whether all are paper.
+    // Row y (rows are asked in order, each once): its grey values and whether all are paper;
+    // valid until Done(y), and with the next row asked too.
     const std::uint8_t* Row(std::uint32_t y, bool& white)
     {
         if (m_readers == 0) {
-            white = m_source.row(y, m_row.data());
-            return m_row.data();
+            std::uint8_t* row = m_rows.data() + (y & 1) * std::size_t(m_source.width);
+            white = m_source.row(y, row);
+            return row;
         }
         const std::uint32_t batch = y / kBatch, slot = batch % kBatches;
         waitFor(m_ready[slot], batch + 1);
@@ -324,7 +444,7 @@ private:
 
     const GreySource& m_source;
     unsigned m_readers;
-    std::vector<std::uint8_t> m_row;
+    std::vector<std::uint8_t> m_rows;                      // rows read here: the last two
     std::vector<std::uint8_t> m_ring;                      // kBatches batches of kBatch rows
     std::vector<std::uint8_t> m_white;                     // per ring row
     std::unique_ptr<std::atomic<std::uint32_t>[]> m_ready; // per slot: 1 + the batch it holds
@@ -362,26 +482,47 @@ void diffuseInOrder(GreyRows& rows, const std::vector<std::uint8_t>& leftOut, co
                     std::uint32_t width, std::uint32_t height, std::uint8_t* mono, std::uint32_t pitch)
 {
     std::vector<std::uint8_t> whiteRow(width, std::uint8_t(kWhite));
-    std::vector<Error> lerrBuffer(width), cerrBuffer(width);
-    Error* lerr = lerrBuffer.data();
-    Error* cerr = cerrBuffer.data();
+    std::vector<Error> buffers(std::size_t(width) * 3);
+    // The errors of the row above, of the row, and of the row below it.
+    Error* lerr = buffers.data();
+    Error* cerr = lerr + width;
+    Error* nerr = cerr + width;
     topRow(rows, whiteRow.data(), width, lerr, mono, pitch);
-    bool settled = false;
-    for (std::uint32_t y = 1; y < height; rows.Done(y), ++y) {
-        std::uint8_t* row = mono + std::size_t(y) * pitch;
+    // Row y's grey values, and whether they and its edges are all paper.
+    auto row = [&](std::uint32_t y, bool& paper) {
         bool white = false;
         const std::uint8_t* grey = rows.Row(y, white);
-        const bool whiteEdges = leftOut[y] == kWhite && rightOut[y] == kWhite;
-        if (white && whiteEdges && settled) {
-            blankRow(width, row, pitch);
+        paper = white && leftOut[y] == kWhite && rightOut[y] == kWhite;
+        return white ? whiteRow.data() : grey;
+    };
+    auto diffusion = [&](const std::uint8_t* grey, const Error* above, Error* errors, std::uint32_t y) {
+        return RowDiffusion(grey, above, errors, mono + std::size_t(y) * pitch, width, pitch, leftOut[y] == kBlack,
+                            rightOut[y] == kBlack);
+    };
+    bool settled = false;
+    for (std::uint32_t y = 1; y < height;) {
+        bool paper = false;
+        const std::uint8_t* grey = row(y, paper);
+        if (paper && settled) {
+            blankRow(width, mono + std::size_t(y) * pitch, pitch);
+            rows.Done(y++);
             continue;
         }
-        if (white)
-            grey = whiteRow.data();
-        const bool allPaper =
-            diffuseRow(grey, lerr, cerr, row, pitch, width, leftOut[y] == kBlack, rightOut[y] == kBlack);
-        settled = white && whiteEdges && allPaper && std::equal(cerr, cerr + width, lerr);
-        std::swap(lerr, cerr);
+        RowDiffusion a = diffusion(grey, lerr, cerr, y);
+        if (y + 1 == height) {
+            diffuseRows(a, nullptr);
+            rows.Done(y++);
+            break;
+        }
+        // The row below goes along: had this row settled, it maps the errors onto themselves.
+        bool paperBelow = false;
+        const std::uint8_t* greyBelow = row(y + 1, paperBelow);
+        RowDiffusion b = diffusion(greyBelow, cerr, nerr, y + 1);
+        diffuseRows(a, &b);
+        settled = paperBelow && b.ink == 0 && std::equal(nerr, nerr + width, cerr);
+        std::swap(lerr, nerr);
+        rows.Done(y++);
+        rows.Done(y++);
     }
 }
 

@@ -4,8 +4,10 @@
 // FID_FS), reproduced bit for bit: the left and right columns and the top row each with a
 // running error of their own against fixed thresholds, the interior diffused with weights 1, 5, 3 from the row above and 7 from
 // the left, the row ends reset from their own pixels. Rows that are white from edge to edge
-// once the diffusion has settled are passed over without work. Threads share the work: bands
-// of rows for the threshold; for the diffusion, grey rows read on another thread ahead of it.
+// once the diffusion has settled are passed over without work, and so are bytes of paper
+// under settled errors within a row; rows are diffused two at a time, the lower one a few
+// pixels behind. Threads share the work: bands of rows for the threshold; for the diffusion,
+// grey rows read on another thread ahead of it.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -97,10 +97,7 @@ public:
         }
     }
     // The grey value of colour bytes after gamma.
-    std::uint8_t GreyOfColour(const std::uint8_t bgr[3]) const
-    {
-        return GreyOfBytes(bgr[0], bgr[1], bgr[2]);
-    }
+    std::uint8_t GreyOfColour(const std::uint8_t bgr[3]) const { return GreyOfBytes(bgr[0], bgr[1], bgr[2]); }
     std::uint8_t White() const { return m_white; }
 
     // The grey value of the blue, green and red bytes of a pixel after gamma; grey levels

@@ -9,6 +9,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -114,6 +115,25 @@ std::vector<TestPage> pictures()
     }));
     pages.push_back(drawn("dark edges", 40, 90,
                           [](std::uint32_t x, std::uint32_t) { return x == 0 || x == 39 ? 0x202020u : 0xFFFFFFu; }));
+    // Paper with dots, blocks and edge pixels of any grey at random: the diffusion settles over
+    // bytes of paper, is stirred up beside them and settles again.
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 r(seed);
+        const std::uint32_t w = 20 + r() % 80, h = 20 + r() % 30;
+        std::vector<std::uint32_t> grid(std::size_t(w) * h, 0xFFFFFFu);
+        for (unsigned spots = 1 + r() % 8; spots > 0; --spots) {
+            const std::uint32_t x0 = r() % w, y0 = r() % h, sw = 1 + r() % 10, sh = 1 + r() % 4;
+            const std::uint32_t level = r() % 256;
+            for (std::uint32_t y = y0; y < std::min(h, y0 + sh); ++y)
+                for (std::uint32_t x = x0; x < std::min(w, x0 + sw); ++x)
+                    grid[y * w + x] = level * 0x010101u;
+        }
+        for (std::uint32_t y = 0; y < h; ++y)
+            if (r() % 4 == 0)
+                grid[y * w + (r() % 2 ? 0 : w - 1)] = (r() % 256) * 0x010101u;
+        pages.push_back(drawn("sparse " + std::to_string(seed), w, h,
+                              [&grid, w](std::uint32_t x, std::uint32_t y) { return grid[y * w + x]; }));
+    }
     for (std::uint32_t w : {1u, 2u, 3u, 7u, 9u, 33u})
         pages.push_back(drawn("size " + std::to_string(w), w, 5, [w](std::uint32_t x, std::uint32_t y) {
             return ((x * 97 + y * 31 + w) % 256) * 0x010203u & 0xFFFFFFu;
