@@ -47,8 +47,8 @@ QString ItemSetPart(const TSettingItem& item, qint32 value)
 
 QString ItemSetText(const TTagSections& g, const TSettingItem& item, qint32 value)
 {
-    return tq::link::JoinInstructionText({g.EnterInstruction, ItemSetPart(item, value), g.InstructionTail,
-                                          g.SaveInstruction});
+    return tq::link::JoinInstructionText(
+        {g.EnterInstruction, ItemSetPart(item, value), g.InstructionTail, g.SaveInstruction});
 }
 
 } // namespace tq::menu

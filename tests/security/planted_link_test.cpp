@@ -54,15 +54,15 @@ struct WrittenFolder {
     Holds holds;
 };
 const WrittenFolder kWrittenFolders[] = {
-    {"tmp", Holds::PrivateData},         // module logs, the settings program's printer folder
-    {"run", Holds::PrivateData},         // the single-copy lock
-    {"logs", Holds::PrivateData},        // the debug log
-    {"spool", Holds::PrivateData},       // queue/, data/
-    {"vp", Holds::PrivateData},          // sockets, port names, printers' state and output
-    {"cups-tmp", Holds::PrivateData},    // the filter's and backend's temporary folder
-    {"app", Holds::PrivateData},         // the printer application's state, spool and log
-    {"out", Holds::Documents},           // tqink-render -o
-    {"view", Holds::Documents},          // tq-prnview -o (a folder of pages it makes)
+    {"tmp", Holds::PrivateData},      // module logs, the settings program's printer folder
+    {"run", Holds::PrivateData},      // the single-copy lock
+    {"logs", Holds::PrivateData},     // the debug log
+    {"spool", Holds::PrivateData},    // queue/, data/
+    {"vp", Holds::PrivateData},       // sockets, port names, printers' state and output
+    {"cups-tmp", Holds::PrivateData}, // the filter's and backend's temporary folder
+    {"app", Holds::PrivateData},      // the printer application's state, spool and log
+    {"out", Holds::Documents},        // tqink-render -o
+    {"view", Holds::Documents},       // tq-prnview -o (a folder of pages it makes)
 };
 
 // A link planted where a program will make a file: folder (below the test's folder) and name.
@@ -76,8 +76,8 @@ std::vector<Plant> plants()
     // The nozzle check files lie in a folder that carries the program's name and the user's id.
     const std::string nozzleFolder = "tmp/TQPrinterSettings-" + std::to_string(::getuid());
     return {
-        {"TQPrinterSettings 101", "tmp/Ostravel Printer", "Front"}, // values file
-        {"TQPrinterSettings", "tmp/Ostravel Printer", "Front.ini"}, // state file
+        {"TQPrinterSettings 101", "tmp/Ostravel Printer", "Front"},      // values file
+        {"TQPrinterSettings", "tmp/Ostravel Printer", "Front.ini"},      // state file
         {"TQPrinterSettings 102", "tmp/Ostravel Printer", "Office.DAT"}, // downloaded menu
         {"TQPrinterSettings 102", "tmp/Ostravel Printer", "Office.ini"},
         {"TQPrinterSettings 100", "run/ostravel-settings", "TfrmMainView2.lock"},
@@ -85,8 +85,8 @@ std::vector<Plant> plants()
         {"TQPrinterSettings 1, 100", nozzleFolder, "HoleCheckJD.prn"},
         {"TQPrinterSettings 1, 100", nozzleFolder, "HoleCheck1000.prn"},
         {"TQPrinterSettings 1, 100", nozzleFolder, "HoleCheck1082.prn"},
-        {"every program", "logs", "debug.log"}, // TQ_DEBUG_LOG
-        {"tqink-render", "tmp", "tqinkgfx.log"}, // the graphics module's log
+        {"every program", "logs", "debug.log"},      // TQ_DEBUG_LOG
+        {"tqink-render", "tmp", "tqinkgfx.log"},     // the graphics module's log
         {"tqink-render", "tmp", "tqink-render.log"}, // the image library's log
         {"tqink-render -o", "out", "page.prn"},
         {"tqink-render --printer", "spool/queue/Front", ".1-tqink-render.job"},
@@ -175,7 +175,7 @@ protected:
     TempDir m_root;
     std::map<std::string, Recorded> m_targets; // planted link -> its target as it was
     std::set<std::string> m_fixtures;          // what the test itself put in place
-    mode_t m_savedUmask = ::umask(022); // the test's own files are made as under a usual umask
+    mode_t m_savedUmask = ::umask(022);        // the test's own files are made as under a usual umask
     std::string m_tqusbUri;
     int m_runs = 0;
 
@@ -328,16 +328,16 @@ protected:
     void runPrinterApp()
     {
         const std::string portFile = at("logs-test/app-port.txt");
-        const pid_t pid = startProcess(Command({binFolder() + "/ostravel-printer-app", "standalone", "-o",
-                                                "state-folder=" + at("app"), "-o", "log-file=" + at("app/app.log"),
-                                                "-o", "log-level=debug"})
-                                           .output(portFile)
-                                           .errors(errorsFile()));
-        ASSERT_TRUE(waitUntil([&] { return readWhole(portFile).find('\n') != std::string::npos; },
-                              std::chrono::seconds(30)))
+        const pid_t pid = startProcess(
+            Command({binFolder() + "/ostravel-printer-app", "standalone", "-o", "state-folder=" + at("app"), "-o",
+                     "log-file=" + at("app/app.log"), "-o", "log-level=debug"})
+                .output(portFile)
+                .errors(errorsFile()));
+        ASSERT_TRUE(
+            waitUntil([&] { return readWhole(portFile).find('\n') != std::string::npos; }, std::chrono::seconds(30)))
             << "the printer application did not start";
-        const std::string uri = "ipp://localhost:" + std::to_string(std::atoi(readWhole(portFile).c_str())) +
-                                "/ipp/print/Ostravel";
+        const std::string uri =
+            "ipp://localhost:" + std::to_string(std::atoi(readWhole(portFile).c_str())) + "/ipp/print/Ostravel";
         EXPECT_EQ(runToEnd(Command({"/usr/bin/ipptool", "-t", "-f", at("input/page.png"), uri,
                                     "/usr/share/cups/ipptool/print-job-and-wait.test"})
                                .output(at("logs-test/ipptool.txt"))),
@@ -350,8 +350,10 @@ protected:
     void runEveryProgram()
     {
         fs::create_directories(at("logs-test"));
-        VirtualPrinterProcess front(at("vp"), "a.sock", {"--model", "ZT-408", "--settings", modelFile("ZT-408_Settings.Dat")});
-        VirtualPrinterProcess office(at("vp"), "b.sock", {"--model", "ZT-560", "--settings", modelFile("ZT-560_Menu.Dat")});
+        VirtualPrinterProcess front(at("vp"), "a.sock",
+                                    {"--model", "ZT-408", "--settings", modelFile("ZT-408_Settings.Dat")});
+        VirtualPrinterProcess office(at("vp"), "b.sock",
+                                     {"--model", "ZT-560", "--settings", modelFile("ZT-560_Menu.Dat")});
         ASSERT_TRUE(front.running());
         ASSERT_TRUE(office.running());
 
@@ -374,8 +376,9 @@ protected:
         // Names no link waits under: what the programs make anew.
         EXPECT_EQ(run("tqink-render", with({"-o", at("out/new.prn")})), 0);
         for (const char* pages : {"view/pages", "view/new/pages"})
-            EXPECT_EQ(run("tq-prnview", {at("out/page.prn"), "-o", at(pages)}, Command({}).output(at("logs-test/view.txt"))),
-                      0);
+            EXPECT_EQ(
+                run("tq-prnview", {at("out/page.prn"), "-o", at(pages)}, Command({}).output(at("logs-test/view.txt"))),
+                0);
 
         // The CUPS road as the scheduler runs it: its own environment, the user's variables
         // still set around it.

@@ -15,16 +15,23 @@ TEST(ItemSetText, ValueBytesOfEachCount)
         qint32 value;
         const char* text;
     } rows[] = {
-        {1, 5, "05"},       {1, -1, "FF"},       {1, -64, "C0"}, {2, 300, "2C 01"}, {2, -5, "05 80"},
-        {2, -3, "03 80"},   {kBitSetBytes, 0xA00000, "A0 00 00"}, {kBitSetBytes, 0x010203, "01 02 03"},
-        {kBitSetBytes, 0, "00 00 00"}, {4, 7, ""},
+        {1, 5, "05"},
+        {1, -1, "FF"},
+        {1, -64, "C0"},
+        {2, 300, "2C 01"},
+        {2, -5, "05 80"},
+        {2, -3, "03 80"},
+        {kBitSetBytes, 0xA00000, "A0 00 00"},
+        {kBitSetBytes, 0x010203, "01 02 03"},
+        {kBitSetBytes, 0, "00 00 00"},
+        {4, 7, ""},
     };
     for (const auto& row : rows) {
         TSettingItem item;
         item.nParameterByte = row.bytes;
         item.SetInstruction = QStringLiteral(" 1B 1D 1E 06 10 ");
-        const QString want = *row.text ? QStringLiteral("1B 1D 1E 06 10 ") + QLatin1String(row.text)
-                                       : QStringLiteral("1B 1D 1E 06 10");
+        const QString want =
+            *row.text ? QStringLiteral("1B 1D 1E 06 10 ") + QLatin1String(row.text) : QStringLiteral("1B 1D 1E 06 10");
         EXPECT_EQ(ItemSetPart(item, row.value), want) << row.bytes << " " << row.value;
     }
     // The group dialogs send no value bytes for a bit set.
