@@ -8,9 +8,11 @@
 #include "pass/Sections.h"
 #include "pass/TwoColorPassWriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <new>
 
 namespace tq::gfx {
 
@@ -27,18 +29,19 @@ double Percent(std::uint64_t ink, const PageImage& page)
     return double(ink) * 100.0 / page.width / page.height;
 }
 
-std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob& job)
+std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob& job, WriteFunction write,
+                                       void* context)
 {
     const JobParams& p = job.params;
     std::unique_ptr<PassWriter> writer;
     if (job.twoColour) {
-        auto two = std::make_unique<TwoColorPassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, p.write,
-                                                        p.writeContext, mono.width, p.pageLengthRows, p.pins);
+        auto two = std::make_unique<TwoColorPassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, write,
+                                                        context, mono.width, p.pageLengthRows, p.pins);
         two->printRedTwice = job.dupRed;
         two->swapHalves = job.swapHalves;
         writer = std::move(two);
     } else {
-        writer = std::make_unique<PassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, p.write, p.writeContext,
+        writer = std::make_unique<PassWriter>(p.deviceXRes, p.deviceYRes, mono.xdpi, mono.ydpi, write, context,
                                               mono.width, p.pageLengthRows, p.pins);
     }
     writer->lastPage = job.last;
@@ -47,9 +50,80 @@ std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob&
     return writer;
 }
 
-} // namespace
+// Holds what the writer sends while it fits the room, so that the page's copies can send it
+// again; what does not fit goes on at once, and with it everything held so far.
+class KeepingSink {
+public:
+    KeepingSink(const JobParams& out, std::vector<std::uint8_t>& bytes, std::size_t room)
+        : m_out(out)
+        , m_bytes(bytes)
+        , m_room(room)
+    {
+    }
 
-int RenderPassPage(const PageImage& mono, const PassPageJob& job)
+    static std::uint32_t Write(void* context, const void* data, std::uint32_t count)
+    {
+        auto& sink = *static_cast<KeepingSink*>(context);
+        if (sink.Hold(static_cast<const std::uint8_t*>(data), count))
+            return count;
+        sink.Spill();
+        return WriteJob(sink.m_out, data, count) ? count : 0;
+    }
+
+    // Sends what is held; true when everything the writer sent is held.
+    bool Finish()
+    {
+        if (m_spilled)
+            return false;
+        Send(m_out, m_bytes);
+        return true;
+    }
+
+private:
+    bool Hold(const std::uint8_t* data, std::size_t count)
+    {
+        if (m_spilled || count > m_room - m_bytes.size())
+            return false;
+        try {
+            if (m_bytes.size() + count > m_bytes.capacity()) {
+                constexpr std::size_t kFirstHold = 64 * 1024;
+                const std::size_t wanted = std::max({m_bytes.size() + count, 2 * m_bytes.capacity(), kFirstHold});
+                m_bytes.reserve(std::min(wanted, m_room));
+            }
+            m_bytes.insert(m_bytes.end(), data, data + count);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    void Spill()
+    {
+        if (m_spilled)
+            return;
+        m_spilled = true;
+        Send(m_out, m_bytes);
+        m_bytes = {};
+    }
+
+    const JobParams& m_out;
+    std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_room;
+    bool m_spilled = false;
+};
+
+void SendTimeStamp(const PassPageJob& job)
+{
+    if (job.timeStamp == 0)
+        return;
+    const std::uint32_t v = TimeStampValue(job.timeStamp, std::time(nullptr));
+    log::Write("output timestamp %8.8XH\n", v);
+    Send(job.params, TimeStampCommand(v));
+}
+
+// The page's passes; the writer's bytes go to keeping when given (markAt then tells where the
+// last-page mark lies in them), else straight to the job. True when keeping holds them all.
+bool Render(const PageImage& mono, const PassPageJob& job, KeepingSink* keeping, std::size_t* markAt)
 {
     InkCounts ink = job.twoColour ? CountRowHalves(mono) : CountRows(mono);
     if (job.twoColour)
@@ -65,35 +139,34 @@ int RenderPassPage(const PageImage& mono, const PassPageJob& job)
     MergeSections(sections, bandHeight);
 
     const auto started = std::chrono::steady_clock::now();
-    if (job.timeStamp != 0) {
-        const std::uint32_t v = TimeStampValue(job.timeStamp, std::time(nullptr));
-        log::Write("output timestamp %8.8XH\n", v);
-        Send(job.params, TimeStampCommand(v));
-    }
+    SendTimeStamp(job);
     Send(job.params, job.startPage);
     GFX_CHECKPOINT();
     {
-        std::unique_ptr<PassWriter> writer = MakeWriter(mono, job);
+        std::unique_ptr<PassWriter> writer = keeping ? MakeWriter(mono, job, &KeepingSink::Write, keeping)
+                                                     : MakeWriter(mono, job, job.params.write, job.params.writeContext);
+        if (markAt)
+            *markAt = writer->PageMarkOffset();
         PassPlan plan;
         plan.passMode = job.params.passMode;
         plan.preferUnidir = job.preferUnidir;
         plan.bandHint = job.bandHint;
         PrintPasses(*writer, mono, range, sections, plan);
     }
+    const bool kept = keeping && keeping->Finish();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     log::Write("conversion takes %lldms\n", static_cast<long long>(ms.count()));
     Send(job.params, job.endPage);
     GFX_CHECKPOINT();
     log::Flush();
-    return 0;
+    return kept;
 }
 
-int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job)
+// The page to print in one bit: the converter's result, the page itself when it is one bit
+// already (asItIs), or a blank sheet (-1) when it cannot be reduced.
+int MonoOf(const PageImage& page, bool turnBack, const MonoConverter& convert, OwnedPage& mono, bool& asItIs)
 {
-    if (!AcceptPage("DocumentProcessInk1::ProcessPageInternal", page, job.params))
-        return -1;
-    GFX_CHECKPOINT();
-    OwnedPage mono;
+    asItIs = false;
     int result = 0;
     PageImage converted;
     if (convert && convert(page, converted)) {
@@ -104,6 +177,7 @@ int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& c
         mono.page = page;
         if (turnBack)
             mono = CopyPage(page);
+        asItIs = true;
     } else {
         // Colour rows read as one-bit data would print noise: a blank sheet keeps the paper
         // and the sides of two-sided jobs in step instead.
@@ -112,8 +186,110 @@ int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& c
     }
     if (turnBack)
         TurnHalf(mono.page);
-    const int rendered = RenderPassPage(mono.page, job);
+    return result;
+}
+
+} // namespace
+
+PassShape ShapeOf(const PassPageJob& job, bool turnBack)
+{
+    PassShape shape;
+    shape.passMode = job.params.passMode;
+    shape.deviceXRes = job.params.deviceXRes;
+    shape.deviceYRes = job.params.deviceYRes;
+    shape.pins = job.params.pins;
+    shape.pageLengthRows = job.params.pageLengthRows;
+    shape.twoColour = job.twoColour;
+    shape.swapHalves = job.swapHalves;
+    shape.noEject = job.noEject;
+    shape.useLocPos = job.useLocPos;
+    shape.preferUnidir = job.preferUnidir;
+    shape.bandHint = job.bandHint;
+    shape.dupRed = job.dupRed;
+    shape.turnBack = turnBack;
+    return shape;
+}
+
+int RenderPassPage(const PageImage& mono, const PassPageJob& job)
+{
+    Render(mono, job, nullptr, nullptr);
+    return 0;
+}
+
+int RenderPassPage(const PageImage& mono, const PassPageJob& job, bool turnBack, KeptPasses& kept, std::size_t room)
+{
+    kept.bytes = {};
+    if (room == 0)
+        return RenderPassPage(mono, job);
+    KeepingSink sink(job.params, kept.bytes, room);
+    std::size_t markAt = 0;
+    if (Render(mono, job, &sink, &markAt) && markAt < kept.bytes.size() &&
+        kept.bytes[markAt] == PassWriter::PageMarkValue(job.last)) {
+        kept.bytes.shrink_to_fit();
+        kept.markAt = markAt;
+        kept.shape = ShapeOf(job, turnBack);
+        log::Write("passes kept for the copies: %zu bytes\n", kept.bytes.size());
+    } else {
+        kept.bytes = {};
+        log::Write("passes not kept for the copies: more than %zu bytes\n", room);
+    }
+    return 0;
+}
+
+int ResendPassPage(const KeptPasses& kept, const PassPageJob& job)
+{
+    if (kept.markAt >= kept.bytes.size())
+        return -1;
+    SendTimeStamp(job);
+    Send(job.params, job.startPage);
+    log::Write(job.last ? "last page\n" : "middle page\n");
+    const std::uint8_t mark = PassWriter::PageMarkValue(job.last);
+    const std::uint8_t* bytes = kept.bytes.data();
+    WriteJob(job.params, bytes, kept.markAt);
+    WriteJob(job.params, &mark, 1);
+    WriteJob(job.params, bytes + kept.markAt + 1, kept.bytes.size() - kept.markAt - 1);
+    log::Write("passes sent again: %zu bytes\n", kept.bytes.size());
+    Send(job.params, job.endPage);
+    log::Flush();
+    return 0;
+}
+
+namespace {
+
+// The page rendering; with kept, a page printed more than once (see the header).
+int Process(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job,
+            KeptPasses* kept, std::size_t room)
+{
+    if (!AcceptPage("DocumentProcessInk1::ProcessPageInternal", page, job.params))
+        return -1;
+    GFX_CHECKPOINT();
+    if (kept && kept->Holds(ShapeOf(job, turnBack)))
+        return ResendPassPage(*kept, job);
+    if (kept)
+        kept->bytes = {}; // made for another shape
+    if (!page.bits) {
+        log::Write("page has no rows\n");
+        return -1;
+    }
+    OwnedPage mono;
+    bool asItIs = false;
+    const int result = MonoOf(page, turnBack, convert, mono, asItIs);
+    const int rendered =
+        kept && asItIs ? RenderPassPage(mono.page, job, turnBack, *kept, room) : RenderPassPage(mono.page, job);
     return result != 0 ? result : rendered;
+}
+
+} // namespace
+
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job)
+{
+    return Process(page, turnBack, convert, job, nullptr, 0);
+}
+
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job,
+                    KeptPasses& kept, std::size_t room)
+{
+    return Process(page, turnBack, convert, job, &kept, room);
 }
 
 } // namespace tq::gfx

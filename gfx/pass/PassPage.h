@@ -4,12 +4,15 @@
 #include "common/JobParams.h"
 #include "common/PageImage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace tq::gfx {
 
+// What a page's writer sends depends on the job fields below but last, timeStamp, startPage
+// and endPage (PassShape names them): a field added here belongs in PassShape too.
 struct PassPageJob {
     JobParams params;        // pass mode, head, pins, page length, write function
     bool twoColour = false;  // the page is split: black half left, red half right
@@ -24,8 +27,35 @@ struct PassPageJob {
     std::vector<std::uint8_t> startPage, endPage;
 };
 
+// Everything but the page that the writer's bytes of a page depend on.
+struct PassShape {
+    std::uint16_t passMode = 0, deviceXRes = 0, deviceYRes = 0, pins = 0;
+    std::uint32_t pageLengthRows = 0;
+    bool twoColour = false, swapHalves = false, noEject = false, useLocPos = false, preferUnidir = false,
+         bandHint = false, dupRed = false, turnBack = false;
+    bool operator==(const PassShape&) const = default;
+};
+PassShape ShapeOf(const PassPageJob& job, bool turnBack);
+
+// The writer's bytes of one page, kept so that its copies send them again instead of making
+// the passes anew: a copy differs only in its last-page mark and, around these bytes, in its
+// time stamp.
+struct KeptPasses {
+    std::vector<std::uint8_t> bytes; // empty: nothing kept
+    std::size_t markAt = 0;          // offset of the last-page mark's value byte
+    PassShape shape;
+
+    bool Holds(const PassShape& wanted) const { return !bytes.empty() && shape == wanted; }
+};
+
 // Prints the mono page (bit 1 = ink); 0 when done.
 int RenderPassPage(const PageImage& mono, const PassPageJob& job);
+// The same, also keeping the writer's bytes in kept when they fit in room bytes (kept is left
+// empty otherwise); the bytes sent are the same either way.
+int RenderPassPage(const PageImage& mono, const PassPageJob& job, bool turnBack, KeptPasses& kept, std::size_t room);
+// Sends a page again from kept bytes (which must hold the job's shape): time stamp, start_page
+// bytes, the kept bytes with the job's last-page mark, end_page bytes.
+int ResendPassPage(const KeptPasses& kept, const PassPageJob& job);
 
 // Reduces a page to one bit into out (bits allocated with new[]); false when it cannot.
 using MonoConverter = std::function<bool(const PageImage& page, PageImage& out)>;
@@ -35,5 +65,11 @@ using MonoConverter = std::function<bool(const PageImage& page, PageImage& out)>
 // size (nothing is sent) and for a page that could not be reduced (printed as a blank sheet so
 // the paper still moves by one page).
 int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job);
+// The same for a page printed more than once: when kept holds the bytes of this shape they are
+// sent again (the page's rows are not read; its header alone is checked); otherwise a one-bit
+// page is printed as above and its bytes kept when they fit in room bytes. A page that needs
+// reducing is printed as above and not kept.
+int ProcessPassPage(const PageImage& page, bool turnBack, const MonoConverter& convert, const PassPageJob& job,
+                    KeptPasses& kept, std::size_t room);
 
 } // namespace tq::gfx

@@ -50,15 +50,21 @@ std::int32_t PassWriter::LeftMargin(std::uint32_t pixels) const
     return std::int32_t(std::clamp<std::int64_t>((full - image) / 2, 0, 0xFFFF));
 }
 
+std::size_t PassWriter::PageMarkOffset() const
+{
+    constexpr std::size_t kPageLengthBytes = sizeof kPageLength + 2;
+    return (HasPageLength() ? kPageLengthBytes : 0) + sizeof kPageMark;
+}
+
 void PassWriter::StartPage()
 {
-    if (m_pageLengthRows > 0 && m_pageLengthRows < 65536) {
+    if (HasPageLength()) {
         Send(kPageLength, sizeof kPageLength);
         Send16(std::uint16_t(m_pageLengthRows));
     }
     log::Write(lastPage ? "last page\n" : "middle page\n");
     Send(kPageMark, sizeof kPageMark);
-    Send({std::uint8_t(lastPage ? 0 : 1)});
+    Send({PageMarkValue(lastPage)});
     m_fedRows = 0;
     const std::int32_t margin = LeftMargin(PrintedWidth());
     log::Write("left margin: %d\n", margin);

@@ -3,6 +3,7 @@
 // the page (page length, page mark, left margin, bit images, feeds, direction, page end).
 #include "common/CommandWriter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     std::uint16_t BandHeight() const { return m_bandHeight; }
     std::uint16_t BytesPerColumn() const { return m_bytesPerColumn; }
     std::uint32_t FedRows() const { return m_fedRows; }
+    // The value byte of the last-page mark.
+    static std::uint8_t PageMarkValue(bool last) { return last ? 0 : 1; }
+    // Where StartPage puts the value byte of the last-page mark, counted from its first byte.
+    std::size_t PageMarkOffset() const;
     // Page rows to head rows.
     std::uint32_t HeadRows(std::uint32_t pageRows) const
     {
@@ -42,6 +47,8 @@ public:
     bool useLocPos = false;
 
 protected:
+    // The page has a length the printer is told (ESC ( C).
+    bool HasPageLength() const { return m_pageLengthRows > 0 && m_pageLengthRows < 65536; }
     // Page columns that land on the paper, centred by the left margin.
     virtual std::uint32_t PrintedWidth() const { return m_width; }
     // Left margin that centres `pixels` page columns on the sheet, in head columns.

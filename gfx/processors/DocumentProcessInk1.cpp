@@ -85,7 +85,7 @@ bool DocumentProcessInk1::SavePage(const PageImage& page, bool keep)
 
 int DocumentProcessInk1::PrintStored(StoredPage& stored, bool last, bool back, std::uint32_t copy)
 {
-    if (!Replays(stored))
+    if (!Replays(stored) && !ResendsPasses(stored, back))
         return PrintStored(stored, StoredPageView(stored), last, back, copy);
     log::Write("page %u, %u/%u copies\n", stored.number, copy, unsigned(m_options.copies));
     return RenderStored(stored, stored.header, last, back);

@@ -56,11 +56,19 @@ protected:
     int PrintCopiesOfFirst(bool lastItem);
     // True when a copy of stored sends what an earlier copy kept, without its rows.
     virtual bool Replays(const StoredPage& stored) const;
+    // True when a copy of stored on that side sends the passes an earlier copy kept.
+    bool ResendsPasses(const StoredPage& stored, bool back) const;
+    // Bytes the passes kept for copies may take in all, over every stored page.
+    virtual std::size_t KeptPassesBudget() const;
+    // What the passes of stored may still take.
+    std::size_t KeptPassesRoom(const StoredPage& stored) const;
 
     StoredPage* m_printing = nullptr; // the stored page being rendered, if any
 
-    // The one-colour pass job of a page from the parameters and the pass keys.
-    PassPageJob MakePassPageJob(bool last) const;
+    // The pass job of a page from the parameters and the pass keys.
+    virtual PassPageJob MakePassPageJob(bool last, bool back) const;
+    // Back sides of vertical two-sided jobs are turned by half a turn.
+    bool TurnsBack(bool back) const { return m_options.duplex == 2 && back; }
 
     Ink1Options m_ink1;
 };

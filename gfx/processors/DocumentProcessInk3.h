@@ -11,12 +11,13 @@ public:
     ~DocumentProcessInk3() override;
 
     bool SavePage(const PageImage& page, bool keep) override;
-    int ProcessPageInternal(const PageImage& page, bool last, bool back) override;
 
     bool DupRed() const { return m_dupRed; }
 
 protected:
     void ParseClassOptions(const OptionMap& map) override;
+    // The two-colour passes: black half and red half.
+    PassPageJob MakePassPageJob(bool last, bool back) const override;
 
     bool m_dupRed = false;
 };

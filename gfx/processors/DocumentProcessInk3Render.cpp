@@ -34,16 +34,14 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep)
     return StorePage(split.page, keep);
 }
 
-int DocumentProcessInk3::ProcessPageInternal(const PageImage& page, bool last, bool back)
+PassPageJob DocumentProcessInk3::MakePassPageJob(bool last, bool back) const
 {
-    PassPageJob job = MakePassPageJob(last);
+    PassPageJob job = DocumentProcessInk1::MakePassPageJob(last, back);
     job.twoColour = true;
     job.dupRed = m_dupRed;
     // A back side turned by half a turn carries its black half on the right.
-    const bool turnBack = m_options.duplex == 2 && back;
-    job.swapHalves = turnBack;
-    return ProcessPassPage(
-        page, turnBack, [this](const PageImage& in, PageImage& out) { return ConvertColorToMono(in, out); }, job);
+    job.swapHalves = TurnsBack(back);
+    return job;
 }
 
 } // namespace tq::gfx

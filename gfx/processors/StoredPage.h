@@ -3,6 +3,7 @@
 // with zlib (compressedSize > 0), as a raw copy, or still in the device's surface (borrowed)
 // until the surface is drawn again.
 #include "common/PageImage.h"
+#include "pass/PassPage.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,8 @@ struct StoredPage {
     // What the page's printing sent after its header, kept for copies that send the same.
     std::vector<std::uint8_t> output;
     bool outputGrey = false;
+    // The head passes its printing sent, kept for copies that send the same.
+    KeptPasses passes;
 
     // Copies the rows (height x pitch bytes); compress asks for zlib level 1 and falls back
     // to a raw copy when compression fails. Null when memory runs out.

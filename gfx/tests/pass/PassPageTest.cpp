@@ -31,6 +31,33 @@ struct MonoPage {
     void Ink(std::uint32_t x, std::uint32_t y) { page.Row(y)[x / 8] |= std::uint8_t(0x80 >> (x % 8)); }
 };
 
+// An all-black 24-bit page at 600 dpi.
+struct BlackPage {
+    std::vector<std::uint8_t> pixels;
+    PageImage page;
+    BlackPage(std::uint32_t width, std::uint32_t height)
+        : pixels(std::size_t(width) * 3 * height, 0)
+    {
+        page.bits = pixels.data();
+        page.width = width;
+        page.height = height;
+        page.pitch = std::int32_t(width * 3);
+        page.xdpi = page.ydpi = 600;
+        page.bitsPerPixel = 24;
+    }
+};
+
+// A converter that hands out a copy of the mono page.
+MonoConverter Handing(const MonoPage& mono)
+{
+    return [&mono](const PageImage&, PageImage& out) {
+        out = mono.page;
+        out.bits = new std::uint8_t[mono.bits.size()];
+        std::memcpy(out.bits, mono.bits.data(), mono.bits.size());
+        return true;
+    };
+}
+
 PassPageJob Job(Sink& sink, bool twoColour = false)
 {
     PassPageJob job;
@@ -52,6 +79,24 @@ std::vector<std::uint8_t> Render(const PageImage& page, bool turnBack, const Mon
     job.params.writeContext = &sink;
     result = ProcessPassPage(page, turnBack, convert, job);
     return sink.bytes;
+}
+
+std::vector<std::uint8_t> RenderKept(const PageImage& page, bool turnBack, PassPageJob job, KeptPasses& kept,
+                                     std::size_t room, int& result)
+{
+    log::LogCapture quiet;
+    Sink sink;
+    job.params.writeContext = &sink;
+    result = ProcessPassPage(page, turnBack, nullptr, job, kept, room);
+    return sink.bytes;
+}
+
+// The page's rows are not there when a copy is sent from kept passes.
+PageImage HeaderOnly(const PageImage& page)
+{
+    PageImage header = page;
+    header.bits = nullptr;
+    return header;
 }
 
 } // namespace
@@ -105,28 +150,14 @@ TEST(ProcessPassPage, BackSideIsTurnedOnACopyAndPrintsLikeATurnedPage)
 
 TEST(ProcessPassPage, ConverterOutputIsPrintedAndAFailedReductionPrintsABlankSheet)
 {
-    std::vector<std::uint8_t> colour(std::size_t(64) * 3 * 300, 0); // all black, 24 bits
-    PageImage page;
-    page.bits = colour.data();
-    page.width = 64;
-    page.height = 300;
-    page.pitch = 64 * 3;
-    page.xdpi = page.ydpi = 600;
-    page.bitsPerPixel = 24;
+    BlackPage colour(64, 300);
+    const PageImage& page = colour.page;
 
     MonoPage inked(64, 300), blank(64, 300);
     inked.Ink(10, 100);
     Sink sink;
     int result = -2, expectedResult = -2;
-    const auto fromConverter = Render(
-        page, false,
-        [&](const PageImage&, PageImage& out) {
-            out = inked.page;
-            out.bits = new std::uint8_t[inked.bits.size()];
-            std::memcpy(out.bits, inked.bits.data(), inked.bits.size());
-            return true;
-        },
-        Job(sink), result);
+    const auto fromConverter = Render(page, false, Handing(inked), Job(sink), result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(fromConverter, Render(inked.page, false, nullptr, Job(sink), expectedResult));
 
@@ -135,4 +166,86 @@ TEST(ProcessPassPage, ConverterOutputIsPrintedAndAFailedReductionPrintsABlankShe
         page, false, [](const PageImage&, PageImage&) { return false; }, Job(sink), result);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(failed, Render(blank.page, false, nullptr, Job(sink), expectedResult));
+}
+
+TEST(ProcessPassPage, KeptPassesSendWhatANewRenderingOfTheCopyWould)
+{
+    struct Case {
+        const char* what;
+        bool twoColour, turnBack;
+        std::uint32_t pageLengthRows;
+        bool firstLast, againLast;
+    };
+    const Case cases[] = {
+        {"middle, then last", false, false, 2000, false, true},
+        {"last, then middle", false, false, 2000, true, false},
+        {"no page length", false, false, 0, false, true},
+        {"turned back side", false, true, 2000, false, false},
+        {"two colours", true, false, 2000, false, true},
+        {"two colours, turned back side", true, true, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonoPage m(48, 300);
+        for (const auto& [x, y] : {std::pair{2u, 5u}, std::pair{30u, 250u}, std::pair{47u, 120u}})
+            m.Ink(x, y);
+        Sink unused;
+        PassPageJob first = Job(unused, c.twoColour);
+        first.params.pageLengthRows = c.pageLengthRows;
+        first.params.pins = 64; // bands of 32 rows: several passes
+        first.swapHalves = c.twoColour && c.turnBack;
+        first.last = c.firstLast;
+        first.timeStamp = 900000001;
+        first.startPage = {0xAA};
+        first.endPage = {0xBB};
+        PassPageJob again = first;
+        again.last = c.againLast;
+        again.timeStamp = 900000002; // made for every copy, never kept
+
+        int result = -2, plainResult = -2;
+        KeptPasses kept;
+        EXPECT_EQ(RenderKept(m.page, c.turnBack, first, kept, 1 << 20, result),
+                  Render(m.page, c.turnBack, nullptr, first, plainResult));
+        EXPECT_EQ(result, 0);
+        ASSERT_FALSE(kept.bytes.empty());
+        EXPECT_EQ(RenderKept(HeaderOnly(m.page), c.turnBack, again, kept, 1 << 20, result),
+                  Render(m.page, c.turnBack, nullptr, again, plainResult));
+        EXPECT_EQ(result, 0);
+
+        // Passes larger than the room are sent all the same and not kept.
+        const std::size_t size = kept.bytes.size();
+        KeptPasses none;
+        EXPECT_EQ(RenderKept(m.page, c.turnBack, first, none, size - 1, result),
+                  Render(m.page, c.turnBack, nullptr, first, plainResult));
+        EXPECT_TRUE(none.bytes.empty());
+        KeptPasses exact;
+        RenderKept(m.page, c.turnBack, first, exact, size, result);
+        EXPECT_EQ(exact.bytes, kept.bytes);
+
+        // Passes of another pass mode or side are never sent: the page is printed anew, which
+        // needs its rows.
+        for (const auto& [mode, turn] : {std::pair{1, c.turnBack}, std::pair{0, !c.turnBack}}) {
+            KeptPasses stale = kept;
+            PassPageJob other = again;
+            other.params.passMode = std::uint16_t(mode);
+            EXPECT_TRUE(RenderKept(HeaderOnly(m.page), turn, other, stale, 1 << 20, result).empty());
+            EXPECT_EQ(result, -1);
+        }
+        EXPECT_EQ(RenderKept(m.page, !c.turnBack, again, kept, 1 << 20, result),
+                  Render(m.page, !c.turnBack, nullptr, again, plainResult));
+        EXPECT_TRUE(kept.Holds(ShapeOf(again, !c.turnBack)));
+    }
+}
+
+TEST(ProcessPassPage, PagesThatNeedReducingAreNotKept)
+{
+    BlackPage colour(64, 40);
+    MonoPage inked(64, 40);
+    inked.Ink(10, 20);
+    Sink sink;
+    KeptPasses kept;
+    log::LogCapture quiet;
+    EXPECT_EQ(ProcessPassPage(colour.page, false, Handing(inked), Job(sink), kept, 1 << 20), 0);
+    EXPECT_FALSE(sink.bytes.empty());
+    EXPECT_TRUE(kept.bytes.empty());
 }
