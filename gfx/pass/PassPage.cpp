@@ -54,9 +54,9 @@ std::unique_ptr<PassWriter> MakeWriter(const PageImage& mono, const PassPageJob&
 // again; what does not fit goes on at once, and with it everything held so far.
 class KeepingSink {
 public:
-    KeepingSink(const JobParams& out, std::vector<std::uint8_t>& bytes, std::size_t room)
+    KeepingSink(const JobParams& out, KeptPasses& kept, std::size_t room)
         : m_out(out)
-        , m_bytes(bytes)
+        , m_kept(kept)
         , m_room(room)
     {
     }
@@ -64,7 +64,7 @@ public:
     static std::uint32_t Write(void* context, const void* data, std::uint32_t count)
     {
         auto& sink = *static_cast<KeepingSink*>(context);
-        if (sink.Hold(static_cast<const std::uint8_t*>(data), count))
+        if (!sink.m_spilled && sink.m_kept.Append(static_cast<const std::uint8_t*>(data), count, sink.m_room))
             return count;
         sink.Spill();
         return WriteJob(sink.m_out, data, count) ? count : 0;
@@ -75,26 +75,15 @@ public:
     {
         if (m_spilled)
             return false;
-        Send(m_out, m_bytes);
+        SendHeld();
         return true;
     }
 
 private:
-    bool Hold(const std::uint8_t* data, std::size_t count)
+    void SendHeld()
     {
-        if (m_spilled || count > m_room - m_bytes.size())
-            return false;
-        try {
-            if (m_bytes.size() + count > m_bytes.capacity()) {
-                constexpr std::size_t kFirstHold = 64 * 1024;
-                const std::size_t wanted = std::max({m_bytes.size() + count, 2 * m_bytes.capacity(), kFirstHold});
-                m_bytes.reserve(std::min(wanted, m_room));
-            }
-            m_bytes.insert(m_bytes.end(), data, data + count);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
+        for (const auto& piece : m_kept.pieces)
+            Send(m_out, piece);
     }
 
     void Spill()
@@ -102,12 +91,12 @@ private:
         if (m_spilled)
             return;
         m_spilled = true;
-        Send(m_out, m_bytes);
-        m_bytes = {};
+        SendHeld();
+        m_kept.Clear();
     }
 
     const JobParams& m_out;
-    std::vector<std::uint8_t>& m_bytes;
+    KeptPasses& m_kept;
     std::size_t m_room;
     bool m_spilled = false;
 };
@@ -216,39 +205,85 @@ int RenderPassPage(const PageImage& mono, const PassPageJob& job)
     return 0;
 }
 
+bool KeptPasses::Append(const std::uint8_t* data, std::size_t count, std::size_t room)
+{
+    if (count > room || size > room - count)
+        return false;
+    try {
+        while (count > 0) {
+            if (pieces.empty() || pieces.back().size() == pieces.back().capacity()) {
+                pieces.emplace_back();
+                pieces.back().reserve(std::min(kPiece, room - size));
+            }
+            std::vector<std::uint8_t>& piece = pieces.back();
+            const std::size_t n = std::min(count, piece.capacity() - piece.size());
+            piece.insert(piece.end(), data, data + n);
+            data += n;
+            count -= n;
+            size += n;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+std::size_t KeptPasses::Capacity() const
+{
+    std::size_t held = 0;
+    for (const auto& piece : pieces)
+        held += piece.capacity();
+    return held;
+}
+
+void KeptPasses::Clear()
+{
+    pieces = {};
+    size = 0;
+    markAt = 0;
+    refused = false;
+}
+
 int RenderPassPage(const PageImage& mono, const PassPageJob& job, bool turnBack, KeptPasses& kept, std::size_t room)
 {
-    kept.bytes = {};
-    if (room == 0)
-        return RenderPassPage(mono, job);
-    KeepingSink sink(job.params, kept.bytes, room);
+    kept.Clear();
+    kept.shape = ShapeOf(job, turnBack);
+    bool held = false;
     std::size_t markAt = 0;
-    if (Render(mono, job, &sink, &markAt) && markAt < kept.bytes.size() &&
-        kept.bytes[markAt] == PassWriter::PageMarkValue(job.last)) {
-        kept.bytes.shrink_to_fit();
-        kept.markAt = markAt;
-        kept.shape = ShapeOf(job, turnBack);
-        log::Write("passes kept for the copies: %zu bytes\n", kept.bytes.size());
+    if (room > 0) {
+        KeepingSink sink(job.params, kept, room);
+        held = Render(mono, job, &sink, &markAt);
     } else {
-        kept.bytes = {};
-        log::Write("passes not kept for the copies: more than %zu bytes\n", room);
+        Render(mono, job, nullptr, nullptr);
     }
+    if (held && markAt < kept.size && markAt < kept.pieces.front().size() &&
+        kept.pieces.front()[markAt] == PassWriter::PageMarkValue(job.last)) {
+        kept.pieces.back().shrink_to_fit();
+        kept.markAt = markAt;
+        log::Write("passes kept for the copies: %zu bytes\n", kept.size);
+        return 0;
+    }
+    kept.Clear();
+    kept.refused = true;
+    log::Write("passes not kept for the copies: more than %zu bytes\n", room);
     return 0;
 }
 
 int ResendPassPage(const KeptPasses& kept, const PassPageJob& job)
 {
-    if (kept.markAt >= kept.bytes.size())
+    if (kept.size == 0 || kept.markAt >= kept.pieces.front().size())
         return -1;
     SendTimeStamp(job);
     Send(job.params, job.startPage);
     log::Write(job.last ? "last page\n" : "middle page\n");
     const std::uint8_t mark = PassWriter::PageMarkValue(job.last);
-    const std::uint8_t* bytes = kept.bytes.data();
-    WriteJob(job.params, bytes, kept.markAt);
+    const std::vector<std::uint8_t>& first = kept.pieces.front();
+    WriteJob(job.params, first.data(), kept.markAt);
     WriteJob(job.params, &mark, 1);
-    WriteJob(job.params, bytes + kept.markAt + 1, kept.bytes.size() - kept.markAt - 1);
-    log::Write("passes sent again: %zu bytes\n", kept.bytes.size());
+    WriteJob(job.params, first.data() + kept.markAt + 1, first.size() - kept.markAt - 1);
+    for (std::size_t i = 1; i < kept.pieces.size(); ++i)
+        Send(job.params, kept.pieces[i]);
+    log::Write("passes sent again: %zu bytes\n", kept.size);
     Send(job.params, job.endPage);
     log::Flush();
     return 0;
@@ -263,10 +298,13 @@ int Process(const PageImage& page, bool turnBack, const MonoConverter& convert, 
     if (!AcceptPage("DocumentProcessInk1::ProcessPageInternal", page, job.params))
         return -1;
     GFX_CHECKPOINT();
-    if (kept && kept->Holds(ShapeOf(job, turnBack)))
+    const PassShape shape = ShapeOf(job, turnBack);
+    if (kept && kept->Holds(shape))
         return ResendPassPage(*kept, job);
-    if (kept)
-        kept->bytes = {}; // made for another shape
+    if (kept && kept->Refuses(shape))
+        kept = nullptr; // too large to keep: made anew for every copy
+    else if (kept)
+        kept->Clear(); // made for another shape
     if (!page.bits) {
         log::Write("page has no rows\n");
         return -1;

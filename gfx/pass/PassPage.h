@@ -39,13 +39,25 @@ PassShape ShapeOf(const PassPageJob& job, bool turnBack);
 
 // The writer's bytes of one page, kept so that its copies send them again instead of making
 // the passes anew: a copy differs only in its last-page mark and, around these bytes, in its
-// time stamp.
+// time stamp. The bytes lie in pieces of at most kPiece bytes, so that keeping them neither
+// copies them as they grow nor holds much more memory than they take.
 struct KeptPasses {
-    std::vector<std::uint8_t> bytes; // empty: nothing kept
-    std::size_t markAt = 0;          // offset of the last-page mark's value byte
-    PassShape shape;
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
 
-    bool Holds(const PassShape& wanted) const { return !bytes.empty() && shape == wanted; }
+    std::vector<std::vector<std::uint8_t>> pieces;
+    std::size_t size = 0;   // bytes in all pieces; 0: nothing kept
+    std::size_t markAt = 0; // offset of the last-page mark's value byte
+    PassShape shape;
+    bool refused = false; // the passes of shape did not fit: not tried again
+
+    bool Holds(const PassShape& wanted) const { return size > 0 && !refused && shape == wanted; }
+    bool Refuses(const PassShape& wanted) const { return refused && shape == wanted; }
+    // Adds bytes while size stays within room; false (nothing added) otherwise or when memory
+    // runs out.
+    bool Append(const std::uint8_t* data, std::size_t count, std::size_t room);
+    // Memory the pieces hold.
+    std::size_t Capacity() const;
+    void Clear();
 };
 
 // Prints the mono page (bit 1 = ink); 0 when done.

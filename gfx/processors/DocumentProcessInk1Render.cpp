@@ -53,7 +53,7 @@ std::size_t DocumentProcessInk1::KeptPassesRoom(const StoredPage& stored) const
     std::size_t used = 0;
     for (const auto& other : m_store)
         if (other.get() != &stored)
-            used += other->passes.bytes.capacity();
+            used += other->passes.Capacity();
     const std::size_t budget = KeptPassesBudget();
     return used < budget ? budget - used : 0;
 }

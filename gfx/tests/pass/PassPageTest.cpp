@@ -170,11 +170,14 @@ TEST(ProcessPassPage, ConverterOutputIsPrintedAndAFailedReductionPrintsABlankShe
 
 TEST(ProcessPassPage, KeptPassesSendWhatANewRenderingOfTheCopyWould)
 {
+    constexpr std::size_t kRoom = 64 << 20;
     struct Case {
         const char* what;
         bool twoColour, turnBack;
         std::uint32_t pageLengthRows;
         bool firstLast, againLast;
+        std::uint32_t width = 48, height = 300; // over a piece of kept bytes when all ink
+        std::uint16_t passMode = 0;
     };
     const Case cases[] = {
         {"middle, then last", false, false, 2000, false, true},
@@ -183,14 +186,20 @@ TEST(ProcessPassPage, KeptPassesSendWhatANewRenderingOfTheCopyWould)
         {"turned back side", false, true, 2000, false, false},
         {"two colours", true, false, 2000, false, true},
         {"two colours, turned back side", true, true, 0, true, false},
+        {"several pieces", false, false, 2000, false, true, 1800, 1400, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MonoPage m(48, 300);
-        for (const auto& [x, y] : {std::pair{2u, 5u}, std::pair{30u, 250u}, std::pair{47u, 120u}})
-            m.Ink(x, y);
+        MonoPage m(c.width, c.height);
+        if (c.width == 48) {
+            for (const auto& [x, y] : {std::pair{2u, 5u}, std::pair{30u, 250u}, std::pair{47u, 120u}})
+                m.Ink(x, y);
+        } else {
+            std::fill(m.bits.begin(), m.bits.end(), 0xFF);
+        }
         Sink unused;
         PassPageJob first = Job(unused, c.twoColour);
+        first.params.passMode = c.passMode;
         first.params.pageLengthRows = c.pageLengthRows;
         first.params.pins = 64; // bands of 32 rows: several passes
         first.swapHalves = c.twoColour && c.turnBack;
@@ -204,34 +213,42 @@ TEST(ProcessPassPage, KeptPassesSendWhatANewRenderingOfTheCopyWould)
 
         int result = -2, plainResult = -2;
         KeptPasses kept;
-        EXPECT_EQ(RenderKept(m.page, c.turnBack, first, kept, 1 << 20, result),
+        EXPECT_EQ(RenderKept(m.page, c.turnBack, first, kept, kRoom, result),
                   Render(m.page, c.turnBack, nullptr, first, plainResult));
         EXPECT_EQ(result, 0);
-        ASSERT_FALSE(kept.bytes.empty());
-        EXPECT_EQ(RenderKept(HeaderOnly(m.page), c.turnBack, again, kept, 1 << 20, result),
+        ASSERT_GT(kept.size, 0u);
+        EXPECT_EQ(RenderKept(HeaderOnly(m.page), c.turnBack, again, kept, kRoom, result),
                   Render(m.page, c.turnBack, nullptr, again, plainResult));
         EXPECT_EQ(result, 0);
 
         // Passes larger than the room are sent all the same and not kept.
-        const std::size_t size = kept.bytes.size();
+        const std::size_t size = kept.size;
         KeptPasses none;
         EXPECT_EQ(RenderKept(m.page, c.turnBack, first, none, size - 1, result),
                   Render(m.page, c.turnBack, nullptr, first, plainResult));
-        EXPECT_TRUE(none.bytes.empty());
+        EXPECT_EQ(none.size, 0u);
+        // and not tried again, whatever the room.
+        EXPECT_EQ(RenderKept(m.page, c.turnBack, again, none, kRoom, result),
+                  Render(m.page, c.turnBack, nullptr, again, plainResult));
+        EXPECT_EQ(none.size, 0u);
         KeptPasses exact;
         RenderKept(m.page, c.turnBack, first, exact, size, result);
-        EXPECT_EQ(exact.bytes, kept.bytes);
+        EXPECT_EQ(exact.pieces, kept.pieces);
 
+        if (c.width != 48) {
+            EXPECT_GT(kept.pieces.size(), 1u) << kept.size;
+        }
         // Passes of another pass mode or side are never sent: the page is printed anew, which
         // needs its rows.
-        for (const auto& [mode, turn] : {std::pair{1, c.turnBack}, std::pair{0, !c.turnBack}}) {
+        for (const auto& [mode, turn] :
+             {std::pair<int, bool>{1, c.turnBack}, std::pair<int, bool>{c.passMode, !c.turnBack}}) {
             KeptPasses stale = kept;
             PassPageJob other = again;
             other.params.passMode = std::uint16_t(mode);
-            EXPECT_TRUE(RenderKept(HeaderOnly(m.page), turn, other, stale, 1 << 20, result).empty());
+            EXPECT_TRUE(RenderKept(HeaderOnly(m.page), turn, other, stale, kRoom, result).empty());
             EXPECT_EQ(result, -1);
         }
-        EXPECT_EQ(RenderKept(m.page, !c.turnBack, again, kept, 1 << 20, result),
+        EXPECT_EQ(RenderKept(m.page, !c.turnBack, again, kept, kRoom, result),
                   Render(m.page, !c.turnBack, nullptr, again, plainResult));
         EXPECT_TRUE(kept.Holds(ShapeOf(again, !c.turnBack)));
     }
@@ -247,5 +264,5 @@ TEST(ProcessPassPage, PagesThatNeedReducingAreNotKept)
     log::LogCapture quiet;
     EXPECT_EQ(ProcessPassPage(colour.page, false, Handing(inked), Job(sink), kept, 1 << 20), 0);
     EXPECT_FALSE(sink.bytes.empty());
-    EXPECT_TRUE(kept.bytes.empty());
+    EXPECT_EQ(kept.size, 0u);
 }
