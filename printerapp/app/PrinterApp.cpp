@@ -148,6 +148,7 @@ pappl_system_t* PrinterApp::makeServerSystem(int count, cups_option_t* options)
     files::preparePrivateFolder(folder.string());
     const std::string spool = optionOr(count, options, "spool-directory", (folder / "spool").string());
     files::preparePrivateFolder(spool);
+    m_drivers->SetStateFolder(folder.string());
     m_stateFile = optionOr(count, options, "state-file", (folder / (std::string(kAppName) + ".state")).string());
     const std::string authService = optionOr(count, options, "auth-service", "");
     const int port = std::atoi(optionOr(count, options, "server-port", "0").c_str());
@@ -180,6 +181,9 @@ int PrinterApp::runStandalone(int count, cups_option_t* options)
     }
     const std::string spool = optionOr(count, options, "spool-folder", folder + "/spool");
     files::preparePrivateFolder(spool);
+    // The printers' downloaded menus are kept in the state folder.
+    files::preparePrivateFolder(folder);
+    m_drivers->SetStateFolder(folder);
     const std::string authService = optionOr(count, options, "auth-service", "");
     pappl_system_t* system = papplSystemCreate(
         kStandaloneOptions, kSystemName, std::atoi(optionOr(count, options, "server-port", "0").c_str()), kSubtypes,
@@ -232,8 +236,8 @@ void PrinterApp::createCallback(pappl_printer_t* printer, void* data)
     if (!driver)
         return;
     const DriverSet& set = *static_cast<DriverSet*>(data);
-    driver->addOn =
-        MenuPages::Create(papplPrinterGetSystem(printer), printer, set.ModelFolder(), driver->model.modelName);
+    driver->addOn = MenuPages::Create(papplPrinterGetSystem(printer), printer, set.ModelFolder(),
+                                      driver->model.modelName, set.StateFolder());
     if (!driver->addOn)
         papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "No menu files of %s in %s.", driver->model.modelName.c_str(),
                         set.ModelFolder().c_str());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq::printerapp {
@@ -30,6 +31,9 @@ public:
 
     const std::string& ModulePath() const { return m_modulePath; }
     const std::string& ModelFolder() const { return m_modelFolder; }
+    // Where the application keeps what it learns of its printers (their downloaded menus).
+    void SetStateFolder(std::string folder) { m_stateFolder = std::move(folder); }
+    const std::string& StateFolder() const { return m_stateFolder; }
     // The test page of every printer made after the call.
     void SetTestPage(pappl_pr_testpage_cb_t testPage) { m_testPage = testPage; }
     pappl_pr_testpage_cb_t TestPage() const { return m_testPage; }
@@ -46,6 +50,7 @@ private:
     std::vector<Model> m_models;
     std::string m_modulePath;
     std::string m_modelFolder;
+    std::string m_stateFolder;
     pappl_pr_testpage_cb_t m_testPage = nullptr;
     std::mutex m_moduleLock;
     std::vector<pappl_pr_driver_t> m_drivers;

@@ -1,6 +1,8 @@
 // The printer's menu page against a virtual printer: the values the printer holds are on the
-// page, a value set through the page's form reaches the printer's state, a form without the
-// session token changes nothing, and with authentication on a wrong password is refused.
+// page, a value set through the page's form reaches the printer's state (a bit set's options by
+// check boxes, a group's items together on the group's own page), a form without the session
+// token changes nothing, with authentication on a wrong password is refused, and the menu the
+// printer keeps is the one shown, kept for when the printer is away.
 #include "AppProcess.h"
 
 #include "support/TempDir.h"
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <regex>
 #include <thread>
@@ -51,6 +54,18 @@ protected:
         return match.size() > 1 ? match[1].str() : std::string();
     }
     std::string stateFile() const { return m_printer.outFolder() + "/../state/printer.ini"; }
+    std::string printerValue(const std::string& id) const { return iniValue(stateFile(), "Values", id); }
+    // The text of an element with that id on a page ("" when there is none).
+    static std::string valueOf(const std::string& page, const std::string& id)
+    {
+        std::smatch match;
+        std::regex_search(page, match, std::regex("id=\"" + id + "\">([^<]*)<"));
+        return match.size() > 1 ? match[1].str() : std::string();
+    }
+    static bool checked(const std::string& page, int option)
+    {
+        return page.find("name=\"option-" + std::to_string(option) + "\" value=\"1\" checked") != std::string::npos;
+    }
 
     tq::test::TempDir m_temp;
     std::string m_sockets = m_temp.file("vp");
@@ -75,6 +90,95 @@ TEST_F(MenuPageTest, ShowsThePrintersValuesAndSetsThePageLength)
     EXPECT_NE(done.find("The printer took the new value."), std::string::npos) << done;
     EXPECT_NE(done.find("id=\"tq-value-0\">12 inch"), std::string::npos);
     EXPECT_EQ(iniValue(stateFile(), "Values", "41"), "0C");
+}
+
+TEST_F(MenuPageTest, ABitSetIsSetByItsCheckBoxes)
+{
+    ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
+    const std::string page = pageWithValues();
+    // Power-on options, item 7: the printer starts with options 2 and 5 on (bits 22 and 19).
+    EXPECT_EQ(valueOf(page, "tq-value-7"), "2, 5");
+    EXPECT_TRUE(checked(page, 1) && checked(page, 4) && !checked(page, 0)) << page;
+    const std::string token = sessionToken(page);
+    const struct {
+        const char* options; // the ticked boxes the form sends
+        const char* printer; // what the printer then holds
+        const char* shown;
+        std::vector<int> ticked;
+    } rows[] = {{"&option-0=1&option-2=1", "A0 00 00", "1, 3", {0, 2}},
+                {"&option-5=1", "04 00 00", "6", {5}},
+                {"", "00 00 00", "NO", {}}};
+    for (const auto& row : rows) {
+        const std::string done = curl({"--data", "session=" + token + "&item=7" + row.options, pageUrl()});
+        EXPECT_NE(done.find("The printer took the new value."), std::string::npos) << row.options << "\n" << done;
+        EXPECT_EQ(printerValue("27"), row.printer) << row.options;
+        EXPECT_EQ(valueOf(done, "tq-value-7"), row.shown) << row.options;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(checked(done, k), std::count(row.ticked.begin(), row.ticked.end(), k) == 1) << row.options << k;
+    }
+    // An option the item does not have sets nothing.
+    curl({"--data", "session=" + token + "&item=7&option-6=1", pageUrl()});
+    EXPECT_EQ(printerValue("27"), "00 00 00");
+}
+
+TEST_F(MenuPageTest, AGroupHasAPageThatSetsItsItemsTogether)
+{
+    ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
+    const std::string menu = pageWithValues();
+    // Paper type opens the paper group: its row links the group's page.
+    EXPECT_NE(menu.find("href=\"/Ostravel/tq-group-64\""), std::string::npos) << menu;
+    std::string group;
+    eventually([&] { return !valueOf(group = curl({pageUrl("tq-group-64")}), "tq-value-1").empty(); });
+    EXPECT_EQ(valueOf(group, "tq-group-caption"), "Paper type: Continuous paper");
+    EXPECT_EQ(valueOf(group, "tq-value-0").substr(0, 10), "24/60 inch");
+    EXPECT_EQ(valueOf(group, "tq-value-1"), "Stop at once");
+    const std::string token = sessionToken(group);
+
+    // Tear-off position choice 3 is 6/60 inch, printing after paper out choice 2 the page end.
+    std::string done = curl({"--data", "session=" + token + "&choice-0=3&choice-1=2", pageUrl("tq-group-64")});
+    EXPECT_NE(done.find("The printer took the new value."), std::string::npos) << done;
+    EXPECT_EQ(printerValue("33"), "06");
+    EXPECT_EQ(printerValue("34"), "02");
+    EXPECT_EQ(valueOf(done, "tq-value-1"), "Print to the page end");
+    // An item left unchosen is not sent.
+    done = curl({"--data", "session=" + token + "&choice-0=5&choice-1=", pageUrl("tq-group-64")});
+    EXPECT_NE(done.find("The printer took the new value."), std::string::npos) << done;
+    EXPECT_EQ(printerValue("33"), "0A");
+    EXPECT_EQ(printerValue("34"), "02");
+    // A group this printer's menu leaves empty says so.
+    EXPECT_NE(curl({pageUrl("tq-group-1")}).find("This group has no items on this printer."), std::string::npos);
+}
+
+TEST_F(MenuPageTest, ThePrintersOwnMenuIsShownAndKept)
+{
+    // An application of its own: the one before has kept the other printer's menu.
+    m_app.reset();
+    const std::string folder = m_temp.file("own");
+    const std::string serial = "OWNMENU1";
+    const std::vector<std::string> options{"-o", "device-uri=tqusb://Ostravel/ZT-560?serial=" + serial, "-o",
+                                           "driver=ostravel-zt-560"};
+    {
+        tq::test::VirtualPrinterProcess own(m_sockets, "own",
+                                            {"--settings",
+                                             tq::test::sourceFolder() + "/printerapp/tests/data/printer-own-menu.dat",
+                                             "--serial", serial});
+        ASSERT_TRUE(own.running());
+        m_app = std::make_unique<AppProcess>(folder, options);
+        ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
+        std::string page;
+        EXPECT_TRUE(eventually([&] { return valueOf(page = curl({pageUrl()}), "tq-value-1") == "Dark"; })) << page;
+        EXPECT_NE(page.find("Form length from the printer"), std::string::npos);
+        EXPECT_EQ(page.find("Power-on options"), std::string::npos);
+        EXPECT_NE(textOf(m_app->Folder() + "/menu-1-ZT-560.dat").find("Form length from the printer"),
+                  std::string::npos);
+        m_app.reset();
+    }
+    // The printer is away: its menu is the one it gave, not the model's shipped one.
+    m_app = std::make_unique<AppProcess>(folder, options);
+    ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
+    const std::string page = curl({pageUrl()});
+    EXPECT_NE(page.find("Form length from the printer"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Power-on options"), std::string::npos);
 }
 
 TEST_F(MenuPageTest, AFormWithoutTheSessionTokenChangesNothing)

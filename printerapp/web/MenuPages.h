@@ -1,7 +1,8 @@
 #pragma once
-// The printer's own pages beside the framework's: its menu (base page), its maintenance tasks
-// and its advanced page behind a warning, each with the values the session last read and a
-// form per item that sets it (session token, administrator only when authentication is on).
+// The printer's own pages beside the framework's: its menu (base page), its maintenance tasks,
+// its advanced page behind a warning, and a page for each group of items that an item of the
+// menu opens, each with the values the session last read and forms that set them (session
+// token, administrator only when authentication is on).
 #include "MaintenancePage.h"
 #include "PrinterSession.h"
 
@@ -10,6 +11,7 @@
 
 #include <pappl/pappl.h>
 
+#include <array>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -20,8 +22,10 @@ namespace tq::printerapp {
 class MenuPages : public PrinterAddOn {
 public:
     // Adds the pages and their links to the printer; nullptr when the model has no menu.
+    // The menu that the printer keeps is cached in cacheFolder.
     static std::unique_ptr<MenuPages> Create(pappl_system_t* system, pappl_printer_t* printer,
-                                             const std::string& modelFolder, const std::string& modelName);
+                                             const std::string& modelFolder, const std::string& modelName,
+                                             const std::string& cacheFolder);
     void Refresh() override { m_session.Poke(); }
     void Identify(const std::string& message) override;
     PrinterSession& Session() { return m_session; }
@@ -37,7 +41,15 @@ private:
     };
     static bool serve(pappl_client_t* client, void* data);
     void render(pappl_client_t* client, const Page& page, const char* banner, bool warned);
+    // The rows of a page's items; forms of their own, or fields of the group's one form.
+    void renderItems(pappl_client_t* client, const Page& page, const PrinterMenu& menu, const ValueSnapshot& values);
+    void renderItemForm(pappl_client_t* client, const Page& page, const MenuItem& item, const ValueSnapshot& values);
+    void renderGroupHead(pappl_client_t* client, const Page& page, const PrinterMenu& menu);
     const char* post(pappl_client_t* client, const Page& page);
+    // A group page's one form: every item with a choice, in one instruction.
+    const char* postGroup(const Page& page, int count, cups_option_t* form);
+    // The page of a group code, or nullptr.
+    const Page* pageOf(quint8 code) const;
 
     // The text of key in the client's language.
     const char* text(pappl_client_t* client, const char* key) const;
@@ -48,7 +60,8 @@ private:
     std::string m_identifyMessage; // shown on the pages until this time
     std::time_t m_identifyUntil = 0;
     PrinterSession m_session;
-    Page m_pages[3];
+    // Menu, maintenance, advanced, then the groups.
+    std::array<Page, 6> m_pages;
     std::unique_ptr<MaintenancePage> m_maintenance; // the maintenance page's forms and tasks
 };
 

@@ -1,13 +1,27 @@
 #include "PrinterMenu.h"
 
+#include "link/InstructionText.h"
 #include "menu/ItemSetText.h"
+#include "menu/MenuPages.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace tq::printerapp {
 
-bool PrinterMenu::Load(const QString& modelFolder, const QString& modelName, const QString& language)
+namespace {
+
+// The page of the group an item opens: 127 plus its group's number, within the page table.
+quint8 groupPageOf(const menu::TSettingItem& item)
+{
+    const int page = menu::kSubGroupPageBase + item.iSubGroup;
+    return item.iSubGroup > 0 && page < menu::kIndexItemCount ? quint8(page) : 0;
+}
+
+} // namespace
+
+bool PrinterMenu::Load(const QString& modelFolder, const QString& modelName, const QString& language,
+                       const QString& menuFile)
 {
     const QDir folder(modelFolder);
     const QString settings = folder.filePath(modelName + QStringLiteral("_Settings.Dat"));
@@ -16,8 +30,16 @@ bool PrinterMenu::Load(const QString& modelFolder, const QString& modelName, con
     m_model.SetLanguageSuffix(language);
     m_model.LoadFromFile(settings);
     // The items are in the settings file, unless the printer keeps the model's menu.
-    const QString menuFile = folder.filePath(modelName + QStringLiteral("_Menu.Dat"));
-    m_model.LoadPrinterMenu(QFileInfo(menuFile).isFile() ? menuFile : settings);
+    const QString shipped = folder.filePath(modelName + QStringLiteral("_Menu.Dat"));
+    const QString menu = !menuFile.isEmpty() && QFileInfo(menuFile).isFile() ? menuFile
+                         : QFileInfo(shipped).isFile()                       ? shipped
+                                                                             : settings;
+    try {
+        m_model.LoadPrinterMenu(menu);
+    } catch (const EConvertError&) {
+        // A rule without its bounds ends the loading; such a menu is not shown.
+        return false;
+    }
     return m_model.GetItemLength(menu::kPageBase) > 0;
 }
 
@@ -39,7 +61,10 @@ std::vector<MenuItem> PrinterMenu::Items(quint8 page) const
         view.choices = item.RuleValues.RuleValue;
         view.choiceTitles = item.RuleValues.RuleTitle;
         view.maintenance = item.Icon.startsWith(QStringLiteral("Ink"), Qt::CaseInsensitive);
-        view.settable = !view.maintenance && !view.choices.isEmpty() && item.nParameterByte != menu::kBitSetBytes;
+        view.bitSet = item.nParameterByte == menu::kBitSetBytes;
+        view.settable = !view.maintenance && !view.choices.isEmpty();
+        const quint8 group = groupPageOf(item);
+        view.groupPage = group && m_model.GetItemLength(group) > 0 ? group : 0;
         items.push_back(std::move(view));
     }
     return items;
@@ -90,17 +115,58 @@ void PrinterMenu::SetValues(quint8 page, const std::vector<qint32>& values)
         m_model.SetItem_ValueCurrent(page, i, values[std::size_t(i)]);
 }
 
-std::optional<QByteArray> PrinterMenu::SetRequest(quint8 page, int index, int choice) const
+std::optional<qint32> PrinterMenu::ValueOfChoice(quint8 page, int index, int choice) const
 {
     if (index < 0 || index >= m_model.GetItemLength(page))
         return std::nullopt;
     menu::TSettingItem item;
     m_model.GetItem(page, index, item);
-    // A bit set is set by its mask of several choices, which a page of single choices has not.
     if (item.nParameterByte == menu::kBitSetBytes || choice < 0 || choice >= item.RuleValues.RuleValue.size())
         return std::nullopt;
-    const QString text = menu::ItemSetText(m_model.GlobalInfos(), item, item.RuleValues.RuleValue[choice]);
-    return menu::TSchemeOptions2::HexString2AnsiString(text, false);
+    return item.RuleValues.RuleValue[choice];
+}
+
+std::optional<qint32> PrinterMenu::MaskOfOptions(quint8 page, int index, const std::vector<int>& options) const
+{
+    if (index < 0 || index >= m_model.GetItemLength(page))
+        return std::nullopt;
+    menu::TSettingItem item;
+    m_model.GetItem(page, index, item);
+    if (item.nParameterByte != menu::kBitSetBytes)
+        return std::nullopt;
+    qint32 mask = 0;
+    for (const int k : options) {
+        const qint32 bit = k < item.RuleValues.RuleValue.size() ? menu::BitSetOptionBit(k) : 0;
+        if (!bit)
+            return std::nullopt;
+        mask |= bit;
+    }
+    return mask;
+}
+
+std::optional<QByteArray> PrinterMenu::SetRequest(quint8 page, int index, qint32 value) const
+{
+    if (index < 0 || index >= m_model.GetItemLength(page))
+        return std::nullopt;
+    menu::TSettingItem item;
+    m_model.GetItem(page, index, item);
+    return menu::TSchemeOptions2::HexString2AnsiString(menu::ItemSetText(m_model.GlobalInfos(), item, value), false);
+}
+
+std::optional<QByteArray> PrinterMenu::GroupSetRequest(quint8 page,
+                                                       const std::vector<std::pair<int, qint32>>& values) const
+{
+    const auto& g = m_model.GlobalInfos();
+    QStringList text{g.EnterInstruction};
+    for (const auto& [index, value] : values) {
+        if (index < 0 || index >= m_model.GetItemLength(page))
+            return std::nullopt;
+        menu::TSettingItem item;
+        m_model.GetItem(page, index, item);
+        text << menu::ItemSetPart(item, value) << g.InstructionTail;
+    }
+    text << g.SaveInstruction;
+    return menu::TSchemeOptions2::HexString2AnsiString(link::JoinInstructionText(text), false);
 }
 
 } // namespace tq::printerapp

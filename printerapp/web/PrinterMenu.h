@@ -1,6 +1,6 @@
 #pragma once
 // The printer's menu as the settings program knows it, in one language: the pages and their
-// items, the requests that read a page's values and set an item, and the decoded replies.
+// items, the requests that read a page's values and set items, and the decoded replies.
 // The menu model of the settings core does the work; this is its face for the web pages.
 #include "menu/SchemeOptions2.h"
 
@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tq::printerapp {
@@ -23,16 +24,24 @@ struct MenuItem {
     QList<qint32> choices;         // values to choose from, in rule order
     QStringList choiceTitles;
     bool maintenance = false; // an ink task rather than a value
-    bool settable = false;    // one of its choices can be set (a bit set takes several)
+    bool settable = false;    // it has choices to set
+    bool bitSet = false;      // its choices are options, any of them on at once (bit 23 - k for choice k)
+    quint8 groupPage = 0;     // the page of the group that setting it opens; 0 for none
 };
 
 class PrinterMenu {
 public:
-    // Loads the model's settings file and, when the model's printer keeps its menu, the menu
-    // file beside it ("<model>_Menu.Dat"); language is ".CN", ".CHT", ".EN" or ".JP".
-    bool Load(const QString& modelFolder, const QString& modelName, const QString& language);
+    // Loads the model's settings file and the menu: menuFile when given and there (the menu
+    // downloaded from the printer), else the menu file beside the settings file when the
+    // model's printer keeps its menu ("<model>_Menu.Dat"), else the settings file itself;
+    // language is ".CN", ".CHT", ".EN" or ".JP". False when the menu has no base items or a rule
+    // that cannot be read.
+    bool Load(const QString& modelFolder, const QString& modelName, const QString& language,
+              const QString& menuFile = {});
 
     QString PrinterName() const { return m_model.GlobalInfos().PrinterName; }
+    // The model's printer keeps its menu: the menu is downloaded from it.
+    bool MenuFromPrinter() const { return m_model.GlobalInfos().MenuVersion == 1; }
     std::vector<MenuItem> Items(quint8 page) const;
     // The bytes that read every value of a page.
     QByteArray PageRequest(quint8 page) const;
@@ -43,9 +52,17 @@ public:
     // Values of a page in item order, and back.
     std::vector<qint32> Values(quint8 page) const;
     void SetValues(quint8 page, const std::vector<qint32>& values);
-    // The bytes that set item index of page to the value of choice (enter, set, tail, save),
-    // or nothing for a choice the item does not have.
-    std::optional<QByteArray> SetRequest(quint8 page, int index, int choice) const;
+
+    // The value of an item's choice; nothing for a choice it does not have or a bit set.
+    std::optional<qint32> ValueOfChoice(quint8 page, int index, int choice) const;
+    // The mask of a bit set's chosen options; nothing for another item or an option it lacks.
+    std::optional<qint32> MaskOfOptions(quint8 page, int index, const std::vector<int>& options) const;
+    // The bytes that set item index of page to value (enter, set, tail, save), as the item
+    // dialog sends them; nothing for an item outside the page.
+    std::optional<QByteArray> SetRequest(quint8 page, int index, qint32 value) const;
+    // The bytes that set several items of a group page in one instruction, as the group dialog
+    // sends them: enter, each item's set frame, save. Nothing when an index is outside the page.
+    std::optional<QByteArray> GroupSetRequest(quint8 page, const std::vector<std::pair<int, qint32>>& values) const;
     // The bytes that open a value-read reply.
     QByteArray ReturnPrefix() const { return m_model.GlobalInfos().ReturnPrefix; }
     // Milliseconds the printer needs after a set before it answers the read-back.

@@ -5,12 +5,20 @@
 
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
+#include "menu/MenuDownload.h"
+#include "profile/Profile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+
+#include <QFileInfo>
 
 namespace tq::printerapp {
 namespace {
 
+// Device reads of the menu download take at most this many bytes at a time.
+constexpr std::size_t kReadChunk = 4096;
 constexpr const char* kLanguageSuffixes[kPageLanguageCount] = {".CN", ".CHT", ".EN", ".JP"};
 
 // A counter query's reply: the value's bytes (low byte first) after the echoed query.
@@ -27,15 +35,116 @@ std::optional<long long> counter(pappl_device_t* device, const char* query, int 
 }
 
 constexpr int kInkBytes = 1, kPageCountBytes = 4;
+// A download that failed is tried again after this many seconds.
+constexpr std::time_t kDownloadRetrySeconds = 60;
+// Pending output read away before the identification, at most this many reads.
+constexpr int kDrainReads = 16;
+constexpr int kMillisecondsPerRead = 1000; // each device read waits up to a second
+
+// One exchange of the menu download over the device: the request (none for empty text), then
+// the answer, at most room bytes: reads wait for its first bytes as long as waitMs allows and
+// go on while bytes come, until the session stops.
+std::optional<QByteArray> downloadExchange(pappl_device_t* device, const QString& hex, qint32 room, bool drainFirst,
+                                           qint64 waitMs, const std::function<bool()>& stopping)
+{
+    char buffer[kReadChunk];
+    for (int i = 0; drainFirst && i < kDrainReads && papplDeviceRead(device, buffer, sizeof buffer) > 0; ++i) {}
+    if (!hex.isEmpty() && !sendToDevice(device, link::HexString2AnsiString(hex)))
+        return std::nullopt;
+    QByteArray reply;
+    const qint64 patience = std::max<qint64>(1, (waitMs + kMillisecondsPerRead - 1) / kMillisecondsPerRead);
+    for (qint64 quiet = 0; reply.size() < room && !stopping();) {
+        const std::size_t want = std::min<std::size_t>(sizeof buffer, std::size_t(room - reply.size()));
+        const ssize_t n = papplDeviceRead(device, buffer, want);
+        if (n < 0)
+            return reply.isEmpty() ? std::nullopt : std::optional<QByteArray>(reply);
+        if (n == 0 && (!reply.isEmpty() || ++quiet >= patience))
+            break;
+        reply.append(buffer, qsizetype(n));
+    }
+    return reply;
+}
 
 } // namespace
 
-bool PrinterSession::Load(const std::string& modelFolder, const std::string& modelName)
+bool PrinterSession::Load(const std::string& modelFolder, const std::string& modelName, const std::string& menuFile)
 {
+    m_modelFolder = modelFolder;
+    m_modelName = modelName;
+    m_menuFile = menuFile;
+    // A menu downloaded before is the printer's until it is downloaded again.
+    const QString cached = QString::fromStdString(menuFile);
+    if (!cached.isEmpty() && QFileInfo(cached).isFile() && loadMenus(cached)) {
+        m_menuDownloaded = true;
+        return true;
+    }
+    return loadMenus(QString());
+}
+
+bool PrinterSession::loadMenus(const QString& menuFile)
+{
+    std::array<PrinterMenu, kPageLanguageCount> menus;
     for (std::size_t i = 0; i < kPageLanguageCount; ++i)
-        if (!m_menus[i].Load(QString::fromStdString(modelFolder), QString::fromStdString(modelName),
-                             QString::fromLatin1(kLanguageSuffixes[i])))
+        if (!menus[i].Load(QString::fromStdString(m_modelFolder), QString::fromStdString(m_modelName),
+                           QString::fromLatin1(kLanguageSuffixes[i]), menuFile))
             return false;
+    std::lock_guard lock(m_menuMutex);
+    m_menus = std::move(menus);
+    return true;
+}
+
+PrinterMenu PrinterSession::englishMenu() const
+{
+    std::lock_guard lock(m_menuMutex);
+    return m_menus[std::size_t(PageLanguage::English)];
+}
+
+bool PrinterSession::MenuDownloaded() const
+{
+    std::lock_guard lock(m_menuMutex);
+    return m_menuDownloaded;
+}
+
+bool PrinterSession::downloadMenu(pappl_device_t*& device)
+{
+    const menu::TTagSections g = englishMenu().Sections();
+    const menu::MenuExchange exchange = [&](const QString& hex, qint32 room, bool drainFirst,
+                                            quint32 addMs) -> std::optional<QByteArray> {
+        // The rest of a reply too large for one transfer comes to whoever opens the printer next.
+        if (hex.isEmpty()) {
+            papplPrinterCloseDevice(m_printer);
+            device = papplPrinterOpenDevice(m_printer);
+            if (!device)
+                return std::nullopt;
+        }
+        return downloadExchange(device, hex, room, drainFirst, qint64(g.TimeOutPage) + addMs, [this] {
+            std::lock_guard lock(m_mutex);
+            return m_stop;
+        });
+    };
+    std::optional<QByteArray> text;
+    try {
+        if (menu::IdentifyModel(g, exchange))
+            text = menu::DownloadMenuText(g, exchange);
+    } catch (const menu::EZDecompressionError& e) {
+        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "%s", e.what());
+    }
+    if (!text) {
+        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_WARN, "The printer gave no menu; the model's shipped menu is shown.");
+        return false;
+    }
+    if (!profile::writeFileAtomically(m_menuFile, std::string_view(text->constData(), std::size_t(text->size())))) {
+        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "The printer's menu cannot be kept in %s.",
+                        m_menuFile.c_str());
+        return false;
+    }
+    if (!loadMenus(QString::fromStdString(m_menuFile))) {
+        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "The printer's menu in %s has no items.", m_menuFile.c_str());
+        return false;
+    }
+    papplLogPrinter(m_printer, PAPPL_LOGLEVEL_INFO, "The printer's own menu is kept in %s.", m_menuFile.c_str());
+    std::lock_guard lock(m_menuMutex);
+    m_menuDownloaded = true;
     return true;
 }
 
@@ -73,7 +182,11 @@ ValueSnapshot PrinterSession::Snapshot() const
 
 PrinterMenu PrinterSession::MenuWithValues(PageLanguage language) const
 {
-    PrinterMenu menu = m_menus[std::size_t(language)];
+    PrinterMenu menu;
+    {
+        std::lock_guard lock(m_menuMutex);
+        menu = m_menus[std::size_t(language)];
+    }
     const ValueSnapshot values = Snapshot();
     for (const auto& [page, pageValues] : values.pages)
         menu.SetValues(page, pageValues);
@@ -101,7 +214,7 @@ void PrinterSession::readCounters(pappl_device_t* device, ValueSnapshot& into)
         into.inkLevel = int(*ink);
     if (const auto pages = counter(device, link::instr::kReadPageCount, kPageCountBytes))
         into.pageCount = *pages;
-    readInkValues(device, m_menus[std::size_t(PageLanguage::English)], into.ink);
+    readInkValues(device, englishMenu(), into.ink);
 }
 
 void PrinterSession::publish(const ValueSnapshot& values)
@@ -141,8 +254,20 @@ void PrinterSession::run()
         pappl_device_t* open = papplPrinterOpenDevice(m_printer);
         if (!open)
             continue;
+        // The printer's own menu, once; a menu of other pages makes the values read before it void.
+        const bool wantMenu = !m_menuFile.empty() && !MenuDownloaded() && englishMenu().MenuFromPrinter() &&
+                              std::time(nullptr) >= m_downloadTriedAt + kDownloadRetrySeconds;
+        if (wantMenu) {
+            m_downloadTriedAt = std::time(nullptr);
+            if (downloadMenu(open)) {
+                std::lock_guard lock(m_mutex);
+                m_values.pages.clear();
+            }
+            if (!open)
+                continue;
+        }
         ValueSnapshot fresh = Snapshot();
-        PrinterMenu menu = m_menus[std::size_t(PageLanguage::English)];
+        PrinterMenu menu = englishMenu();
         fresh.online = readPages(open, menu, fresh);
         if (fresh.online) {
             readCounters(open, fresh);
@@ -157,7 +282,8 @@ void PrinterSession::run()
 
 bool PrinterSession::Exchange(const std::function<void(pappl_device_t*, const PrinterMenu&, ValueSnapshot&)>& work)
 {
-    const PrinterMenu& menu = m_menus[std::size_t(PageLanguage::English)];
+    // A copy: the menus change when the printer's own comes.
+    const PrinterMenu menu = englishMenu();
     std::lock_guard device(m_deviceMutex);
     pappl_device_t* open = papplPrinterOpenDevice(m_printer);
     if (!open)
@@ -170,19 +296,32 @@ bool PrinterSession::Exchange(const std::function<void(pappl_device_t*, const Pr
     return true;
 }
 
-SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice)
+SetOutcome PrinterSession::SetItem(quint8 page, int index, qint32 value)
 {
-    // The menus stay as loaded, so pages may copy them while this reads; a copy takes the values.
-    PrinterMenu menu = m_menus[std::size_t(PageLanguage::English)];
-    std::lock_guard device(m_deviceMutex);
-    const auto request = menu.SetRequest(page, index, choice);
+    const auto request = englishMenu().SetRequest(page, index, value);
     if (!request)
         return SetOutcome::NoSuchChoice;
-    const qint32 wanted = menu.Items(page)[std::size_t(index)].choices[choice];
+    return set(*request, page, {{index, value}});
+}
+
+SetOutcome PrinterSession::SetGroup(quint8 page, const std::vector<std::pair<int, qint32>>& values)
+{
+    const auto request = englishMenu().GroupSetRequest(page, values);
+    if (!request || values.empty())
+        return SetOutcome::NoSuchChoice;
+    return set(*request, page, values);
+}
+
+SetOutcome PrinterSession::set(const QByteArray& request, quint8 page,
+                               const std::vector<std::pair<int, qint32>>& wanted)
+{
+    // The menus are copied, so pages may copy them while this reads; a copy takes the values.
+    PrinterMenu menu = englishMenu();
+    std::lock_guard device(m_deviceMutex);
     pappl_device_t* open = papplPrinterOpenDevice(m_printer);
     if (!open)
         return SetOutcome::Busy;
-    if (!sendToDevice(open, *request)) {
+    if (!sendToDevice(open, request)) {
         papplPrinterCloseDevice(m_printer);
         return SetOutcome::Offline;
     }
@@ -192,7 +331,9 @@ SetOutcome PrinterSession::SetItem(quint8 page, int index, int choice)
     if (fresh.online)
         fresh.readAt = std::time(nullptr);
     papplPrinterCloseDevice(m_printer);
-    const bool confirmed = fresh.online && menu.Value(page, index) == wanted;
+    const bool confirmed = fresh.online && std::all_of(wanted.begin(), wanted.end(), [&](const auto& item) {
+                               return menu.Value(page, item.first) == item.second;
+                           });
     std::lock_guard lock(m_mutex);
     m_values = std::move(fresh);
     return confirmed ? SetOutcome::Confirmed : SetOutcome::NotConfirmed;

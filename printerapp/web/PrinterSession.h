@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tq::printerapp {
@@ -25,8 +26,9 @@ namespace tq::printerapp {
 enum class PageLanguage { SimplifiedChinese, TraditionalChinese, English, Japanese };
 inline constexpr std::size_t kPageLanguageCount = 4;
 
-// The pages that are read, in reading order.
-inline constexpr quint8 kReadPages[] = {menu::kPageBase, menu::kPageAdvance};
+// The pages that are read, in reading order (a page without items is left out).
+inline constexpr quint8 kReadPages[] = {menu::kPageBase, menu::kPageAdvance, menu::kPageSubGroup1, menu::kPageSubGroup2,
+                                        menu::kPageSubGroup64};
 
 struct ValueSnapshot {
     std::map<quint8, std::vector<qint32>> pages; // page -> values in item order
@@ -42,8 +44,9 @@ enum class SetOutcome { Confirmed, NotConfirmed, Busy, Offline, NoSuchChoice };
 
 class PrinterSession {
 public:
-    // False when the model has no menu files in the folder.
-    bool Load(const std::string& modelFolder, const std::string& modelName);
+    // False when the model has no menu files in the folder. menuFile: where the menu that the
+    // printer keeps is cached once downloaded (loaded from there when it is); empty for none.
+    bool Load(const std::string& modelFolder, const std::string& modelName, const std::string& menuFile = {});
     PrinterSession() = default;
     ~PrinterSession();
     PrinterSession(const PrinterSession&) = delete;
@@ -58,21 +61,38 @@ public:
     // The menu in a language with the cached values filled in.
     PrinterMenu MenuWithValues(PageLanguage language) const;
 
-    // Sets an item with the printer's device, reads the page back and keeps what it read.
-    SetOutcome SetItem(quint8 page, int index, int choice);
+    // Sets an item to value (a rule value, or a bit set's mask) with the printer's device, reads
+    // the page back and keeps what it read.
+    SetOutcome SetItem(quint8 page, int index, qint32 value);
+    // Sets the items of a group page in one instruction, as the group dialog does, and reads the
+    // page back: confirmed when every item reads back its value.
+    SetOutcome SetGroup(quint8 page, const std::vector<std::pair<int, qint32>>& values);
     // Runs work on the printer's open device, one exchange at a time with the reads, with the
     // English menu and the values to update; false when a job holds the device.
     bool Exchange(const std::function<void(pappl_device_t*, const PrinterMenu&, ValueSnapshot&)>& work);
+    // The menu came from the printer (and not from the files shipped with the model).
+    bool MenuDownloaded() const;
 
 private:
     void run();
+    // Sends a set request and reads the pages back; confirmed when the read-back shows wanted.
+    SetOutcome set(const QByteArray& request, quint8 page, const std::vector<std::pair<int, qint32>>& wanted);
+    // The menu that the printer keeps, into the cache and the menus; false when it gave none.
+    // The device is opened anew for the rest of a long reply: nullptr when that failed.
+    bool downloadMenu(pappl_device_t*& device);
+    bool loadMenus(const QString& menuFile);
+    PrinterMenu englishMenu() const;
     // Reads every page over an open device; false when the printer did not answer.
     bool readPages(pappl_device_t* device, PrinterMenu& menu, ValueSnapshot& into);
     void readCounters(pappl_device_t* device, ValueSnapshot& into);
     // The ink level as the printer's supply, its state as offline or not.
     void publish(const ValueSnapshot& values);
 
-    std::array<PrinterMenu, kPageLanguageCount> m_menus; // as loaded, never changed after
+    std::string m_modelFolder, m_modelName, m_menuFile;
+    mutable std::mutex m_menuMutex; // the menus change once, when the printer's own comes
+    std::array<PrinterMenu, kPageLanguageCount> m_menus;
+    bool m_menuDownloaded = false;
+    std::time_t m_downloadTriedAt = 0;
     pappl_printer_t* m_printer = nullptr;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

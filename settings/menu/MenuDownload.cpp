@@ -59,34 +59,25 @@ int DownloadPrinterIndex()
     return tq::link::IsOnlineUsbPrinter(g_strPrinterName, &port) ? tq::link::FindUSBPrinterIndex(port) : -1;
 }
 
-// One download exchange into a zeroed reply buffer; count in: the most bytes to read, out:
-// the bytes received.
-bool Exchange(DownloadPrinter& printer, const QString& hex, QByteArray& reply, qint32& count, bool drainFirst,
-              quint32 addMs)
+// One download exchange over the worker road into a zeroed reply buffer.
+std::optional<QByteArray> WorkerExchange(DownloadPrinter& printer, const QString& hex, qint32 room, bool drainFirst,
+                                         quint32 addMs)
 {
-    reply = QByteArray(kMenuReplyBufferSize, '\0');
+    QByteArray reply(kMenuReplyBufferSize, '\0');
+    qint32 count = std::min(room, kMenuReplyBufferSize);
     if (printer.usbIndex < 0 ||
         !printer.options.DoWriteAndReadPrinter(printer.usbIndex, hex, reply.data(), kMenuReplyBufferSize - 1, count,
                                                true, drainFirst, addMs, false))
-        return false;
+        return std::nullopt;
     reply.truncate(std::clamp(count, 0, qint32(reply.size())));
-    return true;
+    return reply;
 }
 
-bool IdentifyPrinter(DownloadPrinter& printer)
+bool IdentifyPrinter(const TTagSections& g, const MenuExchange& exchange)
 {
-    QByteArray reply;
-    qint32 count = kMenuReplyBufferSize;
-    const TTagSections& g = printer.options.GlobalInfos();
-    if (!Exchange(printer, IdentifyRequestText(), reply, count, g.ClearBeforeReadMenu, g.WriteReadDelay)) {
-        debugLine(QStringLiteral("<0>不能從打印機獲取型號，直接退出函數！"));
+    const auto model = IdentifyModel(g, exchange);
+    if (!model)
         return false;
-    }
-    const auto model = ModelFromIdentifyReply(reply);
-    if (!model) {
-        debugLine(QStringLiteral("<0.2>打印機的返回數據中沒有找到正確的CRC32值！"));
-        return false;
-    }
     g_strPrinterModel = QString::fromLatin1(*model);
     debugLine(QStringLiteral("printer model: ") + g_strPrinterModel);
     if (!g_strStateFile.isEmpty())
@@ -112,33 +103,32 @@ quint32 ContainerBytes(const QByteArray& data)
 
 // The menu file exchange, then read-only exchanges for as long as the container needs them and
 // the exchange's time-out allows (the first one always goes out).
-std::optional<QByteArray> FetchMenuData(DownloadPrinter& printer)
+std::optional<QByteArray> FetchMenuData(const TTagSections& g, const MenuExchange& exchange)
 {
-    QByteArray reply;
-    qint32 r = kMenuReplyBufferSize;
-    const QString request = QString::fromLatin1(instr::kMenuFileRequest);
-    if (!Exchange(printer, request, reply, r, false, printer.options.GlobalInfos().ReadMenuDelay)) {
+    const auto reply =
+        exchange(QString::fromLatin1(instr::kMenuFileRequest), kMenuReplyBufferSize, false, g.ReadMenuDelay);
+    if (!reply) {
         debugLine(QStringLiteral("<1>不能從打印機讀取數據！"));
         return std::nullopt;
     }
-    const qint64 limitMs = qint64(printer.options.GlobalInfos().TimeOutPage) + kRestOfFileAddMs;
+    const qint64 limitMs = qint64(g.TimeOutPage) + kRestOfFileAddMs;
     QElapsedTimer elapsed;
     bool first = true;
-    return MenuDataFromReplies(reply.left(r), [&](qint32 room) -> std::optional<QByteArray> {
+    return MenuDataFromReplies(*reply, [&](qint32 room) -> std::optional<QByteArray> {
         if (first)
             elapsed.start();
         else if (elapsed.elapsed() >= limitMs)
             return std::nullopt;
         first = false;
-        QByteArray more;
-        qint32 got = room;
-        if (!Exchange(printer, QString(), more, got, false, kRestOfFileAddMs) || got <= 0)
+        auto more = exchange(QString(), room, false, kRestOfFileAddMs);
+        if (!more || more->isEmpty())
             return std::nullopt;
-        return more.left(got);
+        return more->left(room);
     });
 }
 
-bool StoreMenu(const QByteArray& data, const QString& datPath)
+// The menu text of the menu data: the container from its magic on, unpacked.
+std::optional<QByteArray> MenuTextOfData(const QByteArray& data)
 {
     const QByteArray magic = tq::link::HexString2AnsiString(QString::fromLatin1(instr::kMenuContainerMagic));
     const int w = tq::link::FindMem(magic, data, int(data.size()));
@@ -147,14 +137,17 @@ bool StoreMenu(const QByteArray& data, const QString& datPath)
         for (int i = 0; i < kMagicBytes; ++i)
             head += QString::asprintf("%.2x", i < data.size() ? quint8(data[i]) : 0);
         debugLine(QStringLiteral("出錯了，打印機返回的數據中沒有找到文件頭（51 58 01 00）：") + head);
-        return false;
+        return std::nullopt;
     }
-    const auto text = UnpackMenuContainer(data.mid(w));
-    if (!text) {
+    auto text = UnpackMenuContainer(data.mid(w));
+    if (!text)
         debugLine(QStringLiteral("the menu container cannot be unpacked"));
-        return false;
-    }
-    if (!tq::profile::writeFileAtomically(datPath.toStdString(), std::string_view(text->constData(), text->size()))) {
+    return text;
+}
+
+bool StoreMenu(const QByteArray& text, const QString& datPath)
+{
+    if (!tq::profile::writeFileAtomically(datPath.toStdString(), std::string_view(text.constData(), text.size()))) {
         debugLine(QStringLiteral("cannot write the menu file ") + datPath);
         return false;
     }
@@ -278,6 +271,25 @@ std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container)
     return text;
 }
 
+std::optional<QByteArray> IdentifyModel(const TTagSections& g, const MenuExchange& exchange)
+{
+    const auto reply = exchange(IdentifyRequestText(), kMenuReplyBufferSize, g.ClearBeforeReadMenu, g.WriteReadDelay);
+    if (!reply) {
+        debugLine(QStringLiteral("<0>不能從打印機獲取型號，直接退出函數！"));
+        return std::nullopt;
+    }
+    auto model = ModelFromIdentifyReply(*reply);
+    if (!model)
+        debugLine(QStringLiteral("<0.2>打印機的返回數據中沒有找到正確的CRC32值！"));
+    return model;
+}
+
+std::optional<QByteArray> DownloadMenuText(const TTagSections& g, const MenuExchange& exchange)
+{
+    const auto data = FetchMenuData(g, exchange);
+    return data ? MenuTextOfData(*data) : std::nullopt;
+}
+
 bool TSchemeOptions2::GetPrinterMenuResources()
 {
     debugLine(QStringLiteral("GetPrinterMenuResources() ++++++++++++++++++++++++++++++"));
@@ -289,9 +301,12 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     g_strPrinterModel.clear();
     bool result = false;
     DownloadPrinter printer{*this, DownloadPrinterIndex()};
-    if (IdentifyPrinter(printer)) {
-        if (const auto data = FetchMenuData(printer))
-            result = StoreMenu(*data, datPath);
+    const MenuExchange exchange = [&printer](const QString& hex, qint32 room, bool drainFirst, quint32 addMs) {
+        return WorkerExchange(printer, hex, room, drainFirst, addMs);
+    };
+    if (IdentifyPrinter(m_Sections, exchange)) {
+        if (const auto text = DownloadMenuText(m_Sections, exchange))
+            result = StoreMenu(*text, datPath);
     }
     waiting.reset();
     debugLine(QStringLiteral("GetPrinterMenuResources() ----------------------------"));

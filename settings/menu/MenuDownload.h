@@ -1,6 +1,8 @@
 #pragma once
-// The pieces of the menu download that do not talk to the printer: the identification
-// challenge and its answer, the menu file reply and the "QX" menu container.
+// The menu download: the identification challenge and its answer, the menu file reply and the
+// "QX" menu container, and the download's steps over any road that reaches the printer.
+#include "menu/TagSections.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -62,5 +64,21 @@ public:
 // shorter than its header, s over kMaxMenuBytes, or a whole stream that yields more or fewer
 // than s bytes; EZDecompressionError for a stream that is broken or ends before its end.
 std::optional<QByteArray> UnpackMenuContainer(const QByteArray& container);
+
+// One exchange of a download over the road that reaches the printer: writes request (nothing for
+// empty text; with drainFirst the printer's pending output is read away before), then brings
+// the printer's answer, at most room bytes, waiting the menu's page time-out plus addMs for it.
+// nullopt when the exchange failed.
+using MenuExchange =
+    std::function<std::optional<QByteArray>(const QString& request, qint32 room, bool drainFirst, quint32 addMs)>;
+
+// The identification: the printer's model name, or nullopt after a debug line when the printer
+// gave no answer or not the CRC-32 of the challenge.
+std::optional<QByteArray> IdentifyModel(const TTagSections& g, const MenuExchange& exchange);
+
+// The menu file request, the read-only exchanges for the rest of the file while the page
+// time-out lasts, and the container unpacked: the menu text, or nullopt after a debug line.
+// EZDecompressionError for a broken zlib stream.
+std::optional<QByteArray> DownloadMenuText(const TTagSections& g, const MenuExchange& exchange);
 
 } // namespace tq::menu
