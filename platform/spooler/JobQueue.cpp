@@ -45,7 +45,8 @@ std::vector<QueuedJob> JobQueue::jobs(const std::string& printerName) const
     std::vector<QueuedJob> jobs;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(m_folder, ec)) {
-        if (!entry.is_regular_file(ec))
+        // A job is a file written here; a link is none, or the file it names would be sent.
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec))
             continue;
         std::string name = entry.path().filename().string();
         if (name.starts_with('.'))

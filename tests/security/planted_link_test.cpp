@@ -90,6 +90,7 @@ std::vector<Plant> plants()
         {"tqink-render", "tmp", "tqink-render.log"}, // the image library's log
         {"tqink-render -o", "out", "page.prn"},
         {"tqink-render --printer", "spool/queue/Front", ".1-tqink-render.job"},
+        {"tqink-render --printer", "spool/queue/Front", "1-tqink-render.job"}, // not a job to send
         {"tqink-render --printer", "spool/queue/Back", "1-tqink-render.job"},
         {"tqink-render --printer", "spool/queue/Back", ".2-tqink-render.job"},
         {"TQP_RW", "vp", ".usb-ports"}, // port names
@@ -151,7 +152,7 @@ bool writeRaster(const std::string& path)
 }
 
 // A picture of 60 x 30 pixels, black on its left half.
-bool writePng(const std::string& path)
+bool writePicture(const std::string& path, FREE_IMAGE_FORMAT format)
 {
     FIBITMAP* image = FreeImage_Allocate(60, 30, 24);
     for (unsigned y = 0; y < 30; ++y) {
@@ -159,7 +160,7 @@ bool writePng(const std::string& path)
         for (unsigned x = 0; x < 60 * 3; ++x)
             row[x] = x < 30 * 3 ? 0 : 255;
     }
-    const bool saved = FreeImage_Save(FIF_PNG, image, path.c_str(), 0);
+    const bool saved = FreeImage_Save(format, image, path.c_str(), 0);
     FreeImage_Unload(image);
     return saved;
 }
@@ -192,7 +193,9 @@ protected:
         writeWhole(at("spool/printers.ini"), "[Front]\r\nDriver=Ostravel ZT-408\r\nPort=USB001\r\nAttributes=0\r\n"
                                              "[Office]\r\nDriver=Ostravel ZT-560\r\nPort=USB002\r\nAttributes=0\r\n"
                                              "[Back]\r\nDriver=Ostravel ZT-408\r\nPort=USB009\r\nAttributes=0\r\n");
-        ASSERT_TRUE(writePng(at("input/page.png")));
+        ASSERT_TRUE(writePicture(at("input/page.png"), FIF_PNG));
+        // The image library has things to say about a TIFF's tags: they go to tqink-render.log.
+        ASSERT_TRUE(writePicture(at("input/page.tif"), FIF_TIFF));
         ASSERT_TRUE(writeRaster(at("input/page.ras")));
         // The folders the user has are the user's alone, as a login makes them.
         for (const auto& entry : fs::recursive_directory_iterator(m_root.path()))
@@ -371,10 +374,16 @@ protected:
         EXPECT_EQ(run("tqink-render", with({"--printer", "Front"})), 0);
         EXPECT_EQ(run("tqink-render", with({"--printer", "Back"})), 3); // no such port: the job waits
         EXPECT_EQ(run("tq-queue", {}, Command({}).output(at("logs-test/queue.txt"))), 0);
+        EXPECT_NE(readWhole(at("logs-test/queue.txt")).find("Back: 1 waiting"), std::string::npos)
+            << "a link in the queue taken for a job:\n"
+            << readWhole(at("logs-test/queue.txt"));
         EXPECT_NE(run("tq-queue", {"--retry", "Back"}), -1);
         EXPECT_EQ(run("tq-queue", {"--cancel", "Back", "all"}), 0);
         // Names no link waits under: what the programs make anew.
         EXPECT_EQ(run("tqink-render", with({"-o", at("out/new.prn")})), 0);
+        EXPECT_EQ(run("tqink-render", {"--kind", "101", "--dpi", "600", "--paper", "20x10mm", "-o", at("out/tiff.prn"),
+                                       at("input/page.tif")}),
+                  0);
         for (const char* pages : {"view/pages", "view/new/pages"})
             EXPECT_EQ(
                 run("tq-prnview", {at("out/page.prn"), "-o", at(pages)}, Command({}).output(at("logs-test/view.txt"))),
@@ -420,6 +429,17 @@ protected:
         }
     }
 
+    // What the printers printed holds nothing of a planted target: a link is never sent as a job.
+    void expectNoTargetPrinted()
+    {
+        std::set<std::string> planted;
+        for (const auto& [link, before] : m_targets)
+            planted.insert(before.content);
+        for (const char* out : {"vp/a.sock.d/out", "vp/b.sock.d/out"})
+            for (const auto& entry : fs::directory_iterator(at(out)))
+                EXPECT_FALSE(planted.count(readWhole(entry.path().string()))) << entry.path() << " is a planted target";
+    }
+
     // Nothing the programs made lets others in: private data 0700 / 0600, documents without
     // write for group or others; a link the programs made would be a fault too.
     void expectNothingOpenToOthers()
@@ -459,6 +479,7 @@ TEST_F(PlantedLinkTest, NoProgramWritesThroughALinkOrLeavesAFileOpenToOthers)
         runEveryProgram();
     }
     expectTargetsUntouched();
+    expectNoTargetPrinted();
     removeLinks();
     {
         SCOPED_TRACE("again, over what the first runs left");
@@ -467,6 +488,7 @@ TEST_F(PlantedLinkTest, NoProgramWritesThroughALinkOrLeavesAFileOpenToOthers)
     ::umask(m_savedUmask);
     expectNothingOpenToOthers();
     EXPECT_FALSE(fs::exists(at("cups-tmp/debug.log"))) << "the CUPS road took the user's TQ_DEBUG_LOG";
+    EXPECT_TRUE(fs::exists(at("tmp/tqink-render.log"))) << "no run reached the image library's log";
 }
 
 } // namespace

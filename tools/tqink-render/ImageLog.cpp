@@ -1,5 +1,6 @@
 #include "ImageLog.h"
 
+#include "files/PrivateFiles.h"
 #include "system/System.h"
 
 #include <FreeImage.h>
@@ -14,14 +15,14 @@ namespace tq::render {
 namespace {
 
 constexpr char kLogName[] = "tqink-render.log";
-constexpr mode_t kLogMode = 0600;
 
 std::string g_logPath;
 
 void appendLine(const std::string& line)
 {
-    // Opened for each line: a run without messages leaves no file.
-    const int fd = ::open(g_logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLogMode);
+    // Opened for each line: a run without messages leaves no file. The log may lie in the
+    // shared /tmp: a link or another user's file under its name is not written.
+    const int fd = files::openPrivateFile(g_logPath, files::OpenMode::Append);
     if (fd < 0)
         return; // nowhere to write: the message is dropped, never put on stderr
     const ssize_t written = ::write(fd, line.data(), line.size());
