@@ -39,6 +39,7 @@ struct FaultRow {
     std::vector<std::string> options; // of the virtual printer
     bool killed;                      // the printer dies before the roads are taken
     Result expected[kRoads];
+    std::size_t rawJobBytes = 0; // 0: a short raw job; else one of this size
 };
 
 // Sets carry no reply, so a printer that answers badly still takes them; jobs need no reply
@@ -54,6 +55,9 @@ const FaultRow kRows[] = {
     {"link closed mid-reply", {"--close-mid-reply"}, false, {D, D, F, F, D, F}},
     {"always busy", {"--busy"}, false, {D, D, D, D, D, D}},
     {"killed", {}, true, {W, W, F, F, F, F}},
+    // The printer goes while the raw job is on its way: it takes the first MiB of four, and the
+    // host is still writing when the link closes; the job waits whole.
+    {"switched off inside a job", {"--off-after", "1048576"}, false, {W, W, F, F, F, F}, 4u << 20},
 };
 
 constexpr int kItem = 0; // "PageLength": one value byte, default 11
@@ -217,7 +221,8 @@ protected:
 
     Result rawJob()
     {
-        const std::string bytes = "\x1B@raw job bytes\x0C";
+        const std::string bytes = m_rawJobBytes == 0 ? std::string("\x1B@raw job bytes\x0C")
+                                                     : "\x1B@" + std::string(m_rawJobBytes - 3, 'r') + "\x0C";
         spooler::ScopedPrinter printer(kPrinter, spooler::PRINTER_ACCESS_USE);
         if (!printer)
             return Result::Failed;
@@ -253,6 +258,7 @@ protected:
     }
 
     std::string m_printStream;
+    std::size_t m_rawJobBytes = 0;
     int m_jobs = 0;    // jobs the printer of the row has taken
     int m_waiting = 0; // jobs of the row that wait
 };
@@ -264,6 +270,7 @@ TEST_F(FaultMatrix, EveryRoadEndsInAWholeSuccessOrAFailure)
         std::error_code ec;
         fs::remove_all(m_root.file("vp/a.sock.d"), ec); // a new printer, holding the menu's defaults
         m_jobs = m_waiting = 0;
+        m_rawJobBytes = row.rawJobBytes;
         auto printer = powerOn(row.options);
         if (row.killed)
             printer->kill();
