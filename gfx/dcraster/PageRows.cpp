@@ -30,6 +30,19 @@ Rgb IndexedPixel(const PageImage& page, const std::uint8_t* row, std::uint32_t x
     }
 }
 
+// The pixel size known at compile time lets the compiler unroll and vectorise the loops.
+template <std::uint32_t kStep>
+void ReadDirectRow(const std::uint8_t* row, std::uint32_t width, bool grey, std::uint32_t* out)
+{
+    if (grey) {
+        for (std::uint32_t x = 0; x < width; ++x, row += kStep)
+            out[x] = GreyOf(row[2], row[1], row[0]);
+    } else {
+        for (std::uint32_t x = 0; x < width; ++x, row += kStep)
+            out[x] = std::uint32_t(row[2]) | std::uint32_t(row[1]) << 8 | std::uint32_t(row[0]) << 16;
+    }
+}
+
 bool IsDirect(const PageImage& page)
 {
     return page.bitsPerPixel == 24 || page.bitsPerPixel == 32;
@@ -41,14 +54,10 @@ void ReadPixelRow(const PageImage& page, std::uint32_t y, bool grey, std::uint32
 {
     const std::uint8_t* row = page.Row(y);
     if (IsDirect(page)) {
-        const std::uint32_t step = page.bitsPerPixel / 8;
-        if (grey) {
-            for (std::uint32_t x = 0; x < page.width; ++x, row += step)
-                out[x] = GreyOf(row[2], row[1], row[0]);
-        } else {
-            for (std::uint32_t x = 0; x < page.width; ++x, row += step)
-                out[x] = std::uint32_t(row[2]) | std::uint32_t(row[1]) << 8 | std::uint32_t(row[0]) << 16;
-        }
+        if (page.bitsPerPixel == 24)
+            ReadDirectRow<3>(row, page.width, grey, out);
+        else
+            ReadDirectRow<4>(row, page.width, grey, out);
         return;
     }
     for (std::uint32_t x = 0; x < page.width; ++x) {

@@ -42,6 +42,8 @@ struct Deflater {
     bool initialised = false;
     libdeflate_compressor* compressor = nullptr;
     std::unique_ptr<RawDeflateJoiner> joiner;
+    // libdeflate's output, as long as its bound; a block keeps only the bytes it needs.
+    std::vector<std::uint8_t> scratch;
 
     ~Deflater()
     {
@@ -95,13 +97,15 @@ bool DeflateBlockLibdeflate(Deflater& d, Block& b)
 {
     const std::uint8_t* data = b.input.data() + b.dictionary;
     b.adler = static_cast<uLong>(libdeflate_adler32(1, data, b.length));
-    b.output.resize(libdeflate_deflate_compress_bound(d.compressor, b.length));
-    const std::size_t size =
-        libdeflate_deflate_compress(d.compressor, data, b.length, b.output.data(), b.output.size());
+    const std::size_t bound = libdeflate_deflate_compress_bound(d.compressor, b.length);
+    if (d.scratch.size() < bound)
+        d.scratch.resize(bound);
+    const std::size_t size = libdeflate_deflate_compress(d.compressor, data, b.length, d.scratch.data(), bound);
     if (size == 0)
         return false;
-    b.output.resize(size);
     b.input = {};
+    b.output.reserve(size + kFlushRoom);
+    b.output.assign(d.scratch.begin(), d.scratch.begin() + static_cast<std::ptrdiff_t>(size));
     return b.last || d.joiner->OpenEnd(b.output);
 }
 
@@ -298,7 +302,9 @@ std::unique_ptr<CompressionSink> ParallelDeflateSink::Create(int level, ByteOutp
     state->blockSize = blockSize > 0 ? blockSize : DefaultBlockSize(engine);
     state->dictionaries = engine == Engine::kZlib;
     const unsigned count = threads > 0 ? threads : DefaultThreads();
-    state->maxInFlight = 2 * std::size_t(count);
+    // zlib's blocks are short: twice as many as threads keep them busy. libdeflate's long
+    // blocks each hold a megabyte of input while they wait: one more than threads.
+    state->maxInFlight = engine == Engine::kZlib ? 2 * std::size_t(count) : std::size_t(count) + 1;
     state->current.reserve(state->blockSize);
     for (unsigned i = 0; i < count; ++i) {
         auto d = std::make_unique<Deflater>();

@@ -216,3 +216,48 @@ TEST(ParallelDeflateSink, DefaultThreadsFollowTheAffinity)
         EXPECT_EQ(parallel->Threads(), 2u);
     }
 }
+
+// Pages at the edges of the block cutting: one row, no row written at all, blocks that end
+// exactly at a row's end or inside a row; each as with the plain sink, on one thread and three.
+TEST(ParallelDeflateSink, EdgePagesComeOutAsWithThePlainSink)
+{
+    const int width = 64;
+    const std::vector<std::uint8_t> flat(width, 90), noisy = Noise(width, 5);
+    // A noisy grey row is one literal: 4 header bytes and a byte a pixel.
+    const std::size_t rowBytes = 4 + width;
+    struct Case {
+        const char* name;
+        int height;
+        int written; // rows written before Finish, alternately noisy and flat
+        std::size_t blockSize;
+    };
+    const Case cases[] = {
+        {"one row", 1, 1, 4096},
+        {"no row written", 5, 0, 4096},
+        {"blocks end at row ends", 40, 40, 2 * rowBytes},
+        {"blocks end inside rows", 40, 33, rowBytes + 5},
+        {"one byte blocks", 6, 6, 1},
+    };
+    for (const Engine engine : kEngines)
+        for (unsigned threads : {1u, 3u})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(Name(engine)) + ", " + std::to_string(threads) + " threads: " + c.name);
+                Capture blocks, plain;
+                auto a = DcRasterEncoder::Create(width, c.height, DcRasterEncoder::kTypeK, 0, 0, 0, blocks.output(),
+                                                 ParallelDeflateSink::Factory(threads, c.blockSize, engine));
+                auto b = DcRasterEncoder::Create(width, c.height, DcRasterEncoder::kTypeK, 0, 0, 0, plain.output());
+                ASSERT_TRUE(a && b);
+                for (int y = 0; y < c.written; ++y) {
+                    const auto& row = y % 2 == 0 ? noisy : flat;
+                    ASSERT_EQ(a->WriteGreyRow(row.data()), 0);
+                    ASSERT_EQ(b->WriteGreyRow(row.data()), 0);
+                }
+                a->Finish();
+                b->Finish();
+                EXPECT_TRUE(a->ok());
+                const EncodedImage got = Split(blocks.bytes), expected = Split(plain.bytes);
+                EXPECT_TRUE(got.streamComplete);
+                EXPECT_TRUE(got.inflated == expected.inflated);
+                EXPECT_EQ(got.trailer, "ImageEnd\n");
+            }
+}
