@@ -1,11 +1,12 @@
 // Head-pass page output, per A4 page at 600 dpi on the 1200 x 1200 head with 416 nozzles:
 // ConvertColorToMono (dither and threshold), the printing of the mono page in each pass mode
-// with one and two colours, the black/red split, and a whole tqink-render job. Pages come from
-// shared/pages/make-pages (PPM), found through --pages=DIR or TQ_BENCH_PAGES.
+// with one and two colours, the black/red split, and whole tqink-render jobs of one page and of
+// 200 copies. Pages come from shared/pages/make-pages (PPM), found through --pages=DIR or
+// TQ_BENCH_PAGES.
 //
 // Peak heap: malloc and free are counted for the whole program (FreeImage allocates with
 // malloc, the module with new), and each step reports the most it held above what was live
-// before it. The tqink-render job reports the peak resident size of its process.
+// before it. A tqink-render job reports the peak resident size and user CPU time of its process.
 #include "BenchPages.h"
 
 #include "common/GfxLog.h"
@@ -188,13 +189,27 @@ std::filesystem::path ownFolder()
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
 
-std::vector<std::string> renderArguments(const std::string& page, int kind, const std::string& out)
+std::vector<std::string> renderArguments(const std::string& page, int kind, int copies, const std::string& out)
 {
-    return {(ownFolder() / "tqink-render").string(), "--kind", std::to_string(kind), "--paper", "A4", "-o", out, page};
+    return {(ownFolder() / "tqink-render").string(),
+            "--kind",
+            std::to_string(kind),
+            "--copies",
+            std::to_string(copies),
+            "--paper",
+            "A4",
+            "-o",
+            out,
+            page};
 }
 
-// Runs tqink-render once; its peak resident size in KB, or -1 when it fails.
-long runRender(std::vector<std::string> args)
+struct RenderRun {
+    long peakRssKB = -1; // -1: the run failed
+    double userSeconds = 0;
+};
+
+// Runs tqink-render once: its peak resident size and the CPU time it spent in user mode.
+RenderRun runRender(std::vector<std::string> args)
 {
     std::vector<char*> argv;
     for (auto& a : args)
@@ -202,30 +217,43 @@ long runRender(std::vector<std::string> args)
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+        return {};
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return {};
+    return {usage.ru_maxrss, double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6};
 }
 
-// The whole job in its own process: image file in, stream file out. The peak resident size
-// was taken before the bench loaded its pages (a spawned child starts with its parent's size).
-void renderJob(benchmark::State& state, const std::string& page, int kind, long peakRssKB)
+// The whole job in its own process: image file in, stream file out; user_s is the child's CPU
+// time in user mode per job, which other work on a loaded machine disturbs less than the wall
+// time. The peak resident size was taken before the bench loaded its pages (a spawned child
+// starts with its parent's size).
+void renderJob(benchmark::State& state, const std::string& page, int kind, int copies, long peakRssKB)
 {
+    // Many copies make a large stream: it is thrown away rather than written to the disk.
+    const bool keepStream = copies == 1;
     const std::string out =
-        (std::filesystem::temp_directory_path() / ("gfx-pass-bench-" + std::to_string(getpid()) + ".prn")).string();
-    for (auto _ : state)
-        if (runRender(renderArguments(page, kind, out)) < 0) {
+        keepStream ? (std::filesystem::temp_directory_path() / ("gfx-pass-bench-" + std::to_string(getpid()) + ".prn"))
+                         .string()
+                   : std::string("/dev/null");
+    double user = 0;
+    for (auto _ : state) {
+        const RenderRun run = runRender(renderArguments(page, kind, copies, out));
+        if (run.peakRssKB < 0) {
             state.SkipWithError("tqink-render failed");
             break;
         }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(out, ec);
-    state.counters["stream_MB"] = ec ? 0.0 : double(size) / 1e6;
+        user += run.userSeconds;
+    }
     state.counters["peak_rss_MB"] = double(peakRssKB) / 1e3;
-    std::filesystem::remove(out);
+    state.counters["user_s"] = state.iterations() ? user / double(state.iterations()) : 0.0;
+    if (keepStream) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(out, ec);
+        state.counters["stream_MB"] = ec ? 0.0 : double(size) / 1e6;
+        std::filesystem::remove(out);
+    }
 }
 
 } // namespace
@@ -241,13 +269,17 @@ int main(int argc, char** argv)
     for (const char* name : tq::bench::kPageNames) {
         const std::string path = tq::bench::PagePath(folder, name);
         if (!folder.empty() && std::filesystem::exists(path))
-            for (const int kind : {100, 103}) {
-                const long rss = runRender(renderArguments(path, kind, scratch));
-                const std::string label = "TqinkRender/kind" + std::to_string(kind) + "/" + name;
-                benchmark::RegisterBenchmark(label.c_str(), renderJob, path, kind, rss)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(2);
-            }
+            for (const int kind : {100, 103})
+                for (const int copies : {1, 200}) {
+                    // 200 copies of a page cost a fraction of a page each: its passes are made once.
+                    const long rss =
+                        runRender(renderArguments(path, kind, copies, copies == 1 ? scratch : "/dev/null")).peakRssKB;
+                    const std::string label = "TqinkRender/kind" + std::to_string(kind) + "/" + name +
+                                              (copies > 1 ? "/copies" + std::to_string(copies) : "");
+                    benchmark::RegisterBenchmark(label.c_str(), renderJob, path, kind, copies, rss)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(2);
+                }
     }
     for (const char* name : tq::bench::kPageNames) {
         auto page = std::make_unique<BenchPage>();
