@@ -188,11 +188,15 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
         const char* fields;
         const char* change; // the printer's change under way afterwards
         const char* button; // the page's next button for the item
+        const char* guide;  // the guide's steps the row lists, "" for none
     } steps[] = {
-        {"item=3&action=start", "Head", "value=\"Finished\""},
-        {"item=3&action=abort", "None", "value=\"Start\""},
-        {"item=4&action=start", "Box", "value=\"Finished\""},
-        {"item=4&action=finish", "None", "value=\"Start\""},
+        {"item=3&action=start", "Head", "value=\"Finished\"",
+         "<ol class=\"tq-steps\"><li>Open the cover.</li><li>Open the print head cover.</li>"
+         "<li>Remove the protective tape.</li><li>Install the print head and close its cover.</li></ol>"},
+        {"item=3&action=abort", "None", "value=\"Start\"", ""},
+        {"item=4&action=start", "Box", "value=\"Finished\"",
+         "<ol class=\"tq-steps\"><li>Install the ink box. Press OK to fill the ink.</li></ol>"},
+        {"item=4&action=finish", "None", "value=\"Start\"", ""},
     };
     for (const auto& step : steps) {
         const std::string page = post(step.fields);
@@ -200,7 +204,12 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
         EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == step.change; }))
             << step.fields << ": " << state("Maintenance", "Change");
         const std::string row = page.substr(page.find("id=\"tq-value-" + std::string(1, step.fields[5])));
-        EXPECT_NE(row.substr(0, row.find("</tr>")).find(step.button), std::string::npos) << step.fields;
+        const std::string cells = row.substr(0, row.find("</tr>"));
+        EXPECT_NE(cells.find(step.button), std::string::npos) << step.fields;
+        if (*step.guide)
+            EXPECT_NE(cells.find(step.guide), std::string::npos) << step.fields << "\n" << cells;
+        else
+            EXPECT_EQ(cells.find("tq-steps"), std::string::npos) << step.fields;
     }
     // The box change refilled the ink.
     EXPECT_EQ(state("Ink", "Level"), "100");

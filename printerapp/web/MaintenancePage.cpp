@@ -2,6 +2,8 @@
 
 #include "InkValues.h"
 
+#include "lang/InkGuideSteps.h"
+#include "lang/LanguageTable.h"
 #include "link/InkInstructions.h"
 
 #include <algorithm>
@@ -42,6 +44,14 @@ constexpr int kStatusRefreshMs = 2000;
 constexpr int kMaxListedTasks = 20;
 constexpr int kTenthsPerSecond = 10;
 constexpr int kPercent = 100;
+// The language table's resource, and its languages in the order of the pages' languages with
+// the strings language of each.
+constexpr const char* kLanguageTable = "RESSTRING";
+constexpr struct {
+    const char* strings;
+    std::uint16_t langId;
+} kTableLanguages[] = {{"zh", 0x0804}, {"zh-TW", 0x0404}, {"en", 0x0409}, {"ja", 0x0411}};
+constexpr std::size_t kEnglishTable = 2;
 
 bool toInt(const char* text, int& out)
 {
@@ -117,6 +127,32 @@ MaintenancePage::MaintenancePage(pappl_system_t* system, pappl_printer_t* printe
     papplPrinterGetPath(printer, "tq-tasks", path, sizeof path);
     m_statusPath = path;
     papplSystemAddResourceCallback(system, path, "text/html", serveStatus, this);
+    for (std::size_t i = 0; i < m_languageTables.size(); ++i)
+        if (!LoadGlobalStrings(QString::fromLatin1(kLanguageTable), kTableLanguages[i].langId, m_languageTables[i]))
+            papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "The guides' texts are the built-in ones.");
+}
+
+void MaintenancePage::guideSteps(pappl_client_t* client, const QString& variant) const
+{
+    const tq::lang::TInkGuide* guide = tq::lang::InkGuideOf(variant);
+    if (!guide)
+        return;
+    const std::string language =
+        PageTexts::LanguageOf(httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE));
+    std::size_t table = kEnglishTable;
+    for (std::size_t i = 0; i < std::size(kTableLanguages); ++i)
+        if (language == kTableLanguages[i].strings)
+            table = i;
+    papplClientHTMLPuts(client, "<ol class=\"tq-steps\">");
+    for (int step = 0; step < guide->steps; ++step) {
+        if (!guide->texts[std::size_t(step)])
+            continue;
+        const std::string line = (m_languageTables[table].*(guide->texts[std::size_t(step)])).toStdString();
+        papplClientHTMLPuts(client, "<li>");
+        papplClientHTMLEscape(client, line.c_str(), 0);
+        papplClientHTMLPuts(client, "</li>");
+    }
+    papplClientHTMLPuts(client, "</ol>");
 }
 
 const char* MaintenancePage::text(pappl_client_t* client, const char* key) const
@@ -223,7 +259,7 @@ std::string MaintenancePage::Value(pappl_client_t* client, const MenuItem& view,
     if (isDryingTimeItem(item))
         return values.ink.dryingTime < 0 ? text(client, kNoValueText) : drySeconds(values.ink.dryingTime);
     if (changeUnderWay(view.index))
-        return std::string(text(client, kUnderWayText)) + " " + view.note.toStdString();
+        return text(client, kUnderWayText);
     return view.note.toStdString();
 }
 
@@ -299,6 +335,7 @@ void MaintenancePage::Actions(pappl_client_t* client, const MenuItem& view, cons
     button(kFinishedText);
     startForm("abort");
     button(kAbortText);
+    guideSteps(client, changeVariantOf(item.Name, item.Icon));
 }
 
 void MaintenancePage::statusRows(pappl_client_t* client)

@@ -8,8 +8,11 @@
 
 #include "PageTexts.h"
 
+#include "lang/GlobalString.h"
+
 #include <pappl/pappl.h>
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +42,8 @@ private:
     void statusRows(pappl_client_t* client);
     bool queue(pappl_client_t* client, const TaskRequest& request);
     const char* text(pappl_client_t* client, const char* key) const;
+    // The steps of a change's guide in the client's language, as a list.
+    void guideSteps(pappl_client_t* client, const QString& variant) const;
     bool changeUnderWay(int index) const;
 
     pappl_printer_t* m_printer;
@@ -46,7 +51,8 @@ private:
     const PageTexts& m_texts;
     std::string m_pagePath, m_statusPath;
     mutable std::mutex m_mutex;
-    std::map<int, QString> m_changes; // item index -> variant of a change started here
+    std::map<int, QString> m_changes;              // item index -> variant of a change started here
+    std::array<TGlobalString, 4> m_languageTables; // the language table's texts, in page-language order
 };
 
 } // namespace tq::printerapp

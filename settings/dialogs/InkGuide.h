@@ -1,7 +1,7 @@
 #pragma once
-// The ink maintenance guide's data: the step pictures and texts of each change guide, and the
-// cleaning counter kept in the printer's TimeData value ("yyyy/mm/dd hh:nn:ss c").
-#include "lang/GlobalString.h"
+// The ink maintenance guide's data: the steps of each change guide (from the language table's
+// side), and the cleaning counter kept in the printer's TimeData value ("yyyy/mm/dd hh:nn:ss c").
+#include "lang/InkGuideSteps.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,18 +9,10 @@
 
 namespace tq::dialogs {
 
-// The item Names' part behind their first four characters that run a guide.
-struct TInkGuide {
-    const char* variant; // "Changehead", ...
-    int steps;
-    std::array<QString TGlobalString::*, 5> texts;
-};
-
-// The guide of a variant; nullptr for an item without one.
-const TInkGuide* InkGuideOf(const QString& variant);
-
-// The picture of step k: the variant followed by k ("Changehead3").
-QString InkGuidePicture(const QString& variant, int step);
+// The change guides' steps live with the language table they take their texts from.
+using tq::lang::InkGuideOf;
+using tq::lang::InkGuidePicture;
+using tq::lang::TInkGuide;
 
 // TimeData's cleaning counter: the single character at position 21 (counting from 1). An empty
 // text or position gives 0; ok is false for a character that is no digit.
