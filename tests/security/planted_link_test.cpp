@@ -106,6 +106,8 @@ std::vector<Plant> plants()
         {"rastertotqink", "cups-tmp", "tqinkgfx.log"},
         {"rastertotqink, tqusb", "cups-tmp", "debug.log"}, // the user's TQ_DEBUG_LOG, to be ignored
         {"ostravel-printer-app", "app", "app.log"},
+        {"ostravel-printer-app", "app", "menu-1-ZT-560.dat"}, // the printer's own menu
+        {"tq-vprinter", "vp/b.sock.d/out", "job-0001.prn"},
     };
 }
 
@@ -317,28 +319,36 @@ protected:
         return marked;
     }
 
-    // The backend's own name for the printer on a.sock, as device discovery lists it.
-    std::string tqusbUri()
+    // The backend's own name for the printer of a model, as device discovery lists it.
+    std::string tqusbUri(const std::string& model)
     {
         const std::string listing = at("logs-test/tqusb-devices.txt");
         run("tqusb", {}, Command({}).output(listing));
         const std::string text = readWhole(listing);
-        const auto start = text.find("tqusb://");
+        const auto start = text.find("tqusb://Ostravel/" + model + "?");
         return start == std::string::npos ? "" : text.substr(start, text.find(' ', start) - start);
     }
 
-    // The printer application on its own, given the first printer; it prints a picture.
+    // The printer application on its own with the ZT-560, whose menu it keeps in its state
+    // folder; it prints a picture.
     void runPrinterApp()
     {
+        const std::string uri560 = tqusbUri("ZT-560");
+        ASSERT_FALSE(uri560.empty()) << "the backend lists no ZT-560";
         const std::string portFile = at("logs-test/app-port.txt");
-        const pid_t pid = startProcess(
-            Command({binFolder() + "/ostravel-printer-app", "standalone", "-o", "state-folder=" + at("app"), "-o",
-                     "log-file=" + at("app/app.log"), "-o", "log-level=debug"})
-                .output(portFile)
-                .errors(errorsFile()));
+        const pid_t pid =
+            startProcess(Command({binFolder() + "/ostravel-printer-app", "standalone", "-o",
+                                  "state-folder=" + at("app"), "-o", "log-file=" + at("app/app.log"), "-o",
+                                  "log-level=debug", "-o", "device-uri=" + uri560, "-o", "driver=ostravel-zt-560"})
+                             .output(portFile)
+                             .errors(errorsFile()));
         ASSERT_TRUE(
             waitUntil([&] { return readWhole(portFile).find('\n') != std::string::npos; }, std::chrono::seconds(30)))
             << "the printer application did not start";
+        // Readiness: the printer's menu is kept (in place of the link planted under its name).
+        const std::string menu = at("app/menu-1-ZT-560.dat");
+        EXPECT_TRUE(waitUntil([&] { return fs::is_regular_file(fs::symlink_status(menu)); }, std::chrono::seconds(60)))
+            << "the printer application kept no menu";
         const std::string uri =
             "ipp://localhost:" + std::to_string(std::atoi(readWhole(portFile).c_str())) + "/ipp/print/Ostravel";
         EXPECT_EQ(runToEnd(Command({"/usr/bin/ipptool", "-t", "-f", at("input/page.png"), uri,
@@ -393,7 +403,7 @@ protected:
         // still set around it.
         const std::string ppd = std::string(std::getenv("TQ_PPD_DIR")) + "/ostravel-zt-408.ppd";
         if (m_tqusbUri.empty())
-            m_tqusbUri = tqusbUri();
+            m_tqusbUri = tqusbUri("ZT-408");
         ASSERT_FALSE(m_tqusbUri.empty()) << "the backend lists no printer";
         Command scheduler({});
         scheduler.set("TMPDIR", at("cups-tmp"))
