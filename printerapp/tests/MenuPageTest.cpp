@@ -208,14 +208,16 @@ TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts)
         const char* language;
         const char* title;
         const char* item;
-    } rows[] = {{"zh-CN", "打印机菜单", "页长"},
-                {"zh-TW", "印表機選單", "頁長"},
-                {"ja", "プリンターメニュー", "ページ長"},
-                {"de", "Printer menu", "Page length"}};
+        const char* column; // a text after the page's header
+    } rows[] = {{"zh-CN", "打印机菜单", "页长", "当前值"},
+                {"zh-TW", "印表機選單", "頁長", "目前值"},
+                {"ja", "プリンターメニュー", "ページ長", "現在の値"},
+                {"de", "Printer menu", "Page length", "Current value"}};
     for (const auto& row : rows) {
         const std::string page = curl({pageUrl()}, row.language);
         EXPECT_NE(page.find(row.title), std::string::npos) << row.language;
         EXPECT_NE(page.find(row.item), std::string::npos) << row.language;
+        EXPECT_NE(page.find(row.column), std::string::npos) << row.language;
     }
 }
 

@@ -168,9 +168,9 @@ void MenuPages::Identify(const std::string& message)
     m_identifyUntil = std::time(nullptr) + kIdentifySeconds;
 }
 
-const char* MenuPages::text(pappl_client_t* client, const char* key) const
+const char* MenuPages::text(const char* language, const char* key) const
 {
-    return m_texts.Text(clientLanguage(client), key);
+    return m_texts.Text(language, key);
 }
 
 bool MenuPages::serve(pappl_client_t* client, void* data)
@@ -240,54 +240,56 @@ std::string MenuPages::NozzleCheckFile() const
 
 void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned)
 {
+    // The request's fields are gone once the page's header is sent: its language is taken first.
+    const char* language = clientLanguage(client);
     const PrinterMenu menu = m_session.MenuWithValues(languageOf(client));
     const ValueSnapshot values = m_session.Snapshot();
-    papplClientHTMLPrinterHeader(client, m_printer, text(client, page.label), 0, nullptr, nullptr);
+    papplClientHTMLPrinterHeader(client, m_printer, text(language, page.label), 0, nullptr, nullptr);
     papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\">\n");
     if (banner)
-        papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", text(client, banner));
+        papplClientHTMLPrintf(client, "<div class=\"banner\">%s</div>\n", text(language, banner));
     {
         std::lock_guard lock(m_identifyMutex);
         if (std::time(nullptr) < m_identifyUntil)
-            papplClientHTMLPrintf(client, "<div class=\"banner\">%s %s</div>\n", text(client, kIdentifyText),
+            papplClientHTMLPrintf(client, "<div class=\"banner\">%s %s</div>\n", text(language, kIdentifyText),
                                   m_identifyMessage.c_str());
     }
     if (!warned) {
         papplClientHTMLPrintf(client, "<p>%s</p>\n<p><a class=\"btn\" href=\"%s?shown=1\">%s</a></p>\n",
-                              text(client, kWarningText), page.path.c_str(), text(client, kContinueText));
+                              text(language, kWarningText), page.path.c_str(), text(language, kContinueText));
         papplClientHTMLPuts(client, "</div></div>\n");
         papplClientHTMLPrinterFooter(client);
         return;
     }
     if (!values.readAt) {
-        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kNotReadText));
+        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(language, kNotReadText));
     } else {
         char when[64];
         struct tm local;
         localtime_r(&values.readAt, &local);
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-        papplClientHTMLPrintf(client, "<p>%s %s.</p>\n", text(client, kReadAtText), when);
+        papplClientHTMLPrintf(client, "<p>%s %s.</p>\n", text(language, kReadAtText), when);
         if (!values.online)
-            papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kOfflineText));
+            papplClientHTMLPrintf(client, "<p>%s</p>\n", text(language, kOfflineText));
     }
     if (page.code == menu::kPageMaintenance) {
-        papplClientHTMLPrintf(client, "<p>%s: <span id=\"tq-ink\">", text(client, kInkText));
+        papplClientHTMLPrintf(client, "<p>%s: <span id=\"tq-ink\">", text(language, kInkText));
         if (values.inkLevel >= 0)
             papplClientHTMLPrintf(client, "%d%%", values.inkLevel);
-        papplClientHTMLPrintf(client, "</span> &middot; %s: <span id=\"tq-pages\">", text(client, kPagesText));
+        papplClientHTMLPrintf(client, "</span> &middot; %s: <span id=\"tq-pages\">", text(language, kPagesText));
         if (values.pageCount >= 0)
             papplClientHTMLPrintf(client, "%lld", values.pageCount);
         papplClientHTMLPuts(client, "</span></p>\n");
         m_maintenance->StatusBlock(client);
     }
     if (isGroup(page.code))
-        renderGroupHead(client, page, menu);
-    renderItems(client, page, menu, values);
+        renderGroupHead(client, language, page, menu);
+    renderItems(client, language, page, menu, values);
     papplClientHTMLPuts(client, "</div></div>\n");
     papplClientHTMLPrinterFooter(client);
 }
 
-void MenuPages::renderGroupHead(pappl_client_t* client, const Page& page, const PrinterMenu& menu)
+void MenuPages::renderGroupHead(pappl_client_t* client, const char* language, const Page& page, const PrinterMenu& menu)
 {
     // The group is named by the item that opens it and that item's value, as the settings
     // program's group dialog is by the value just set.
@@ -304,13 +306,13 @@ void MenuPages::renderGroupHead(pappl_client_t* client, const Page& page, const 
         note.replace(QStringLiteral("%s"), caption);
         papplClientHTMLPrintf(client, "<p>%s</p>\n", utf8(note).c_str());
     } else {
-        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kNoItemsText));
+        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(language, kNoItemsText));
     }
     if (const Page* base = pageOf(menu::kPageBase))
-        papplClientHTMLPrintf(client, "<p><a href=\"%s\">%s</a></p>\n", base->path.c_str(), text(client, kBackText));
+        papplClientHTMLPrintf(client, "<p><a href=\"%s\">%s</a></p>\n", base->path.c_str(), text(language, kBackText));
 }
 
-void MenuPages::renderItems(pappl_client_t* client, const Page& page, const PrinterMenu& menu,
+void MenuPages::renderItems(pappl_client_t* client, const char* language, const Page& page, const PrinterMenu& menu,
                             const ValueSnapshot& values)
 {
     const std::vector<MenuItem> items = menu.Items(page.code);
@@ -322,33 +324,33 @@ void MenuPages::renderItems(pappl_client_t* client, const Page& page, const Prin
         papplClientHTMLStartForm(client, page.path.c_str(), false);
     papplClientHTMLPrintf(client,
                           "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
-                          text(client, kItemText), text(client, kValueText), text(client, kSetText));
+                          text(language, kItemText), text(language, kValueText), text(language, kSetText));
     for (const MenuItem& item : items) {
         const std::string value = page.code == menu::kPageMaintenance ? m_maintenance->Value(client, item, values)
-                                  : item.valueTitle.isEmpty()         ? text(client, kNoValueText)
+                                  : item.valueTitle.isEmpty()         ? text(language, kNoValueText)
                                                                       : utf8(item.valueTitle);
         papplClientHTMLPrintf(client,
                               "<tr><td title=\"%s\">%s</td><td class=\"tq-value\" id=\"tq-value-%d\">%s</td><td>",
                               utf8(item.note).c_str(), utf8(item.title).c_str(), item.index, value.c_str());
         if (group && item.settable && !item.bitSet) {
             papplClientHTMLPrintf(client, "<select name=\"choice-%d\"><option value=\"\">%s</option>", item.index,
-                                  text(client, kUnchosenText));
+                                  text(language, kUnchosenText));
             for (qsizetype c = 0; c < item.choices.size() && c < item.choiceTitles.size(); ++c)
                 papplClientHTMLPrintf(client, "<option value=\"%d\"%s>%s</option>", int(c),
                                       item.choices[c] == item.value ? " selected" : "",
                                       utf8(item.choiceTitles[c]).c_str());
             papplClientHTMLPuts(client, "</select>");
         } else if (!group) {
-            renderItemForm(client, page, item, values);
+            renderItemForm(client, language, page, item, values);
         }
         papplClientHTMLPuts(client, "</td></tr>\n");
     }
     papplClientHTMLPuts(client, "</tbody></table>\n");
     if (group)
-        papplClientHTMLPrintf(client, "<p><input type=\"submit\" value=\"%s\"></p></form>\n", text(client, kSetText));
+        papplClientHTMLPrintf(client, "<p><input type=\"submit\" value=\"%s\"></p></form>\n", text(language, kSetText));
 }
 
-void MenuPages::renderItemForm(pappl_client_t* client, const Page& page, const MenuItem& item,
+void MenuPages::renderItemForm(pappl_client_t* client, const char* language, const Page& page, const MenuItem& item,
                                const ValueSnapshot& values)
 {
     if (page.code == menu::kPageMaintenance) {
@@ -374,12 +376,12 @@ void MenuPages::renderItemForm(pappl_client_t* client, const Page& page, const M
                                       utf8(item.choiceTitles[c]).c_str());
             papplClientHTMLPuts(client, "</select> ");
         }
-        papplClientHTMLPrintf(client, "<input type=\"submit\" value=\"%s\"></form>", text(client, kSetText));
+        papplClientHTMLPrintf(client, "<input type=\"submit\" value=\"%s\"></form>", text(language, kSetText));
     }
     if (item.groupPage)
         if (const Page* group = pageOf(item.groupPage))
             papplClientHTMLPrintf(client, " <a class=\"tq-group\" href=\"%s\">%s</a>", group->path.c_str(),
-                                  text(client, kGroupText));
+                                  text(language, kGroupText));
 }
 
 } // namespace tq::printerapp

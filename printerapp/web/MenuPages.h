@@ -42,17 +42,20 @@ private:
     static bool serve(pappl_client_t* client, void* data);
     void render(pappl_client_t* client, const Page& page, const char* banner, bool warned);
     // The rows of a page's items; forms of their own, or fields of the group's one form.
-    void renderItems(pappl_client_t* client, const Page& page, const PrinterMenu& menu, const ValueSnapshot& values);
-    void renderItemForm(pappl_client_t* client, const Page& page, const MenuItem& item, const ValueSnapshot& values);
-    void renderGroupHead(pappl_client_t* client, const Page& page, const PrinterMenu& menu);
+    // language: the request's, taken before the page's header is sent.
+    void renderItems(pappl_client_t* client, const char* language, const Page& page, const PrinterMenu& menu,
+                     const ValueSnapshot& values);
+    void renderItemForm(pappl_client_t* client, const char* language, const Page& page, const MenuItem& item,
+                        const ValueSnapshot& values);
+    void renderGroupHead(pappl_client_t* client, const char* language, const Page& page, const PrinterMenu& menu);
     const char* post(pappl_client_t* client, const Page& page);
     // A group page's one form: every item with a choice, in one instruction.
     const char* postGroup(const Page& page, int count, cups_option_t* form);
     // The page of a group code, or nullptr.
     const Page* pageOf(quint8 code) const;
 
-    // The text of key in the client's language.
-    const char* text(pappl_client_t* client, const char* key) const;
+    // The text of key in a language of the strings.
+    const char* text(const char* language, const char* key) const;
 
     pappl_printer_t* m_printer = nullptr;
     PageTexts m_texts;
