@@ -5,6 +5,7 @@
 #include "processors/DocumentProcessInk2.h"
 #include "processors/DocumentProcessInk3.h"
 #include "common/GfxLog.h"
+#include "common/UsableCpus.h"
 #include "entry/OptionText.h"
 #include "entry/PrivateDevmode.h"
 #include "entry/Resolution.h"
@@ -16,8 +17,13 @@
 #include <FreeImage.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace tq::gfx {
 using namespace tq::engine;
@@ -31,6 +37,40 @@ constexpr DWORD kPrinterAllAccess = 0xF000C;
 constexpr DWORD kConvertDevmode = 1; // DrvConvertDevMode mode: convert in place
 
 using PFN_DrvConvertDevMode = BOOL (*)(const WCHAR* printerName, DEVMODEW* in, DEVMODEW* out, LONG* size, DWORD mode);
+
+// A job's first erase faults the surface's memory in, which the system does at the pace of the
+// CPU that touches it: a page-sized surface is erased in bands of rows, a thread each, on the
+// CPUs the process may use.
+constexpr unsigned kMaxEraseThreads = 8;
+constexpr std::uint64_t kBandedEraseBytes = std::uint64_t(8) << 20; // smaller: one thread
+
+void eraseWhite(SURFOBJ* pso)
+{
+    const LONG height = pso->sizlBitmap.cy;
+    const std::uint64_t bytes = std::uint64_t(std::abs(pso->lDelta)) * std::uint64_t(std::max<LONG>(height, 0));
+    const unsigned bands =
+        bytes < kBandedEraseBytes
+            ? 1
+            : unsigned(std::min<std::uint64_t>({UsableCpus(), kMaxEraseThreads, std::uint64_t(height)}));
+    auto erase = [pso, height, bands](unsigned band) {
+        const RECTL rows{0, LONG(std::int64_t(height) * band / bands), pso->sizlBitmap.cx,
+                         LONG(std::int64_t(height) * (band + 1) / bands)};
+        EngEraseSurface(pso, &rows, 0xFFFFFF);
+    };
+    std::vector<std::thread> threads;
+    std::vector<unsigned> here{0}; // bands erased on this thread: the first, and any no thread took
+    for (unsigned band = 1; band < bands; ++band) {
+        try {
+            threads.emplace_back(erase, band);
+        } catch (const std::system_error&) {
+            here.push_back(band);
+        }
+    }
+    for (unsigned band : here)
+        erase(band);
+    for (std::thread& thread : threads)
+        thread.join();
+}
 
 LONG mulDiv(LONG a, LONG b, LONG c)
 {
@@ -492,8 +532,7 @@ BOOL PrinterDevice::StartPage(SURFOBJ* pso)
         return TRUE;
     if (processor)
         processor->ReturnSurface(true);
-    const RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
-    EngEraseSurface(pso, &all, 0xFFFFFF);
+    eraseWhite(pso);
     return TRUE;
 }
 

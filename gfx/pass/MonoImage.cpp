@@ -5,6 +5,7 @@
 #include "pass/Dither.h"
 
 #include <FreeImage.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -202,15 +203,29 @@ bool Convertible(const PageImage& page, const MonoSettings& settings)
     return false;
 }
 
-// A zeroed one-bit page of width x height in the library's row length.
+// A page-sized block is faulted in by large pages where the system offers them: a thousand
+// small page faults less for the one-bit page of an A4 sheet.
+void AdviseLargePages(std::uint8_t* memory, std::size_t size)
+{
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
+}
+
+// A one-bit page of width x height in the library's row length, its rows not yet written.
 bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out)
 {
     out.page = page;
     out.page.width = width;
     out.page.bitsPerPixel = 1;
     out.page.pitch = std::int32_t(((std::uint64_t(width) + 31) / 32) * 4);
-    out.bits.reset(new (std::nothrow) std::uint8_t[std::size_t(out.page.pitch) * page.height]);
+    const std::size_t size = std::size_t(out.page.pitch) * page.height;
+    out.bits.reset(new (std::nothrow) std::uint8_t[size]);
     out.page.bits = out.bits.get();
+    if (out.bits)
+        AdviseLargePages(out.bits.get(), size);
     return out.bits != nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -130,6 +131,42 @@ TEST(HostTest, PagesStayInTheSurfaceUntilItIsDrawnAgain)
         }
     }
     EXPECT_GT(threeCopies.size(), 2 * oneCopy.size());
+}
+
+TEST(HostTest, EveryPageStartsWhiteAllOver)
+{
+    // A page of some 28 MB, which the page start erases in bands of rows on several threads.
+    DEVMODEW dm = test::publicDevmode();
+    dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    dm.dmPaperWidth = 1700;
+    dm.dmPaperLength = 1000;
+    test::MemoryChannel channel;
+    DriverHost host;
+    ASSERT_TRUE(host.LoadEnable(&EnableDriver));
+    ASSERT_TRUE(host.Open(makeDevmode(dm, test::privateBytes(test::PrivatePart{})), channel)) << host.Error();
+    ASSERT_TRUE(host.StartDoc("doc", 1));
+    const SURFOBJ& surface = *host.Surface();
+    const auto width = std::size_t(surface.sizlBitmap.cx), height = std::size_t(surface.sizlBitmap.cy);
+    ASSERT_GT(width * height * 3, std::size_t(8) << 20);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(host.StartPage());
+        const auto* scan0 = static_cast<const std::uint8_t*>(surface.pvScan0);
+        std::size_t dark = 0;
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::uint8_t* row = scan0 + std::int64_t(y) * surface.lDelta;
+            dark += std::size_t(std::count_if(row, row + width * 3, [](std::uint8_t v) { return v != 0xFF; }));
+        }
+        EXPECT_EQ(dark, 0u) << "page " << page;
+        // Ink in rows all down the page for the next page start to erase.
+        ASSERT_TRUE(host.DrawRows([](std::uint32_t y, std::uint8_t* row, std::uint32_t w) {
+            if (y % 97 == 0)
+                std::fill(row, row + std::size_t(w) * 3, 0);
+            return true;
+        }));
+        ASSERT_TRUE(host.SendPage());
+    }
+    ASSERT_TRUE(host.EndDoc());
+    host.Close();
 }
 
 TEST(HostTest, LandscapePagesAreTurned)
