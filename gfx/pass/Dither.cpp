@@ -193,9 +193,11 @@ struct RowDiffusion {
             std::memcpy(&g, grey + x, 8);
             if (g != ~std::uint64_t(0))
                 return false;
-            for (std::uint32_t i = 0; i < 10; ++i)
-                differ |= lerr[x - 1 + i] ^ c;
-            return differ == 0;
+            // The eight errors above the byte as two words, against c in each of their lanes.
+            const std::uint64_t lanes = std::uint64_t(std::uint16_t(c)) * 0x0001000100010001u;
+            std::uint64_t above[2];
+            std::memcpy(above, lerr + x, sizeof above);
+            return ((above[0] ^ lanes) | (above[1] ^ lanes)) == 0 && lerr[x - 1] == c && lerr[x + 8] == c;
         }
         unsigned paper = 0xFF;
         for (std::uint32_t i = x; i < end; ++i)

@@ -1,5 +1,8 @@
 #include "pass/InkCount.h"
 
+#include <bit>
+#include <cstring>
+
 namespace tq::gfx {
 
 namespace {
@@ -26,7 +29,15 @@ std::uint32_t CountInk(const std::uint8_t* row, std::uint32_t from, std::uint32_
     if (firstByte == lastByte)
         return kBitCount[row[firstByte] & headMask & tailMask];
     std::uint32_t n = kBitCount[row[firstByte] & headMask] + kBitCount[row[lastByte] & tailMask];
-    for (std::uint32_t b = firstByte + 1; b < lastByte; ++b)
+    std::uint32_t b = firstByte + 1;
+    // Eight bytes at a time; rows are mostly paper, whose words are zero.
+    for (; b + 8 <= lastByte; b += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + b, 8);
+        if (word != 0)
+            n += std::uint32_t(std::popcount(word));
+    }
+    for (; b < lastByte; ++b)
         n += kBitCount[row[b]];
     return n;
 }

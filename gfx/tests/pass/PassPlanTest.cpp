@@ -83,6 +83,12 @@ TEST(InkCount, CountsOnlyPixelsInsideTheRangeAndWidth)
     };
     for (const Case c : {Case{0, 24, 24}, Case{0, 13, 13}, Case{3, 5, 2}, Case{7, 17, 10}, Case{12, 12, 0}})
         EXPECT_EQ(CountInk(row, c.from, c.to), c.n) << c.from << "-" << c.to;
+    // A long row is counted a word at a time: ink in words, paper words, and the bytes after.
+    std::uint8_t wide[40] = {};
+    for (unsigned b = 0; b < 40; b += 3)
+        wide[b] = 0xA5;
+    for (const Case c : {Case{0, 320, 56}, Case{5, 317, 52}, Case{64, 72, 0}, Case{8, 264, 40}})
+        EXPECT_EQ(CountInk(wide, c.from, c.to), c.n) << c.from << "-" << c.to;
 
     // Bits beyond the width (padding of the last byte) are not ink of the page.
     MonoPage m(13, 2);
