@@ -65,8 +65,13 @@ bool toInt(const char* text, int& out)
 std::string drySeconds(int position)
 {
     const int tenths = position * ink::kDryTimeUnitsPerStep / kTenthsPerSecond;
-    return std::to_string(tenths / kTenthsPerSecond) +
-           (tenths % kTenthsPerSecond ? "." + std::to_string(tenths % 10) : "") + " s";
+    std::string shown = std::to_string(tenths / kTenthsPerSecond);
+    if (tenths % kTenthsPerSecond) {
+        shown += '.';
+        shown += std::to_string(tenths % 10);
+    }
+    shown += " s";
+    return shown;
 }
 
 const char* qualityText(int quality)
