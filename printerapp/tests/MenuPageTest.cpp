@@ -204,20 +204,28 @@ TEST_F(MenuPageTest, TheAdvancedPageWarnsFirst)
 TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts)
 {
     ASSERT_GT(m_app->Port(), 0);
+    // Each text after its page's header: the menu's column, the maintenance page's task button
+    // and the block of its tasks, which the page refreshes from a resource of its own.
     const struct {
         const char* language;
         const char* title;
         const char* item;
-        const char* column; // a text after the page's header
-    } rows[] = {{"zh-CN", "打印机菜单", "页长", "当前值"},
-                {"zh-TW", "印表機選單", "頁長", "目前值"},
-                {"ja", "プリンターメニュー", "ページ長", "現在の値"},
-                {"de", "Printer menu", "Page length", "Current value"}};
+        const char* column;
+        const char* runButton;
+        const char* noTasks;
+    } rows[] = {{"zh-CN", "打印机菜单", "页长", "当前值", "value=\"执行\"", "没有正在运行或等待的任务。"},
+                {"zh-TW", "印表機選單", "頁長", "目前值", "value=\"執行\"", "沒有正在執行或等待的工作。"},
+                {"ja", "プリンターメニュー", "ページ長", "現在の値", "value=\"実行\"", "実行中または待機中のタスクはありません。"},
+                {"de", "Printer menu", "Page length", "Current value", "value=\"Run\"", "No task is running or waiting."}};
     for (const auto& row : rows) {
         const std::string page = curl({pageUrl()}, row.language);
         EXPECT_NE(page.find(row.title), std::string::npos) << row.language;
         EXPECT_NE(page.find(row.item), std::string::npos) << row.language;
         EXPECT_NE(page.find(row.column), std::string::npos) << row.language;
+        const std::string maintenance = curl({pageUrl("tq-maintenance")}, row.language);
+        EXPECT_NE(maintenance.find(row.runButton), std::string::npos) << row.language;
+        EXPECT_NE(maintenance.find(row.noTasks), std::string::npos) << row.language;
+        EXPECT_NE(curl({pageUrl("tq-tasks")}, row.language).find(row.noTasks), std::string::npos) << row.language;
     }
 }
 

@@ -1,13 +1,13 @@
 #include "MaintenancePage.h"
 
 #include "InkValues.h"
+#include "PageRequest.h"
 
 #include "lang/InkGuideSteps.h"
 #include "lang/LanguageTable.h"
 #include "link/InkInstructions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -52,15 +52,6 @@ constexpr struct {
     std::uint16_t langId;
 } kTableLanguages[] = {{"zh", 0x0804}, {"zh-TW", 0x0404}, {"en", 0x0409}, {"ja", 0x0411}};
 constexpr std::size_t kEnglishTable = 2;
-
-bool toInt(const char* text, int& out)
-{
-    if (!text)
-        return false;
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, out);
-    return result.ec == std::errc() && result.ptr == end;
-}
 
 std::string drySeconds(int position)
 {
@@ -137,16 +128,14 @@ MaintenancePage::MaintenancePage(pappl_system_t* system, pappl_printer_t* printe
             papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "The guides' texts are the built-in ones.");
 }
 
-void MaintenancePage::guideSteps(pappl_client_t* client, const QString& variant) const
+void MaintenancePage::guideSteps(pappl_client_t* client, const char* language, const QString& variant) const
 {
     const tq::lang::TInkGuide* guide = tq::lang::InkGuideOf(variant);
     if (!guide)
         return;
-    const std::string language =
-        PageTexts::LanguageOf(httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE));
     std::size_t table = kEnglishTable;
     for (std::size_t i = 0; i < std::size(kTableLanguages); ++i)
-        if (language == kTableLanguages[i].strings)
+        if (std::strcmp(language, kTableLanguages[i].strings) == 0)
             table = i;
     papplClientHTMLPuts(client, "<ol class=\"tq-steps\">");
     for (int step = 0; step < guide->steps; ++step) {
@@ -160,10 +149,9 @@ void MaintenancePage::guideSteps(pappl_client_t* client, const QString& variant)
     papplClientHTMLPuts(client, "</ol>");
 }
 
-const char* MaintenancePage::text(pappl_client_t* client, const char* key) const
+const char* MaintenancePage::text(const char* language, const char* key) const
 {
-    return m_texts.Text(PageTexts::LanguageOf(httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE)),
-                        key);
+    return m_texts.Text(language, key);
 }
 
 bool MaintenancePage::changeUnderWay(int index) const
@@ -193,8 +181,8 @@ const char* MaintenancePage::Post(pappl_client_t* client, int index, int count, 
     const char* actionField = cupsGetOption("action", count, form);
     const std::string action = actionField ? actionField : "run";
     int quality = 0, choice = -1;
-    toInt(cupsGetOption("quality", count, form), quality);
-    toInt(cupsGetOption("choice", count, form), choice);
+    ToInt(cupsGetOption("quality", count, form), quality);
+    ToInt(cupsGetOption("choice", count, form), choice);
     const auto& times = menu.Sections();
 
     if (const auto task = taskOfItem(view.name); task && action == "run")
@@ -244,7 +232,7 @@ const char* MaintenancePage::Post(pappl_client_t* client, int index, int count, 
     return sent ? kQueuedText : kUnderWayText;
 }
 
-std::string MaintenancePage::Value(pappl_client_t* client, const MenuItem& view, const ValueSnapshot& values) const
+std::string MaintenancePage::Value(const char* language, const MenuItem& view, const ValueSnapshot& values) const
 {
     const menu::TSettingItem item =
         m_session.MenuWithValues(PageLanguage::English).SettingItem(menu::kPageMaintenance, view.index);
@@ -256,19 +244,19 @@ std::string MaintenancePage::Value(pappl_client_t* client, const MenuItem& view,
             if (!shown.empty())
                 shown += ", ";
             if (qualities.size() > 1)
-                shown += std::string(text(client, qualityText(quality))) + ": ";
-            shown += value == values.ink.alignment.end() ? text(client, kNoValueText) : std::to_string(value->second);
+                shown += std::string(text(language, qualityText(quality))) + ": ";
+            shown += value == values.ink.alignment.end() ? text(language, kNoValueText) : std::to_string(value->second);
         }
         return shown;
     }
     if (isDryingTimeItem(item))
-        return values.ink.dryingTime < 0 ? text(client, kNoValueText) : drySeconds(values.ink.dryingTime);
+        return values.ink.dryingTime < 0 ? text(language, kNoValueText) : drySeconds(values.ink.dryingTime);
     if (changeUnderWay(view.index))
-        return text(client, kUnderWayText);
+        return text(language, kUnderWayText);
     return view.note.toStdString();
 }
 
-void MaintenancePage::Actions(pappl_client_t* client, const MenuItem& view, const ValueSnapshot& values)
+void MaintenancePage::Actions(pappl_client_t* client, const char* language, const MenuItem& view, const ValueSnapshot& values)
 {
     const menu::TSettingItem item =
         m_session.MenuWithValues(PageLanguage::English).SettingItem(menu::kPageMaintenance, view.index);
@@ -280,7 +268,7 @@ void MaintenancePage::Actions(pappl_client_t* client, const MenuItem& view, cons
                               view.index, action);
     };
     const auto button = [&](const char* key) {
-        papplClientHTMLPrintf(client, "<input type=\"submit\" value=\"%s\"></form>", text(client, key));
+        papplClientHTMLPrintf(client, "<input type=\"submit\" value=\"%s\"></form>", text(language, key));
     };
     if (taskOfItem(view.name)) {
         startForm("run");
@@ -298,7 +286,7 @@ void MaintenancePage::Actions(pappl_client_t* client, const MenuItem& view, cons
             for (const int quality : qualities)
                 papplClientHTMLPrintf(client, "<option value=\"%d\"%s>%s</option>", quality,
                                       quality == ink::kQualityNormalNumber ? " selected" : "",
-                                      text(client, qualityText(quality)));
+                                      text(language, qualityText(quality)));
             papplClientHTMLPuts(client, "</select> ");
         };
         startForm("print");
@@ -340,21 +328,21 @@ void MaintenancePage::Actions(pappl_client_t* client, const MenuItem& view, cons
     button(kFinishedText);
     startForm("abort");
     button(kAbortText);
-    guideSteps(client, changeVariantOf(item.Name, item.Icon));
+    guideSteps(client, language, changeVariantOf(item.Name, item.Icon));
 }
 
-void MaintenancePage::statusRows(pappl_client_t* client)
+void MaintenancePage::statusRows(pappl_client_t* client, const char* language)
 {
     const std::vector<TaskLine> lines = taskLines(m_printer);
     if (lines.empty()) {
-        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(client, kNoTasksText));
+        papplClientHTMLPrintf(client, "<p>%s</p>\n", text(language, kNoTasksText));
         return;
     }
     papplClientHTMLPuts(client, "<table class=\"list\"><tbody>\n");
     for (const TaskLine& line : lines) {
         papplClientHTMLPuts(client, "<tr class=\"tq-task\"><td>");
-        papplClientHTMLEscape(client, text(client, line.title.c_str()), 0);
-        papplClientHTMLPrintf(client, "</td><td>%s</td><td>", text(client, line.running ? kRunningText : kWaitingText));
+        papplClientHTMLEscape(client, text(language, line.title.c_str()), 0);
+        papplClientHTMLPrintf(client, "</td><td>%s</td><td>", text(language, line.running ? kRunningText : kWaitingText));
         if (line.percent >= 0)
             papplClientHTMLPrintf(client, "<progress max=\"100\" value=\"%d\">%d %%</progress> ", line.percent,
                                   line.percent);
@@ -366,11 +354,11 @@ void MaintenancePage::statusRows(pappl_client_t* client)
     papplClientHTMLPuts(client, "</tbody></table>\n");
 }
 
-void MaintenancePage::StatusBlock(pappl_client_t* client)
+void MaintenancePage::StatusBlock(pappl_client_t* client, const char* language)
 {
     papplClientHTMLPrintf(client, "<h3>%s</h3>\n<div id=\"tq-tasks\" style=\"margin-bottom: 2em\">\n",
-                          text(client, kTasksText));
-    statusRows(client);
+                          text(language, kTasksText));
+    statusRows(client, language);
     papplClientHTMLPrintf(client,
                           "</div>\n<script>setInterval(function() {"
                           " fetch('%s').then(function(r) { return r.ok ? r.text() : null; })"
@@ -382,9 +370,11 @@ void MaintenancePage::StatusBlock(pappl_client_t* client)
 bool MaintenancePage::serveStatus(pappl_client_t* client, void* data)
 {
     auto& self = *static_cast<MaintenancePage*>(data);
+    // The request's fields are gone once the reply's header is sent.
+    const char* language = ClientLanguage(client);
     if (!papplClientRespond(client, HTTP_STATUS_OK, nullptr, "text/html", 0, 0))
         return false;
-    self.statusRows(client);
+    self.statusRows(client, language);
     httpWrite2(papplClientGetHTTP(client), "", 0);
     return true;
 }

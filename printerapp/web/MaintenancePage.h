@@ -29,21 +29,22 @@ public:
 
     // A posted form of item index: queues its task or sets its value; the banner's text key.
     const char* Post(pappl_client_t* client, int index, int count, cups_option_t* form);
-    // The value cell of an item and the forms of its action cell.
-    std::string Value(pappl_client_t* client, const MenuItem& item, const ValueSnapshot& values) const;
-    void Actions(pappl_client_t* client, const MenuItem& item, const ValueSnapshot& values);
+    // The value cell of an item and the forms of its action cell; language is the strings
+    // language the page took from its request before its header was sent.
+    std::string Value(const char* language, const MenuItem& item, const ValueSnapshot& values) const;
+    void Actions(pappl_client_t* client, const char* language, const MenuItem& item, const ValueSnapshot& values);
     // The tasks that run or wait, refreshed while the page is open.
-    void StatusBlock(pappl_client_t* client);
+    void StatusBlock(pappl_client_t* client, const char* language);
     // A task file of the model's nozzle check, for the test page; empty when it has none.
     std::string NozzleCheckFile() const;
 
 private:
     static bool serveStatus(pappl_client_t* client, void* data);
-    void statusRows(pappl_client_t* client);
+    void statusRows(pappl_client_t* client, const char* language);
     bool queue(pappl_client_t* client, const TaskRequest& request);
-    const char* text(pappl_client_t* client, const char* key) const;
+    const char* text(const char* language, const char* key) const;
     // The steps of a change's guide in the client's language, as a list.
-    void guideSteps(pappl_client_t* client, const QString& variant) const;
+    void guideSteps(pappl_client_t* client, const char* language, const QString& variant) const;
     bool changeUnderWay(int index) const;
 
     pappl_printer_t* m_printer;

@@ -1,9 +1,10 @@
 #include "MenuPages.h"
 
+#include "PageRequest.h"
+
 #include "menu/ItemSetText.h"
 #include "menu/SettingRules.h"
 
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <tuple>
@@ -55,33 +56,6 @@ const char* outcomeText(SetOutcome outcome)
     return "The item has no such value.";
 }
 
-const char* clientLanguage(pappl_client_t* client)
-{
-    return PageTexts::LanguageOf(httpGetField(papplClientGetHTTP(client), HTTP_FIELD_ACCEPT_LANGUAGE));
-}
-
-// The menu's language for a strings language.
-PageLanguage languageOf(pappl_client_t* client)
-{
-    const std::string code = clientLanguage(client);
-    if (code == "zh")
-        return PageLanguage::SimplifiedChinese;
-    if (code == "zh-TW")
-        return PageLanguage::TraditionalChinese;
-    if (code == "ja")
-        return PageLanguage::Japanese;
-    return PageLanguage::English;
-}
-
-bool toInt(const char* text, int& out)
-{
-    if (!text)
-        return false;
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
 std::string utf8(const QString& text)
 {
     return text.toStdString();
@@ -105,7 +79,7 @@ std::vector<int> optionsOf(int count, cups_option_t* form)
     std::vector<int> options;
     for (int i = 0; i < count; ++i) {
         int k = -1;
-        if (std::strncmp(form[i].name, "option-", 7) == 0 && toInt(form[i].name + 7, k))
+        if (std::strncmp(form[i].name, "option-", 7) == 0 && ToInt(form[i].name + 7, k))
             options.push_back(k);
     }
     return options;
@@ -201,13 +175,13 @@ const char* MenuPages::post(pappl_client_t* client, const Page& page)
     if (!valid) {
     } else if (isGroup(page.code)) {
         banner = postGroup(page, count, form);
-    } else if (!toInt(cupsGetOption("item", count, form), item)) {
+    } else if (!ToInt(cupsGetOption("item", count, form), item)) {
     } else if (page.code == menu::kPageMaintenance) {
         banner = m_maintenance->Post(client, item, count, form);
     } else if (const auto mask = menu.MaskOfOptions(page.code, item, optionsOf(count, form))) {
         // A bit set's form sends the options that are on; none on is a value as well.
         banner = outcomeText(m_session.SetItem(page.code, item, *mask));
-    } else if (toInt(cupsGetOption("choice", count, form), choice)) {
+    } else if (ToInt(cupsGetOption("choice", count, form), choice)) {
         const auto value = menu.ValueOfChoice(page.code, item, choice);
         banner = outcomeText(value ? m_session.SetItem(page.code, item, *value) : SetOutcome::NoSuchChoice);
     }
@@ -223,7 +197,7 @@ const char* MenuPages::postGroup(const Page& page, int count, cups_option_t* for
     for (const MenuItem& item : menu.Items(page.code)) {
         int choice = -1;
         const std::string field = "choice-" + std::to_string(item.index);
-        if (!toInt(cupsGetOption(field.c_str(), count, form), choice))
+        if (!ToInt(cupsGetOption(field.c_str(), count, form), choice))
             continue;
         const auto value = menu.ValueOfChoice(page.code, item.index, choice);
         if (!value)
@@ -241,8 +215,8 @@ std::string MenuPages::NozzleCheckFile() const
 void MenuPages::render(pappl_client_t* client, const Page& page, const char* banner, bool warned)
 {
     // The request's fields are gone once the page's header is sent: its language is taken first.
-    const char* language = clientLanguage(client);
-    const PrinterMenu menu = m_session.MenuWithValues(languageOf(client));
+    const char* language = ClientLanguage(client);
+    const PrinterMenu menu = m_session.MenuWithValues(MenuLanguageOf(language));
     const ValueSnapshot values = m_session.Snapshot();
     papplClientHTMLPrinterHeader(client, m_printer, text(language, page.label), 0, nullptr, nullptr);
     papplClientHTMLPuts(client, "<div class=\"row\"><div class=\"col-12\">\n");
@@ -280,7 +254,7 @@ void MenuPages::render(pappl_client_t* client, const Page& page, const char* ban
         if (values.pageCount >= 0)
             papplClientHTMLPrintf(client, "%lld", values.pageCount);
         papplClientHTMLPuts(client, "</span></p>\n");
-        m_maintenance->StatusBlock(client);
+        m_maintenance->StatusBlock(client, language);
     }
     if (isGroup(page.code))
         renderGroupHead(client, language, page, menu);
@@ -326,7 +300,7 @@ void MenuPages::renderItems(pappl_client_t* client, const char* language, const 
                           "<table class=\"list\"><thead><tr><th>%s</th><th>%s</th><th>%s</th></tr></thead><tbody>\n",
                           text(language, kItemText), text(language, kValueText), text(language, kSetText));
     for (const MenuItem& item : items) {
-        const std::string value = page.code == menu::kPageMaintenance ? m_maintenance->Value(client, item, values)
+        const std::string value = page.code == menu::kPageMaintenance ? m_maintenance->Value(language, item, values)
                                   : item.valueTitle.isEmpty()         ? text(language, kNoValueText)
                                                                       : utf8(item.valueTitle);
         papplClientHTMLPrintf(client,
@@ -354,7 +328,7 @@ void MenuPages::renderItemForm(pappl_client_t* client, const char* language, con
                                const ValueSnapshot& values)
 {
     if (page.code == menu::kPageMaintenance) {
-        m_maintenance->Actions(client, item, values);
+        m_maintenance->Actions(client, language, item, values);
         return;
     }
     if (item.settable) {
