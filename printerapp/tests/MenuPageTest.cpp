@@ -213,10 +213,12 @@ TEST_F(MenuPageTest, TheBrowsersLanguageChoosesTheTexts)
         const char* column;
         const char* runButton;
         const char* noTasks;
-    } rows[] = {{"zh-CN", "打印机菜单", "页长", "当前值", "value=\"执行\"", "没有正在运行或等待的任务。"},
-                {"zh-TW", "印表機選單", "頁長", "目前值", "value=\"執行\"", "沒有正在執行或等待的工作。"},
-                {"ja", "プリンターメニュー", "ページ長", "現在の値", "value=\"実行\"", "実行中または待機中のタスクはありません。"},
-                {"de", "Printer menu", "Page length", "Current value", "value=\"Run\"", "No task is running or waiting."}};
+    } rows[] = {
+        {"zh-CN", "打印机菜单", "页长", "当前值", "value=\"执行\"", "没有正在运行或等待的任务。"},
+        {"zh-TW", "印表機選單", "頁長", "目前值", "value=\"執行\"", "沒有正在執行或等待的工作。"},
+        {"ja", "プリンターメニュー", "ページ長", "現在の値", "value=\"実行\"",
+         "実行中または待機中のタスクはありません。"},
+        {"de", "Printer menu", "Page length", "Current value", "value=\"Run\"", "No task is running or waiting."}};
     for (const auto& row : rows) {
         const std::string page = curl({pageUrl()}, row.language);
         EXPECT_NE(page.find(row.title), std::string::npos) << row.language;

@@ -256,7 +256,8 @@ std::string MaintenancePage::Value(const char* language, const MenuItem& view, c
     return view.note.toStdString();
 }
 
-void MaintenancePage::Actions(pappl_client_t* client, const char* language, const MenuItem& view, const ValueSnapshot& values)
+void MaintenancePage::Actions(pappl_client_t* client, const char* language, const MenuItem& view,
+                              const ValueSnapshot& values)
 {
     const menu::TSettingItem item =
         m_session.MenuWithValues(PageLanguage::English).SettingItem(menu::kPageMaintenance, view.index);
@@ -342,7 +343,8 @@ void MaintenancePage::statusRows(pappl_client_t* client, const char* language)
     for (const TaskLine& line : lines) {
         papplClientHTMLPuts(client, "<tr class=\"tq-task\"><td>");
         papplClientHTMLEscape(client, text(language, line.title.c_str()), 0);
-        papplClientHTMLPrintf(client, "</td><td>%s</td><td>", text(language, line.running ? kRunningText : kWaitingText));
+        papplClientHTMLPrintf(client, "</td><td>%s</td><td>",
+                              text(language, line.running ? kRunningText : kWaitingText));
         if (line.percent >= 0)
             papplClientHTMLPrintf(client, "<progress max=\"100\" value=\"%d\">%d %%</progress> ", line.percent,
                                   line.percent);
