@@ -3,6 +3,7 @@
 #include "MaintenanceTasks.h"
 #include "MenuPages.h"
 #include "PdfDocument.h"
+#include "StateFile.h"
 #include "TqusbScheme.h"
 
 #include <ModulePath.h>
@@ -74,7 +75,7 @@ fs::path stateFolder()
 
 bool saveState(pappl_system_t* system, void* data)
 {
-    return papplSystemSaveState(system, static_cast<std::string*>(data)->c_str());
+    return saveStateFile(system, *static_cast<std::string*>(data));
 }
 
 // The first listed printer of the scheme, when the command line names none.
@@ -143,7 +144,7 @@ void PrinterApp::configure(pappl_system_t* system)
 
 pappl_system_t* PrinterApp::makeServerSystem(int count, cups_option_t* options)
 {
-    const fs::path folder = stateFolder();
+    const fs::path folder = optionOr(count, options, "state-folder", stateFolder().string());
     // Jobs and state hold what was printed: the folders are the user's alone whatever the umask.
     files::preparePrivateFolder(folder.string());
     const std::string spool = optionOr(count, options, "spool-directory", (folder / "spool").string());

@@ -54,15 +54,16 @@ struct WrittenFolder {
     Holds holds;
 };
 const WrittenFolder kWrittenFolders[] = {
-    {"tmp", Holds::PrivateData},      // module logs, the settings program's printer folder
-    {"run", Holds::PrivateData},      // the single-copy lock
-    {"logs", Holds::PrivateData},     // the debug log
-    {"spool", Holds::PrivateData},    // queue/, data/
-    {"vp", Holds::PrivateData},       // sockets, port names, printers' state and output
-    {"cups-tmp", Holds::PrivateData}, // the filter's and backend's temporary folder
-    {"app", Holds::PrivateData},      // the printer application's state, spool and log
-    {"out", Holds::Documents},        // tqink-render -o
-    {"view", Holds::Documents},       // tq-prnview -o (a folder of pages it makes)
+    {"tmp", Holds::PrivateData},        // module logs, the settings program's printer folder
+    {"run", Holds::PrivateData},        // the single-copy lock
+    {"logs", Holds::PrivateData},       // the debug log
+    {"spool", Holds::PrivateData},      // queue/, data/
+    {"vp", Holds::PrivateData},         // sockets, port names, printers' state and output
+    {"cups-tmp", Holds::PrivateData},   // the filter's and backend's temporary folder
+    {"app", Holds::PrivateData},        // the printer application's state, spool and log
+    {"home/state", Holds::PrivateData}, // the printer application's server state
+    {"out", Holds::Documents},          // tqink-render -o
+    {"view", Holds::Documents},         // tq-prnview -o (a folder of pages it makes)
 };
 
 // A link planted where a program will make a file: folder (below the test's folder) and name.
@@ -107,6 +108,7 @@ std::vector<Plant> plants()
         {"rastertotqink, tqusb", "cups-tmp", "debug.log"}, // the user's TQ_DEBUG_LOG, to be ignored
         {"ostravel-printer-app", "app", "app.log"},
         {"ostravel-printer-app", "app", "menu-1-ZT-560.dat"}, // the printer's own menu
+        {"ostravel-printer-app server", "home/state/ostravel-printer-app", "ostravel-printer-app.state"},
         {"tq-vprinter", "vp/b.sock.d/out", "job-0001.prn"},
     };
 }
@@ -181,14 +183,16 @@ protected:
     mode_t m_savedUmask = ::umask(022);        // the test's own files are made as under a usual umask
     std::string m_tqusbUri;
     int m_runs = 0;
+    int m_serverRuns = 0;
 
     std::string at(const std::string& relative) const { return m_root.file(relative); }
 
     void SetUp() override
     {
         // vp/*.sock.d hold the virtual printers' state and output folders, as a tester sets them up.
-        for (const char* folder : {"home", "tmp", "run", "logs", "spool/drivers/3", "spool/queue", "vp/a.sock.d",
-                                   "vp/b.sock.d", "cups-tmp", "app", "out", "view", "targets", "input"})
+        for (const char* folder :
+             {"home/state/ostravel-printer-app", "app-run", "tmp", "run", "logs", "spool/drivers/3", "spool/queue",
+              "vp/a.sock.d", "vp/b.sock.d", "cups-tmp", "app", "out", "view", "targets", "input"})
             fs::create_directories(at(folder));
         for (const char* model : {"ZT-408_Settings.Dat", "ZT-560_Settings.Dat"})
             fs::copy_file(modelFile(model), at(std::string("spool/drivers/3/") + model));
@@ -359,6 +363,50 @@ protected:
         EXPECT_EQ(stopProcess(pid), 0);
     }
 
+    // The printer application as a user's server (its state where XDG_STATE_HOME puts it, named
+    // outright since root's server keeps it elsewhere): the first start
+    // has a printer added, which the state saved at SIGTERM holds for the next start. Its domain
+    // socket (the framework makes it open to all) lies in a private folder of its own.
+    void runPrinterAppServer()
+    {
+        const std::string uri560 = tqusbUri("ZT-560");
+        ASSERT_FALSE(uri560.empty()) << "the backend lists no ZT-560";
+        const std::string app = binFolder() + "/ostravel-printer-app";
+        const auto command = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), app);
+            Command c(args);
+            // The framework puts root's socket in SNAP_COMMON, else in a fixed folder.
+            c.set("TMPDIR", at("app-run")).set("SNAP_COMMON", at("app-run")).errors(errorsFile());
+            return c;
+        };
+        const bool first = ++m_serverRuns == 1;
+        const std::string socket =
+            at("app-run/ostravel-printer-app" + (::getuid() ? std::to_string(::getuid()) : std::string()) + ".sock");
+        const std::string log = at("app/server-" + std::to_string(m_serverRuns) + ".log");
+        std::error_code ec;
+        fs::remove(socket, ec); // readiness is the socket of this start
+        const pid_t pid = startProcess(command({"server", "-o", "state-folder=" + at("home/state/ostravel-printer-app"),
+                                                "-o", "log-file=" + log, "-o", "log-level=debug"}));
+        if (!waitUntil([&] { return fs::exists(socket); }, std::chrono::seconds(30))) {
+            stopProcess(pid);
+            FAIL() << "the server did not start: " << readWhole(log);
+        }
+        if (first) {
+            EXPECT_EQ(runToEnd(command({"add", "-d", "Office", "-m", "ostravel-zt-560", "-v", uri560})), 0);
+        }
+        const std::string printers = at("logs-test/server-printers.txt");
+        EXPECT_EQ(runToEnd(command({"printers"}).output(printers)), 0);
+        EXPECT_NE(readWhole(printers).find("Office"), std::string::npos)
+            << (first ? "the printer was not added" : "the saved state lost the printer");
+        EXPECT_EQ(stopProcess(pid), 0);
+        const std::string state = at("home/state/ostravel-printer-app/ostravel-printer-app.state");
+        struct stat st {};
+        ASSERT_EQ(::lstat(state.c_str(), &st), 0) << "no state saved";
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the state file is not a file of its own";
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_NE(readWhole(state).find("<Printer"), std::string::npos) << readWhole(state);
+    }
+
     // Every program once, as a user (and the scheduler, for the CUPS road) would run it.
     void runEveryProgram()
     {
@@ -423,6 +471,7 @@ protected:
         fs::remove(stream);
 
         runPrinterApp();
+        runPrinterAppServer();
     }
 
     // No planted target changed, in content or mode.
