@@ -3,12 +3,12 @@
 // in a test folder, the printers of TQ_VPRINTER_DIR, the port it prints, and ipptool against it;
 // and what its tests read back.
 #include "support/ChildProcess.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -40,17 +40,9 @@ inline std::string iniValue(const std::string& path, const std::string& section,
     return {};
 }
 
-// Readiness, not a measurement: polls until the condition holds or the tries run out (the
-// application reads its printers on a timer, the printer writes its pages after a job).
-template <typename Condition> bool eventually(Condition condition)
-{
-    for (int i = 0; i < 1500; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+// How long the tests wait for the application: it reads its printers on a timer, a printer
+// writes its pages after a job.
+inline constexpr std::chrono::seconds kAppWait{30};
 
 class AppProcess {
 public:

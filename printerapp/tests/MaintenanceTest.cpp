@@ -9,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <thread>
 
 namespace tq::printerapp::test {
 namespace {
@@ -44,10 +42,12 @@ protected:
     std::string pageWithValues()
     {
         std::string page;
-        eventually([&] {
-            return (page = curl({pageUrl("tq-maintenance")})).find("Values read from the printer at") !=
-                   std::string::npos;
-        });
+        tq::test::waitUntil(
+            [&] {
+                return (page = curl({pageUrl("tq-maintenance")})).find("Values read from the printer at") !=
+                       std::string::npos;
+            },
+            kAppWait);
         return page;
     }
     std::string state(const std::string& section, const std::string& key)
@@ -99,7 +99,7 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
 {
     ASSERT_GT(m_app.Port(), 0) << "see " << m_app.logFile();
     int before = -1;
-    ASSERT_TRUE(eventually([&] { return (before = inkOnPage()) >= 0; }));
+    ASSERT_TRUE(tq::test::waitUntil([&] { return (before = inkOnPage()) >= 0; }, kAppWait));
     std::smatch match;
     const std::string page = curl({pageUrl("tq-maintenance")});
     ASSERT_TRUE(std::regex_search(page, match, std::regex("name=\"session\" value=\"([^\"]+)\"")));
@@ -107,8 +107,9 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
     const std::string queued = curl({"--data", "session=" + match[1].str() + "&item=0", pageUrl("tq-maintenance")});
     EXPECT_NE(queued.find("The task was queued as a job"), std::string::npos) << queued;
     // The printer's own state, then the page and the printer's supply.
-    EXPECT_TRUE(eventually([&] { return iniValue(stateFile(), "Ink", "Level") == std::to_string(before - 1); }));
-    EXPECT_TRUE(eventually([&] { return inkOnPage() == before - 1; }));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return iniValue(stateFile(), "Ink", "Level") == std::to_string(before - 1); },
+                                    kAppWait));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return inkOnPage() == before - 1; }, kAppWait));
     ASSERT_EQ(m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out")), 0);
     EXPECT_NE(textOf(m_temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
               std::string::npos)
@@ -124,12 +125,13 @@ TEST_F(MaintenanceTest, ThePageCountIsThePrintersImpressionsCounter)
         return textOf(m_temp.file("ipptool.out"))
                    .find(std::string("printer-impressions-completed (integer) = ") + pages + "\n") != std::string::npos;
     };
-    EXPECT_TRUE(eventually([&] { return counterIs("1286"); })) << textOf(m_temp.file("ipptool.out"));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return counterIs("1286"); }, kAppWait)) << textOf(m_temp.file("ipptool.out"));
     EXPECT_NE(post("item=5&action=print&quality=2").find("The task was queued as a job"), std::string::npos);
-    ASSERT_TRUE(eventually([&] { return state("Counter", "Pages") == "1287"; }));
-    EXPECT_TRUE(eventually([&] { return counterIs("1287"); })) << textOf(m_temp.file("ipptool.out"));
-    EXPECT_TRUE(eventually(
-        [&] { return curl({pageUrl("tq-maintenance")}).find("id=\"tq-pages\">1287<") != std::string::npos; }));
+    ASSERT_TRUE(tq::test::waitUntil([&] { return state("Counter", "Pages") == "1287"; }, kAppWait));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return counterIs("1287"); }, kAppWait)) << textOf(m_temp.file("ipptool.out"));
+    EXPECT_TRUE(tq::test::waitUntil(
+        [&] { return curl({pageUrl("tq-maintenance")}).find("id=\"tq-pages\">1287<") != std::string::npos; },
+        kAppWait));
 }
 
 TEST_F(MaintenanceTest, TheAlignmentIsSetAndReadBack)
@@ -183,7 +185,7 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
     pageWithValues();
     // A cleaning first, so the new ink box shows.
     ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
-    ASSERT_TRUE(eventually([&] { return state("Ink", "Level") == "99"; }));
+    ASSERT_TRUE(tq::test::waitUntil([&] { return state("Ink", "Level") == "99"; }, kAppWait));
     const struct {
         const char* fields;
         const char* change; // the printer's change under way afterwards
@@ -201,7 +203,7 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
     for (const auto& step : steps) {
         const std::string page = post(step.fields);
         EXPECT_NE(page.find("The task was queued as a job"), std::string::npos) << step.fields << "\n" << page;
-        EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == step.change; }))
+        EXPECT_TRUE(tq::test::waitUntil([&] { return state("Maintenance", "Change") == step.change; }, kAppWait))
             << step.fields << ": " << state("Maintenance", "Change");
         const std::string row = page.substr(page.find("id=\"tq-value-" + std::string(1, step.fields[5])));
         const std::string cells = row.substr(0, row.find("</tr>"));
@@ -220,19 +222,19 @@ TEST_F(MaintenanceTest, AZT408TellsThePrinterOfAPlainInkBoxChangeOnlyWhenItIsFin
     ASSERT_GT(m_app.Port(), 0);
     pageWithValues();
     ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
-    ASSERT_TRUE(eventually([&] { return state("Ink", "Level") == "99"; }));
+    ASSERT_TRUE(tq::test::waitUntil([&] { return state("Ink", "Level") == "99"; }, kAppWait));
     // The ZT-408's seventh item: nothing goes to the printer at the start.
     const std::string started = post("item=6&action=start");
     EXPECT_NE(started.find("Change under way"), std::string::npos) << started;
     EXPECT_NE(started.find("value=\"Finished\""), std::string::npos);
     EXPECT_EQ(state("Maintenance", "Change"), "None");
     EXPECT_NE(post("item=6&action=finish").find("The task was queued as a job"), std::string::npos);
-    EXPECT_TRUE(eventually([&] { return state("Ink", "Level") == "100"; }));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return state("Ink", "Level") == "100"; }, kAppWait));
     // Its head change (the sixth item) starts and ends on the printer.
     EXPECT_NE(post("item=5&action=start").find("The task was queued as a job"), std::string::npos);
-    EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == "Head"; }));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return state("Maintenance", "Change") == "Head"; }, kAppWait));
     EXPECT_NE(post("item=5&action=finish").find("The task was queued as a job"), std::string::npos);
-    EXPECT_TRUE(eventually([&] { return state("Maintenance", "Change") == "None"; }));
+    EXPECT_TRUE(tq::test::waitUntil([&] { return state("Maintenance", "Change") == "None"; }, kAppWait));
 }
 
 TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)
@@ -245,14 +247,18 @@ TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)
     ASSERT_NE(post("item=1").find("The task was queued as a job"), std::string::npos);
     ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
     std::string block;
-    EXPECT_TRUE(eventually([&] {
-        block = curl({tasks});
-        return block.find("Deep cleaning</td><td>Running</td><td><progress max=\"100\"") != std::string::npos &&
-               block.find("Head cleaning</td><td>Waiting</td>") != std::string::npos;
-    })) << block;
+    EXPECT_TRUE(tq::test::waitUntil(
+        [&] {
+            block = curl({tasks});
+            return block.find("Deep cleaning</td><td>Running</td><td><progress max=\"100\"") != std::string::npos &&
+                   block.find("Head cleaning</td><td>Waiting</td>") != std::string::npos;
+        },
+        kAppWait))
+        << block;
     // The page holds the same block and refreshes it from there.
     EXPECT_NE(curl({pageUrl("tq-maintenance")}).find("fetch('/Ostravel/tq-tasks')"), std::string::npos);
-    EXPECT_TRUE(eventually([&] { return curl({tasks}).find("No task is running or waiting.") != std::string::npos; }));
+    EXPECT_TRUE(tq::test::waitUntil(
+        [&] { return curl({tasks}).find("No task is running or waiting.") != std::string::npos; }, kAppWait));
     EXPECT_EQ(state("Ink", "Level"), "96");
 }
 

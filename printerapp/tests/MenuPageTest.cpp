@@ -10,13 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <iterator>
 #include <regex>
-#include <thread>
 
 namespace tq::printerapp::test {
 namespace {
@@ -43,8 +41,9 @@ protected:
     std::string pageWithValues()
     {
         std::string page;
-        eventually(
-            [&] { return (page = curl({pageUrl()})).find("Values read from the printer at") != std::string::npos; });
+        tq::test::waitUntil(
+            [&] { return (page = curl({pageUrl()})).find("Values read from the printer at") != std::string::npos; },
+            kAppWait);
         return page;
     }
     std::string sessionToken(const std::string& page)
@@ -128,7 +127,8 @@ TEST_F(MenuPageTest, AGroupHasAPageThatSetsItsItemsTogether)
     // Paper type opens the paper group: its row links the group's page.
     EXPECT_NE(menu.find("href=\"/Ostravel/tq-group-64\""), std::string::npos) << menu;
     std::string group;
-    eventually([&] { return !valueOf(group = curl({pageUrl("tq-group-64")}), "tq-value-1").empty(); });
+    tq::test::waitUntil([&] { return !valueOf(group = curl({pageUrl("tq-group-64")}), "tq-value-1").empty(); },
+                        kAppWait);
     EXPECT_EQ(valueOf(group, "tq-group-caption"), "Paper type: Continuous paper");
     EXPECT_EQ(valueOf(group, "tq-value-0").substr(0, 10), "24/60 inch");
     EXPECT_EQ(valueOf(group, "tq-value-1"), "Stop at once");
@@ -166,7 +166,9 @@ TEST_F(MenuPageTest, ThePrintersOwnMenuIsShownAndKept)
         m_app = std::make_unique<AppProcess>(folder, options);
         ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
         std::string page;
-        EXPECT_TRUE(eventually([&] { return valueOf(page = curl({pageUrl()}), "tq-value-1") == "Dark"; })) << page;
+        EXPECT_TRUE(
+            tq::test::waitUntil([&] { return valueOf(page = curl({pageUrl()}), "tq-value-1") == "Dark"; }, kAppWait))
+            << page;
         EXPECT_NE(page.find("Form length from the printer"), std::string::npos);
         EXPECT_EQ(page.find("Power-on options"), std::string::npos);
         EXPECT_NE(textOf(m_app->Folder() + "/menu-1-ZT-560.dat").find("Form length from the printer"),
