@@ -1,17 +1,92 @@
 #include "PnmReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define TQ_PNM_SSSE3 1
+#endif
+
 namespace tq::render {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+// Byte by byte reading (headers, ASCII samples) asks for no more than this at a time, so that
+// checking a header reads and touches little of the buffer.
+constexpr std::size_t kSmallRead = 64 << 10;
 // Header numbers beyond this are damage, not sizes.
 constexpr std::uint64_t kLargestNumber = 0x7FFFFFFF;
+
+// Whole rows of 8-bit samples turned into blue, green, red bytes: a byte shuffle of 16 bytes at
+// a time where the processor has one, else a plain loop.
+void swapRedBlueScalar(const std::uint8_t* __restrict rgb, std::uint8_t* __restrict bgr, std::size_t pixels)
+{
+    for (std::size_t x = 0; x < pixels; ++x) {
+        bgr[3 * x] = rgb[3 * x + 2];
+        bgr[3 * x + 1] = rgb[3 * x + 1];
+        bgr[3 * x + 2] = rgb[3 * x];
+    }
+}
+
+void greyToBgrScalar(const std::uint8_t* __restrict grey, std::uint8_t* __restrict bgr, std::size_t pixels)
+{
+    for (std::size_t x = 0; x < pixels; ++x)
+        bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = grey[x];
+}
+
+#ifdef TQ_PNM_SSSE3
+__attribute__((target("ssse3"))) void swapRedBlueSsse3(const std::uint8_t* rgb, std::uint8_t* bgr, std::size_t pixels)
+{
+    // Five pixels a step; the sixteenth byte is wrong and the next step (or the tail) rewrites it.
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const std::size_t bytes = pixels * 3;
+    std::size_t at = 0;
+    for (; at + 16 <= bytes; at += 15) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + at), _mm_shuffle_epi8(in, order));
+    }
+    swapRedBlueScalar(rgb + at, bgr + at, (bytes - at) / 3);
+}
+
+__attribute__((target("ssse3"))) void greyToBgrSsse3(const std::uint8_t* grey, std::uint8_t* bgr, std::size_t pixels)
+{
+    const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i third = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    std::size_t x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+        auto* out = reinterpret_cast<__m128i*>(bgr + 3 * x);
+        _mm_storeu_si128(out, _mm_shuffle_epi8(in, first));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi8(in, second));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi8(in, third));
+    }
+    greyToBgrScalar(grey + x, bgr + 3 * x, pixels - x);
+}
+#endif
+
+void swapRedBlue(const std::uint8_t* rgb, std::uint8_t* bgr, std::size_t pixels)
+{
+#ifdef TQ_PNM_SSSE3
+    if (__builtin_cpu_supports("ssse3"))
+        return swapRedBlueSsse3(rgb, bgr, pixels);
+#endif
+    swapRedBlueScalar(rgb, bgr, pixels);
+}
+
+void greyToBgr(const std::uint8_t* grey, std::uint8_t* bgr, std::size_t pixels)
+{
+#ifdef TQ_PNM_SSSE3
+    if (__builtin_cpu_supports("ssse3"))
+        return greyToBgrSsse3(grey, bgr, pixels);
+#endif
+    greyToBgrScalar(grey, bgr, pixels);
+}
 
 } // namespace
 
@@ -26,17 +101,31 @@ PnmReader::~PnmReader()
         ::close(m_fd);
 }
 
+void PnmReader::reserve(std::size_t count)
+{
+    const std::size_t pending = m_end - m_begin;
+    if (count > m_capacity) {
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        if (pending > 0)
+            std::memcpy(larger.get(), m_buffer.get() + m_begin, pending);
+        m_buffer = std::move(larger);
+        m_capacity = count;
+    } else if (m_begin > 0 && m_capacity - m_begin < count) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, pending);
+    } else {
+        return;
+    }
+    m_begin = 0;
+    m_end = pending;
+}
+
 bool PnmReader::fill()
 {
     if (m_eof)
         return false;
-    if (m_begin > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
-        m_end -= m_begin;
-        m_begin = 0;
-    }
-    while (m_end < m_buffer.size()) {
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    reserve(m_capacity);
+    while (m_end < m_capacity) {
+        const ssize_t n = ::read(m_fd, m_buffer.get() + m_end, std::min(m_capacity - m_end, kSmallRead));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -45,7 +134,7 @@ bool PnmReader::fill()
         }
         m_end += std::size_t(n);
         if (m_end - m_begin >= 4096)
-            break; // enough for now; large reads come through take
+            break; // enough for now; rows come through take in large reads
     }
     return m_end > m_begin;
 }
@@ -60,23 +149,17 @@ bool PnmReader::getByte(std::uint8_t& c)
 
 const std::uint8_t* PnmReader::take(std::size_t count)
 {
-    if (count > m_buffer.size())
-        m_buffer.resize(count);
+    // The whole buffer is read at once; a row that crosses its end moves to the front first.
+    reserve(count);
     while (m_end - m_begin < count) {
-        const std::size_t before = m_end - m_begin;
-        if (m_begin > 0 || m_end == m_buffer.size()) {
-            std::memmove(m_buffer.data(), m_buffer.data() + m_begin, before);
-            m_end = before;
-            m_begin = 0;
-        }
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        const ssize_t n = ::read(m_fd, m_buffer.get() + m_end, m_capacity - m_end);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return nullptr;
         m_end += std::size_t(n);
     }
-    const std::uint8_t* at = m_buffer.data() + m_begin;
+    const std::uint8_t* at = m_buffer.get() + m_begin;
     m_begin += count;
     return at;
 }
@@ -117,7 +200,7 @@ bool PnmReader::Open(const std::string& path, std::string& error)
         error = path + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
-    m_buffer.resize(kBufferSize);
+    reserve(kBufferSize);
     std::uint8_t magic[2] = {};
     if (!getByte(magic[0]) || !getByte(magic[1]) || !LooksLikePnm(magic, 2)) {
         error = path + ": not a PNM image";
@@ -193,11 +276,9 @@ bool PnmReader::NextRow(std::uint8_t* bgr, std::uint32_t columns, std::string& e
         if (!row)
             return cut();
         if (m_header.kind == '6' && m_header.maxval == 255) {
-            for (std::uint32_t x = 0; x < columns; ++x) {
-                bgr[3 * x] = row[3 * x + 2];
-                bgr[3 * x + 1] = row[3 * x + 1];
-                bgr[3 * x + 2] = row[3 * x];
-            }
+            swapRedBlue(row, bgr, columns);
+        } else if (m_header.kind == '5' && m_header.maxval == 255) {
+            greyToBgr(row, bgr, columns);
         } else if (m_header.kind == '6' && !wide) {
             for (std::uint32_t x = 0; x < columns; ++x) {
                 bgr[3 * x] = m_table[row[3 * x + 2]];

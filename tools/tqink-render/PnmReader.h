@@ -4,8 +4,8 @@
 // their high byte), bitmaps with 1 as ink. The header is read and checked on its own, before
 // any row, and binary files must hold every row the header promises.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tq::render {
 
@@ -38,6 +38,8 @@ public:
 
 private:
     bool fill();
+    // Room for count bytes from m_begin on; the pending bytes move to the front.
+    void reserve(std::size_t count);
     bool getByte(std::uint8_t& c);
     // A decimal number as FreeImage reads it: skips anything before its first digit and
     // comments from '#' to the line end, and eats the character after its last digit.
@@ -49,7 +51,9 @@ private:
     int m_fd = -1;
     std::string m_path;
     PnmHeader m_header;
-    std::vector<std::uint8_t> m_buffer;
+    // Left uninitialised: a reader that only checks a header touches one page of it.
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_begin = 0, m_end = 0;
     bool m_eof = false;
     std::uint8_t m_table[256] = {}; // 8-bit levels to bytes

@@ -92,6 +92,14 @@ TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode)
         {"colour, 5 bits", '6', 10, 5, 31, ""},
         {"colour, 10 bits", '6', 10, 5, 1023, ""},
         {"colour, 16 bits", '6', 10, 5, 65535, "\n# sixteen\n10 5 65535\n"},
+        // Rows converted many pixels at a time, with a tail of single pixels.
+        {"grey, 8 bits, wide rows", '5', 53, 3, 255, ""},
+        {"colour, 8 bits, wide rows", '6', 53, 3, 255, ""},
+        {"colour, 8 bits, one pixel", '6', 1, 1, 255, ""},
+        // More than the read buffer holds: rows cross its end.
+        {"grey, 8 bits, rows across reads", '5', 1531, 700, 255, ""},
+        {"colour, 8 bits, rows across reads", '6', 1021, 350, 255, ""},
+        {"colour, 16 bits, rows across reads", '6', 509, 350, 65535, ""},
     };
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
