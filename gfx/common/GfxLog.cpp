@@ -50,14 +50,9 @@ void Close()
     g_file = nullptr;
 }
 
-std::string TempFolder()
-{
-    return sys::tempPath();
-}
-
 std::string DefaultPath()
 {
-    return TempFolder() + "/tqinkgfx.log";
+    return sys::tempPath() + "/tqinkgfx.log";
 }
 
 void Write(const char* format, ...)

@@ -13,8 +13,6 @@ bool Open(const std::string& path);
 void Close();
 // Path of the log in the TMP folder: TMP, else TMPDIR, else /tmp.
 std::string DefaultPath();
-// The folder of TMP (same fallbacks), without a trailing slash.
-std::string TempFolder();
 
 // printf-style; the caller ends lines with "\n".
 void Write(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,6 +2,7 @@
 
 #include "common/GfxLog.h"
 #include "common/PrivateFile.h"
+#include "system/System.h"
 #include "pass/Dither.h"
 
 #include <FreeImage.h>
@@ -31,7 +32,7 @@ int DumpMonoLevel()
 // Saves an upright copy of a mono page (bit 1 = ink) for diagnosis.
 void SaveTempImage(const PageImage& mono)
 {
-    const std::string path = log::TempFolder() + "/" + "ConvertColorToMono-2" + ".png";
+    const std::string path = sys::tempPath() + "/" + "ConvertColorToMono-2" + ".png";
     log::Write("%s: %s\n", "save_temp_image", path.c_str());
     Bitmap copy(FreeImage_Allocate(int(mono.width), int(mono.height), 1));
     if (!copy)

@@ -3,6 +3,7 @@
 #include "processors/DumpPattern.h"
 #include "common/GfxLog.h"
 #include "common/PrivateFile.h"
+#include "system/System.h"
 
 #include <FreeImage.h>
 
@@ -177,7 +178,7 @@ void DocumentProcess::DumpPage(const PageImage& page)
         log::Write("dump name %s leaves the TMP folder, no dump\n", name->c_str());
         return;
     }
-    const std::string path = log::TempFolder() + "/" + *name;
+    const std::string path = sys::tempPath() + "/" + *name;
     if (path.size() > 1023)
         return;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.c_str());
