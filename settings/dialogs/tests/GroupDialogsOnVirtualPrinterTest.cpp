@@ -3,8 +3,7 @@
 #include "GroupFakeRoads.h"
 #include "support/QtApp.h"
 
-#include "support/LocalSpoolFolder.h"
-#include "support/VirtualPrinter.h"
+#include "Zt408OnSpoolFolder.h"
 
 #include "lang/GlobalString.h"
 #include "dialogs/InvoiceTypeSetGroup.h"
@@ -50,17 +49,8 @@ protected:
         QLocale::setDefault(QLocale::c());
         m_saved = g_GlobalString;
         g_GlobalString.SetPrinterSuccess = "SetPrinterSuccess";
-        const std::string settings = tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
-        m_printer = std::make_unique<VirtualPrinterProcess>(
-            m_folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
+        m_printer = tq::test::StartZt408OnSpoolFolder(m_folder);
         ASSERT_TRUE(m_printer->running());
-        m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
-                               LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
-        tq::g_strPrinterName = "ZT-408";
-        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-        tq::g_SchemeOptions->SetLanguageSuffix(".EN");
-        tq::g_SchemeOptions->LoadFromFile(QString::fromStdString(settings));
-        tq::g_SchemeOptions->LoadPrinterMenu(QString::fromStdString(settings));
         ASSERT_EQ(tq::g_SchemeOptions->GetItemLength(tq::menu::kPageSubGroup1), 2);
     }
     void TearDown() override

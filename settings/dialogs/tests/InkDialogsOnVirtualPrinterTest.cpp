@@ -2,8 +2,7 @@
 // USB port library and a virtual ZT-408 on a local spool folder.
 #include "InkDialogsFixture.h"
 
-#include "support/LocalSpoolFolder.h"
-#include "support/VirtualPrinter.h"
+#include "Zt408OnSpoolFolder.h"
 
 #include "dialogs/InkDry.h"
 #include "dialogs/InkSet.h"
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QThread>
 
 namespace {
 
@@ -38,17 +36,8 @@ protected:
     void SetUp() override
     {
         InkDialogTest::SetUp();
-        const std::string settings = tq::test::sourceFolder() + "/settings/resources/models/ZT-408_Settings.Dat";
-        m_printer = std::make_unique<VirtualPrinterProcess>(
-            m_folder.sockets, "a.sock", std::vector<std::string>{"--model", "ZT-408", "--settings", settings});
+        m_printer = tq::test::StartZt408OnSpoolFolder(m_folder);
         ASSERT_TRUE(m_printer->running());
-        m_folder.writePrinters("[ZT-408]\nDriver=Ostravel ZT-408\nPort=" +
-                               LocalSpoolFolder::usbPortOfSocket(0).toStdString() + "\nAttributes=0\n");
-        tq::g_strPrinterName = QStringLiteral("ZT-408");
-        tq::g_SchemeOptions = std::make_unique<tq::menu::TSchemeOptions2>();
-        tq::g_SchemeOptions->SetLanguageSuffix(QStringLiteral(".EN"));
-        tq::g_SchemeOptions->LoadFromFile(QString::fromStdString(settings));
-        tq::g_SchemeOptions->LoadPrinterMenu(QString::fromStdString(settings));
         tq::g_iMenuPage = tq::menu::kPageMaintenance;
         ASSERT_GT(tq::g_SchemeOptions->GetItemLength(tq::g_iMenuPage), kDryItem);
     }
@@ -63,13 +52,12 @@ protected:
     {
         tq::link::TUSBPrinterPort port(false);
         const QString usbPort = LocalSpoolFolder::usbPortOfSocket(0);
-        for (int i = 0; i < 500; ++i) {
-            quint8 status = 0;
-            if (m_roads.GetPrinterStatusByte(port, usbPort, status) && status != 0x1F)
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
+        return tq::test::waitUntil(
+            [&] {
+                quint8 status = 0;
+                return m_roads.GetPrinterStatusByte(port, usbPort, status) && status != 0x1F;
+            },
+            std::chrono::seconds(5));
     }
 
     LocalSpoolFolder m_folder;
