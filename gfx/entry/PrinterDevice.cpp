@@ -40,8 +40,10 @@ using PFN_DrvConvertDevMode = BOOL (*)(const WCHAR* printerName, DEVMODEW* in, D
 
 // A job's first erase faults the surface's memory in, which the system does at the pace of the
 // CPU that touches it: a page-sized surface is erased in bands of rows, a thread each, on the
-// CPUs the process may use.
-constexpr unsigned kMaxEraseThreads = 8;
+// CPUs the process may use. Memory fresh from the system costs some 100 ms an A4 surface on one
+// CPU and keeps shrinking up to 15 threads (15 ms); memory freed moments ago costs a few ms on
+// any number, so the threads cost next to nothing when they do not pay.
+constexpr unsigned kMaxEraseThreads = 16;
 constexpr std::uint64_t kBandedEraseBytes = std::uint64_t(8) << 20; // smaller: one thread
 
 void eraseWhite(SURFOBJ* pso)
