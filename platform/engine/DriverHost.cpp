@@ -184,14 +184,23 @@ bool DriverHost::DrawImage(const HostImage& image)
 
 bool DriverHost::DrawRows(const RowSource& rows)
 {
-    if (!m_surface || m_surface->iBitmapFormat != BMF_24BPP)
-        return fail("no 24-bit surface");
-    auto* scan0 = static_cast<std::uint8_t*>(m_surface->pvScan0);
-    const auto width = std::uint32_t(m_surface->sizlBitmap.cx);
-    for (std::uint32_t y = 0; y < std::uint32_t(m_surface->sizlBitmap.cy); ++y)
-        if (!rows(y, scan0 + std::int64_t(y) * m_surface->lDelta, width))
+    const HostRows page = PageRows();
+    if (!page.bits)
+        return false;
+    for (std::uint32_t y = 0; y < page.height; ++y)
+        if (!rows(y, page.bits + std::int64_t(y) * page.pitch, page.width))
             break;
     return true;
+}
+
+HostRows DriverHost::PageRows()
+{
+    if (!m_surface || m_surface->iBitmapFormat != BMF_24BPP) {
+        fail("no 24-bit surface");
+        return {};
+    }
+    return {static_cast<std::uint8_t*>(m_surface->pvScan0), std::uint32_t(m_surface->sizlBitmap.cx),
+            std::uint32_t(m_surface->sizlBitmap.cy), m_surface->lDelta};
 }
 
 bool DriverHost::SendPage()

@@ -20,6 +20,15 @@ struct HostImage {
     std::int32_t pitch = 0;
 };
 
+// The page's rows for a host that fills them itself: row y at bits + y * pitch, width pixels of
+// blue, green, red, already white.
+struct HostRows {
+    std::uint8_t* bits = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::int64_t pitch = 0;
+};
+
 // Fills row y of the page (width pixels, blue, green, red) already white; false stops drawing.
 using RowSource = std::function<bool(std::uint32_t y, std::uint8_t* row, std::uint32_t width)>;
 
@@ -45,6 +54,9 @@ public:
     // Copies the image to the page's top-left corner, cut at the page's edges.
     bool DrawImage(const HostImage& image);
     bool DrawRows(const RowSource& rows);
+    // The surface's rows, to be drawn on several threads at once; bits null with Error() set when
+    // there is no 24-bit surface.
+    HostRows PageRows();
     bool SendPage();
     // Disables surface and device and enables them again with a new DEVMODE (same channel).
     bool Reset(const std::vector<std::uint8_t>& devmode);

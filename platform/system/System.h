@@ -1,5 +1,6 @@
 #pragma once
-// Temporary folder, system default language, opening web addresses and comparing names.
+// Temporary folder, system default language, opening web addresses, comparing names and the
+// CPUs the process may use.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,5 +36,9 @@ bool openWebAddress(const std::string& url);
 // Comparisons that ignore the case of ASCII letters; any other byte compares exactly.
 bool equalNoCase(std::string_view a, std::string_view b);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
+
+// The CPUs this process may run on (its affinity mask), not the machine's: a job pinned to one
+// CPU gains nothing from a second thread. At least 1.
+unsigned usableCpus();
 
 } // namespace tq::sys

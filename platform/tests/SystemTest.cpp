@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 
@@ -52,6 +53,24 @@ TEST(System, TempPathTakesTmpThenTmpdir)
     }
     put("TMP", savedTmp ? tmp.c_str() : nullptr);
     put("TMPDIR", savedTmpdir ? tmpdir.c_str() : nullptr);
+}
+
+// A job's threads are counted from the CPUs it may run on: pinned to one, it starts none.
+TEST(System, UsableCpusFollowTheAffinity)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(tq::sys::usableCpus(), unsigned(CPU_COUNT(&allowed)));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(tq::sys::usableCpus(), 1u);
+    EXPECT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 TEST(System, LanguageFromLocale)

@@ -1,8 +1,13 @@
 #include "PnmReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,25 @@ constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kSmallRead = 64 << 10;
 // Header numbers beyond this are damage, not sizes.
 constexpr std::uint64_t kLargestNumber = 0x7FFFFFFF;
+// A band reads this many bytes of whole rows (at least one) at a time: the piece is still in the
+// cache when its rows are converted.
+constexpr std::size_t kBandPiece = 256 << 10;
+
+// count bytes at offset; false when the file ends first or cannot be read.
+bool readAt(int fd, std::uint8_t* into, std::size_t count, std::uint64_t offset)
+{
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, into, count, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        count -= std::size_t(n);
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
 
 // Whole rows of 8-bit samples turned into blue, green, red bytes: a byte shuffle of 16 bytes at
 // a time where the processor has one, else a plain loop.
@@ -210,10 +234,8 @@ bool PnmReader::Open(const std::string& path, std::string& error)
     std::uint64_t width = 0, height = 0, maxval = 1;
     const bool levels = m_header.kind != '1' && m_header.kind != '4';
     if (!getInt(width) || !getInt(height) || (levels && !getInt(maxval)) || width > kLargestNumber ||
-        height > kLargestNumber || maxval == 0 || maxval > 65535) {
-        error = path + ": cannot be decoded as PNM (damaged or cut short)";
-        return false;
-    }
+        height > kLargestNumber || maxval == 0 || maxval > 65535)
+        return cutShort(error);
     m_header.width = std::uint32_t(width);
     m_header.height = std::uint32_t(height);
     m_header.maxval = std::uint32_t(maxval);
@@ -221,19 +243,18 @@ bool PnmReader::Open(const std::string& path, std::string& error)
         m_table[i] = std::uint8_t((255 * i) / m_header.maxval);
     if (m_header.Binary()) {
         // The rows the header promises must all be there: checked now, before the job starts.
-        const std::uint64_t sample = m_header.maxval > 255 ? 2 : 1;
-        const std::uint64_t row = m_header.kind == '4'   ? (width + 7) / 8
-                                  : m_header.kind == '5' ? width * sample
-                                                         : width * 3 * sample;
+        const std::uint64_t row = rowBytes();
         struct stat info {};
-        const std::uint64_t consumed = std::uint64_t(::lseek(m_fd, 0, SEEK_CUR)) - (m_end - m_begin);
         if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) && row > 0 &&
-            (std::uint64_t(info.st_size) - consumed) / row < height) {
-            error = path + ": cannot be decoded as PNM (damaged or cut short)";
-            return false;
-        }
+            (std::uint64_t(info.st_size) - nextRowOffset()) / row < height)
+            return cutShort(error);
     }
     return true;
+}
+
+std::uint64_t PnmReader::nextRowOffset() const
+{
+    return std::uint64_t(::lseek(m_fd, 0, SEEK_CUR)) - (m_end - m_begin);
 }
 
 std::uint8_t PnmReader::scale8(std::uint32_t level) const
@@ -248,84 +269,180 @@ std::uint8_t PnmReader::scale16(std::uint32_t level) const
     return std::uint8_t(wide >> 8);
 }
 
+std::size_t PnmReader::rowBytes() const
+{
+    const std::size_t width = m_header.width;
+    const std::size_t sample = m_header.maxval > 255 ? 2 : 1;
+    return m_header.kind == '4' ? (width + 7) / 8 : m_header.kind == '5' ? width * sample : width * 3 * sample;
+}
+
+void PnmReader::convertRow(const std::uint8_t* row, std::uint8_t* bgr, std::uint32_t columns) const
+{
+    const bool wide = m_header.maxval > 255;
+    if (m_header.kind == '4') {
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            const std::uint8_t v = (row[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+            bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = v;
+        }
+    } else if (m_header.kind == '6' && m_header.maxval == 255) {
+        swapRedBlue(row, bgr, columns);
+    } else if (m_header.kind == '5' && m_header.maxval == 255) {
+        greyToBgr(row, bgr, columns);
+    } else if (m_header.kind == '6' && !wide) {
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            bgr[3 * x] = m_table[row[3 * x + 2]];
+            bgr[3 * x + 1] = m_table[row[3 * x + 1]];
+            bgr[3 * x + 2] = m_table[row[3 * x]];
+        }
+    } else if (m_header.kind == '6') {
+        for (std::uint32_t x = 0; x < columns; ++x)
+            for (unsigned c = 0; c < 3; ++c) {
+                const std::uint8_t* s = row + 6 * x + 2 * c;
+                bgr[3 * x + 2 - c] = scale16(std::uint32_t(s[0]) << 8 | s[1]);
+            }
+    } else {
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            const std::uint8_t v = wide ? scale16(std::uint32_t(row[2 * x]) << 8 | row[2 * x + 1]) : m_table[row[x]];
+            bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = v;
+        }
+    }
+}
+
+bool PnmReader::cutShort(std::string& error) const
+{
+    error = m_path + ": cannot be decoded as PNM (damaged or cut short)";
+    return false;
+}
+
 bool PnmReader::NextRow(std::uint8_t* bgr, std::uint32_t columns, std::string& error)
 {
     const std::uint32_t width = m_header.width;
     if (columns > width)
         columns = width;
+    if (m_header.Binary()) {
+        const std::uint8_t* row = take(rowBytes());
+        if (!row)
+            return cutShort(error);
+        convertRow(row, bgr, columns);
+        ++m_nextRow;
+        return true;
+    }
+    // ASCII: one number a sample, FreeImage's way.
     const bool wide = m_header.maxval > 255;
-    auto cut = [&] {
-        error = m_path + ": cannot be decoded as PNM (damaged or cut short)";
-        return false;
+    const unsigned channels = m_header.kind == '3' ? 3 : 1;
+    for (std::uint32_t x = 0; x < width; ++x) {
+        std::uint8_t v[3] = {};
+        for (unsigned c = 0; c < channels; ++c) {
+            std::uint64_t level = 0;
+            if (!getInt(level))
+                return cutShort(error);
+            const auto l = std::uint32_t(level > kLargestNumber ? kLargestNumber : level);
+            if (m_header.kind == '1')
+                v[c] = l == 0 ? 255 : 0;
+            else
+                v[c] = wide ? scale16(l) : scale8(l);
+        }
+        if (x >= columns)
+            continue;
+        if (channels == 1)
+            v[1] = v[2] = v[0];
+        bgr[3 * x] = v[2];
+        bgr[3 * x + 1] = v[1];
+        bgr[3 * x + 2] = v[0];
+    }
+    ++m_nextRow;
+    return true;
+}
+
+struct PnmReader::Band {
+    std::uint64_t offset = 0; // of its first row in the file
+    std::uint32_t first = 0;  // its first row, counted from the first row read
+    std::uint32_t rows = 0;
+    std::atomic<bool>* failed = nullptr; // set by a band that fails; the others then stop
+};
+
+bool PnmReader::readBand(const Band& band, std::uint8_t* first, std::int64_t pitch, std::uint32_t columns) const
+{
+    const std::size_t bytes = rowBytes();
+    const auto piece = std::uint32_t(std::clamp<std::size_t>(kBandPiece / bytes, 1, band.rows));
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(piece * bytes);
+    for (std::uint32_t done = 0; done < band.rows; done += piece) {
+        if (band.failed->load(std::memory_order_relaxed))
+            return false;
+        const std::uint32_t count = std::min(piece, band.rows - done);
+        if (!readAt(m_fd, buffer.get(), count * bytes, band.offset + std::uint64_t(done) * bytes)) {
+            band.failed->store(true, std::memory_order_relaxed);
+            return false;
+        }
+        for (std::uint32_t r = 0; r < count; ++r)
+            convertRow(buffer.get() + r * bytes, first + std::int64_t(band.first + done + r) * pitch, columns);
+    }
+    return true;
+}
+
+bool PnmReader::readBands(std::uint8_t* first, std::int64_t pitch, std::uint32_t rows, std::uint32_t columns,
+                          unsigned threads)
+{
+    const std::uint64_t start = nextRowOffset();
+    const std::size_t bytes = rowBytes();
+    std::atomic<bool> failed{false};
+    std::vector<Band> bands(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        const auto from = std::uint32_t(std::uint64_t(rows) * i / threads);
+        const auto to = std::uint32_t(std::uint64_t(rows) * (i + 1) / threads);
+        bands[i] = {start + std::uint64_t(from) * bytes, from, to - from, &failed};
+    }
+    std::vector<char> read(threads, 0);
+    std::vector<std::exception_ptr> thrown(threads);
+    const auto run = [&](unsigned i) {
+        try {
+            read[i] = readBand(bands[i], first, pitch, columns);
+        } catch (...) {
+            thrown[i] = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+        }
     };
-    switch (m_header.kind) {
-    case '4': {
-        const std::uint8_t* row = take((std::size_t(width) + 7) / 8);
-        if (!row)
-            return cut();
-        for (std::uint32_t x = 0; x < columns; ++x) {
-            const std::uint8_t v = (row[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
-            bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = v;
-        }
+    std::vector<std::thread> started;
+    started.reserve(threads - 1);
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            started.emplace_back(run, i);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the calling thread reads the bands left.
+    }
+    run(0);
+    for (auto i = unsigned(started.size()) + 1; i < threads; ++i)
+        run(i);
+    for (auto& thread : started)
+        thread.join();
+    for (const auto& exception : thrown)
+        if (exception)
+            std::rethrow_exception(exception);
+    if (failed.load() || std::find(read.begin(), read.end(), 0) != read.end())
+        return false;
+    // Row by row reading goes on after the rows the bands read.
+    m_begin = m_end = 0;
+    return ::lseek(m_fd, off_t(start + std::uint64_t(rows) * bytes), SEEK_SET) >= 0;
+}
+
+bool PnmReader::ReadRows(std::uint8_t* first, std::int64_t pitch, std::uint32_t rows, std::uint32_t columns,
+                         unsigned threads, std::string& error)
+{
+    rows = std::min(rows, m_header.height - std::min(m_nextRow, m_header.height));
+    columns = std::min(columns, m_header.width);
+    struct stat info {};
+    const bool banded = m_header.Binary() && rowBytes() > 0 && threads > 1 && rows > 1 && ::fstat(m_fd, &info) == 0 &&
+                        S_ISREG(info.st_mode);
+    if (!banded) {
+        for (std::uint32_t y = 0; y < rows; ++y)
+            if (!NextRow(first + std::int64_t(y) * pitch, columns, error))
+                return false;
         return true;
     }
-    case '5':
-    case '6': {
-        const std::size_t samples = std::size_t(width) * (m_header.kind == '6' ? 3 : 1);
-        const std::uint8_t* row = take(samples * (wide ? 2 : 1));
-        if (!row)
-            return cut();
-        if (m_header.kind == '6' && m_header.maxval == 255) {
-            swapRedBlue(row, bgr, columns);
-        } else if (m_header.kind == '5' && m_header.maxval == 255) {
-            greyToBgr(row, bgr, columns);
-        } else if (m_header.kind == '6' && !wide) {
-            for (std::uint32_t x = 0; x < columns; ++x) {
-                bgr[3 * x] = m_table[row[3 * x + 2]];
-                bgr[3 * x + 1] = m_table[row[3 * x + 1]];
-                bgr[3 * x + 2] = m_table[row[3 * x]];
-            }
-        } else if (m_header.kind == '6') {
-            for (std::uint32_t x = 0; x < columns; ++x)
-                for (unsigned c = 0; c < 3; ++c) {
-                    const std::uint8_t* s = row + 6 * x + 2 * c;
-                    bgr[3 * x + 2 - c] = scale16(std::uint32_t(s[0]) << 8 | s[1]);
-                }
-        } else {
-            for (std::uint32_t x = 0; x < columns; ++x) {
-                const std::uint8_t v =
-                    wide ? scale16(std::uint32_t(row[2 * x]) << 8 | row[2 * x + 1]) : m_table[row[x]];
-                bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = v;
-            }
-        }
-        return true;
-    }
-    default: {
-        // ASCII: one number a sample, FreeImage's way.
-        const unsigned channels = m_header.kind == '3' ? 3 : 1;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint8_t v[3] = {};
-            for (unsigned c = 0; c < channels; ++c) {
-                std::uint64_t level = 0;
-                if (!getInt(level))
-                    return cut();
-                const auto l = std::uint32_t(level > kLargestNumber ? kLargestNumber : level);
-                if (m_header.kind == '1')
-                    v[c] = l == 0 ? 255 : 0;
-                else
-                    v[c] = wide ? scale16(l) : scale8(l);
-            }
-            if (x >= columns)
-                continue;
-            if (channels == 1)
-                v[1] = v[2] = v[0];
-            bgr[3 * x] = v[2];
-            bgr[3 * x + 1] = v[1];
-            bgr[3 * x + 2] = v[0];
-        }
-        return true;
-    }
-    }
+    if (!readBands(first, pitch, rows, columns, std::min(threads, rows)))
+        return cutShort(error);
+    m_nextRow += rows;
+    return true;
 }
 
 } // namespace tq::render

@@ -3,6 +3,8 @@
 #include "ImagePage.h"
 #include "PnmReader.h"
 
+#include "system/System.h"
+
 #include <DriverHost.h>
 
 #include <unistd.h>
@@ -57,25 +59,31 @@ bool checkImages(const RenderOptions& options, const engine::SIZEL& page, std::v
     return true;
 }
 
-// A PNM image read row by row into the page, cut at its edges.
+// A PNM image read into the page's rows, cut at its edges: binary rows in bands on the CPUs the
+// job may use, each band at least kReadBytesPerThread of the file, at most kReadThreads bands
+// (more gain nothing: the copies from the page cache then wait on memory).
+constexpr std::uint64_t kReadBytesPerThread = std::uint64_t(4) << 20;
+constexpr unsigned kReadThreads = 8;
+
 bool drawPnm(engine::DriverHost& host, const std::string& path, std::string& error)
 {
     PnmReader reader;
     if (!reader.Open(path, error))
         return false;
-    const engine::SIZEL page = host.PageSize();
-    const std::uint32_t rows = std::min<std::uint32_t>(reader.Header().height, std::uint32_t(page.cy));
-    const std::uint32_t columns = std::min<std::uint32_t>(reader.Header().width, std::uint32_t(page.cx));
-    bool failed = false;
-    const bool drawn = host.DrawRows([&](std::uint32_t y, std::uint8_t* row, std::uint32_t) {
-        if (y >= rows)
-            return false;
-        failed = !reader.NextRow(row, columns, error);
-        return !failed;
-    });
-    if (!drawn && error.empty())
+    const engine::HostRows page = host.PageRows();
+    if (!page.bits) {
         error = host.Error();
-    return drawn && !failed;
+        return false;
+    }
+    const PnmHeader& image = reader.Header();
+    const std::uint32_t rows = std::min(image.height, page.height);
+    const std::uint32_t columns = std::min(image.width, page.width);
+    // The bytes to read, near enough for a thread count (16-bit samples are two, bitmap pixels an
+    // eighth of a byte).
+    const std::uint64_t bytes = std::uint64_t(rows) * image.width * (image.kind == '6' ? 3 : 1);
+    const auto threads =
+        unsigned(std::min<std::uint64_t>({sys::usableCpus(), kReadThreads, bytes / kReadBytesPerThread + 1}));
+    return reader.ReadRows(page.bits, page.pitch, rows, columns, threads, error);
 }
 
 // Any other image (and any image with --fit) decoded whole by FreeImage, for this page only.

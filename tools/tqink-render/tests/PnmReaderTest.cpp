@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace tq::render {
@@ -100,6 +102,8 @@ TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode)
         {"grey, 8 bits, rows across reads", '5', 1531, 700, 255, ""},
         {"colour, 8 bits, rows across reads", '6', 1021, 350, 255, ""},
         {"colour, 16 bits, rows across reads", '6', 509, 350, 65535, ""},
+        {"bitmap, rows across reads", '4', 3001, 700, 1, ""},
+        {"grey, 16 bits, rows across reads", '5', 1021, 350, 65535, ""},
     };
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
@@ -128,6 +132,33 @@ TEST_F(PnmReaderTest, RowsEqualFreeImagesDecode)
             EXPECT_EQ(std::memcmp(row.data(), want, row.size()), 0);
             EXPECT_EQ(std::memcmp(part.data(), want, std::size_t(columns) * 3), 0);
             EXPECT_EQ(part[std::size_t(columns) * 3], 0xA5);
+        }
+        // The rows read at once, in bands on several threads (on the short images one row a band
+        // and more threads than rows): into a page a row and two pixels larger than the image, and
+        // into one half as wide whose last row is then read on its own.
+        const std::size_t pitch = (std::size_t(v.width) + 2) * 3;
+        const auto sameRow = [&](const std::uint8_t* got, std::uint32_t y, std::uint32_t pixels) {
+            const std::uint8_t* want = expected.bits + std::int64_t(y) * expected.pitch;
+            EXPECT_EQ(std::memcmp(got, want, std::size_t(pixels) * 3), 0) << "row " << y;
+            EXPECT_TRUE(std::all_of(got + std::size_t(pixels) * 3, got + pitch, [](auto b) { return b == 0xA5; }))
+                << "past row " << y;
+        };
+        const bool isShort = v.height < 10;
+        for (const unsigned threads : {1u, 2u, 3u, isShort ? v.height : 5u, isShort ? v.height + 2 : 8u}) {
+            SCOPED_TRACE(threads);
+            std::vector<std::uint8_t> page(pitch * (v.height + 1), 0xA5), half(pitch * v.height, 0xA5);
+            PnmReader whole, cutRows;
+            ASSERT_TRUE(whole.Open(path, error) && cutRows.Open(path, error)) << error;
+            ASSERT_TRUE(whole.ReadRows(page.data(), std::int64_t(pitch), v.height + 1, v.width + 2, threads, error))
+                << error;
+            ASSERT_TRUE(cutRows.ReadRows(half.data(), std::int64_t(pitch), v.height - 1, columns, threads, error))
+                << error;
+            ASSERT_TRUE(cutRows.NextRow(half.data() + pitch * (v.height - 1), columns, error)) << error;
+            for (std::uint32_t y = 0; y < v.height; ++y) {
+                sameRow(page.data() + pitch * y, y, v.width);
+                sameRow(half.data() + pitch * y, y, columns);
+            }
+            EXPECT_TRUE(std::all_of(page.end() - std::ptrdiff_t(pitch), page.end(), [](auto b) { return b == 0xA5; }));
         }
     }
 }
@@ -162,6 +193,30 @@ TEST_F(PnmReaderTest, DamagedFilesAreToldBeforeTheirRowsOrWhereTheyEnd)
         }
         EXPECT_EQ(error, path + c.says);
     }
+}
+
+// A file cut short after its header was checked (changed while it is read) fails with the same
+// message whichever band the cut falls in and however many threads read it. The file is larger
+// than what checking the header reads ahead.
+TEST_F(PnmReaderTest, FilesCutWhileReadFailOnAnyThreadCount)
+{
+    const Variant v{"colour", '6', 200, 400, 255, ""};
+    const std::string bytes = anymap(v);
+    const std::size_t row = std::size_t(v.width) * 3, header = bytes.size() - row * v.height;
+    for (const unsigned threads : {1u, 3u, 8u})
+        for (const std::size_t rows : {std::size_t(330), std::size_t(399)})
+            for (const std::size_t extra : {std::size_t(0), row / 2}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, cut after " + std::to_string(rows) + " rows and " +
+                             std::to_string(extra) + " bytes");
+                const std::string path = put("cut.ppm", bytes);
+                PnmReader reader;
+                std::string error;
+                ASSERT_TRUE(reader.Open(path, error)) << error;
+                std::filesystem::resize_file(path, header + rows * row + extra);
+                std::vector<std::uint8_t> page(row * v.height);
+                EXPECT_FALSE(reader.ReadRows(page.data(), std::int64_t(row), v.height, v.width, threads, error));
+                EXPECT_EQ(error, path + ": cannot be decoded as PNM (damaged or cut short)");
+            }
 }
 
 } // namespace
