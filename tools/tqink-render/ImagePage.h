@@ -13,7 +13,7 @@ namespace tq::render {
 struct ImageHeader {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    bool pnm = false; // read row by row by PnmReader
+    bool pnm = false; // read straight into the page by PnmReader
 };
 
 class ImagePage {

@@ -1,5 +1,5 @@
 #pragma once
-// Portable anymap files (P1 to P6, 8 and 16 bits) read row by row straight into page rows,
+// Portable anymap files (P1 to P6, 8 and 16 bits) read straight into page rows,
 // with the values FreeImage gives them: levels scaled to 255 (16-bit levels to 65535, then
 // their high byte), bitmaps with 1 as ink. The header is read and checked on its own, before
 // any row, and binary files must hold every row the header promises. Binary rows, whose size is
