@@ -24,7 +24,51 @@ constexpr std::int32_t kSheetTenthsOfInch = 85;
 // Blank columns up to this many are bridged rather than skipped with ESC $.
 constexpr std::uint32_t kBridgeColumns = 10;
 
+std::uint64_t Word(const std::uint8_t* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+bool AnyInk(const std::uint8_t* p, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (Word(p + i) != 0)
+            return true;
+    for (; i < n; ++i)
+        if (p[i] != 0)
+            return true;
+    return false;
+}
+
+// Row bytes [from, to) between the first and the last byte with ink; paper rows are mostly zero
+// words.
+void InkBytes(const std::uint8_t* row, std::uint32_t& from, std::uint32_t& to)
+{
+    while (from + 8 <= to && Word(row + from) == 0)
+        from += 8;
+    while (from < to && row[from] == 0)
+        ++from;
+    while (to >= from + 8 && Word(row + to - 8) == 0)
+        to -= 8;
+    while (to > from && row[to - 1] == 0)
+        --to;
+}
+
 } // namespace
+
+void PassWriter::Span::Join(std::uint32_t a, std::uint32_t b)
+{
+    if (Empty()) {
+        from = a;
+        to = b;
+    } else {
+        from = std::min(from, a);
+        to = std::max(to, b);
+    }
+}
 
 PassWriter::PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::uint16_t xdpi, std::uint16_t ydpi,
                        WriteFunction write, void* context, std::uint32_t width, std::uint32_t pageLengthRows,
@@ -36,6 +80,11 @@ PassWriter::PassWriter(std::uint16_t deviceXRes, std::uint16_t deviceYRes, std::
     , m_bandHeight(deviceYRes ? std::uint16_t(std::uint32_t(pins) * ydpi / deviceYRes) : 0)
     , m_bytesPerColumn(std::uint16_t((m_bandHeight + 7) / 8))
     , m_band(std::size_t(m_bytesPerColumn) * width, 0)
+    , m_rowBytes((width + 7) / 8)
+    , m_rowStride((std::size_t(m_rowBytes) + 15) / 16 * 16)
+    , m_rows(m_rowStride * 8 * m_bytesPerColumn, 0)
+    , m_groupInk(m_bytesPerColumn)
+    , m_transpose(BestTranspose())
 {
 }
 
@@ -72,31 +121,26 @@ void PassWriter::StartPage()
     Send16(std::uint16_t(margin));
 }
 
+void PassWriter::StoreRow(const std::uint8_t* row, std::uint32_t r)
+{
+    std::uint32_t from = 0, to = m_rowBytes;
+    InkBytes(row, from, to);
+    if (from >= to)
+        return;
+    std::uint8_t* stored = m_rows.data() + std::size_t(r) * m_rowStride;
+    // Bits past the page's last column stay: no column is made of them.
+    std::memcpy(stored + from, row + from, to - from);
+    m_groupInk[r / 8].Join(from, to);
+    m_bandInk.Join(from, to);
+    m_columnsMade = false;
+}
+
 void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter)
 {
-    if (m_bytesPerColumn > 0) {
-        const std::uint32_t rowBytes = (m_width + 7) / 8;
-        for (std::uint32_t b = 0; b < rowBytes; ++b) {
-            std::uint8_t v = row[b];
-            if (v == 0)
-                continue;
-            if (b == rowBytes - 1 && (m_width & 7))
-                v &= std::uint8_t(0xFF << (8 - (m_width & 7)));
-            for (std::uint32_t x = b * 8; v; ++x, v = std::uint8_t(v << 1))
-                if (v & 0x80)
-                    m_band[std::size_t(x) * m_bytesPerColumn + m_byteIndex] |= m_bitMask;
-        }
-    }
-    if (m_bitMask == 1) {
-        m_bitMask = 128;
-        ++m_byteIndex;
-    } else {
-        m_bitMask >>= 1;
-    }
-    const bool full = (m_bandHeight % 8 == 0)
-                          ? m_byteIndex == m_bytesPerColumn
-                          : (m_byteIndex + 1 == m_bytesPerColumn && m_bitMask == (128 >> (m_bandHeight % 8)));
-    if (full) {
+    if (m_bytesPerColumn > 0)
+        StoreRow(row, m_rowsInBand);
+    ++m_rowsInBand;
+    if (m_rowsInBand >= m_bandHeight) {
         OutputBand(feedAfter);
         Clear();
     }
@@ -104,24 +148,48 @@ void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter)
 
 void PassWriter::Flush(bool feedAfter)
 {
-    if (m_byteIndex > 0 || m_bitMask < 128)
+    if (m_rowsInBand > 0)
         OutputBand(feedAfter);
     Clear();
 }
 
 void PassWriter::Clear()
 {
-    std::fill(m_band.begin(), m_band.end(), 0);
-    m_byteIndex = 0;
-    m_bitMask = 128;
+    for (std::size_t g = 0; g < m_groupInk.size(); ++g) {
+        const Span& ink = m_groupInk[g];
+        if (ink.Empty())
+            continue;
+        for (std::size_t r = 8 * g; r < 8 * g + 8; ++r)
+            std::memset(m_rows.data() + r * m_rowStride + ink.from, 0, ink.to - ink.from);
+        m_groupInk[g] = {};
+    }
+    if (!m_bandInk.Empty()) {
+        // The columns of the inked row bytes lie together.
+        const std::size_t first = std::size_t(8) * m_bandInk.from * m_bytesPerColumn;
+        const std::size_t end = std::min<std::size_t>(std::size_t(8) * m_bandInk.to * m_bytesPerColumn, m_band.size());
+        std::memset(m_band.data() + first, 0, end - first);
+        m_bandInk = {};
+    }
+    m_columnsMade = true;
+    m_rowsInBand = 0;
+}
+
+void PassWriter::MakeColumns()
+{
+    if (m_columnsMade)
+        return;
+    for (std::size_t g = 0; g < m_groupInk.size(); ++g) {
+        const Span& ink = m_groupInk[g];
+        if (!ink.Empty())
+            m_transpose({m_rows.data() + 8 * g * m_rowStride, m_rowStride, m_width}, ink.from, ink.to,
+                        {m_band.data(), m_bytesPerColumn, std::uint16_t(g)});
+    }
+    m_columnsMade = true;
 }
 
 std::uint32_t PassWriter::RowsInBand() const
 {
-    std::uint32_t partial = 0;
-    for (std::uint8_t m = 128; m > m_bitMask; m >>= 1)
-        ++partial;
-    return std::uint32_t(m_byteIndex) * 8 + partial;
+    return m_rowsInBand;
 }
 
 std::uint8_t PassWriter::ModeByte() const
@@ -160,12 +228,13 @@ void PassWriter::OutputBand(bool feedAfter)
 
 void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool feedAfter)
 {
-    auto column = [&](std::uint32_t x) { return m_band.data() + std::size_t(from + x) * m_bytesPerColumn; };
+    MakeColumns();
     auto inked = [&](std::uint32_t x) {
-        const std::uint8_t* c = column(x);
-        return std::any_of(c, c + m_bytesPerColumn, [](std::uint8_t b) { return b != 0; });
+        return AnyInk(m_band.data() + std::size_t(from + x) * m_bytesPerColumn, m_bytesPerColumn);
     };
-    std::uint32_t n = count;
+    // No column right of the band's inked row bytes has ink.
+    const std::uint32_t inkEnd = m_bandInk.Empty() ? 0 : std::min(m_width, 8 * m_bandInk.to);
+    std::uint32_t n = inkEnd > from ? std::min(count, inkEnd - from) : 0;
     while (n > 0 && !inked(n - 1))
         --n;
     if (n > 0) {
@@ -177,7 +246,8 @@ void PassWriter::OutputColumns(std::uint32_t from, std::uint32_t count, bool fee
             // of costing a positioning command. A column counts as inked or blank, whatever
             // its bits: cutting between two inked columns would cost a positioning command
             // and print the same dots.
-            std::vector<std::uint8_t> ink(n);
+            std::vector<std::uint8_t>& ink = m_inkedColumns;
+            ink.resize(n);
             for (std::uint32_t x = 0; x < n; ++x)
                 ink[x] = inked(x) ? 1 : 0;
             for (std::uint32_t x = 0; x + 1 < n;) {

@@ -2,6 +2,7 @@
 // Head-pass writer of one page: packs mono rows into nozzle columns and writes the commands of
 // the page (page length, page mark, left margin, bit images, feeds, direction, page end).
 #include "common/CommandWriter.h"
+#include "pass/BandTranspose.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,8 @@ protected:
     std::int32_t LeftMargin(std::uint32_t pixels) const;
     // Prints the band's columns [from, from + count) as their own band from the left margin.
     void OutputColumns(std::uint32_t from, std::uint32_t count, bool feedAfter);
+    // Makes the band's columns from the rows added so far.
+    void MakeColumns();
     // Rows added to the band since it was last cleared.
     std::uint32_t RowsInBand() const;
     std::uint8_t ModeByte() const;
@@ -65,9 +68,26 @@ protected:
     std::uint16_t m_pins;
     std::uint16_t m_bandHeight;
     std::uint16_t m_bytesPerColumn;
-    std::uint8_t m_bitMask = 128;
-    std::uint8_t m_byteIndex = 0;
     std::vector<std::uint8_t> m_band; // column c at c x bytesPerColumn
+
+private:
+    // Row bytes [from, to) that hold ink.
+    struct Span {
+        std::uint32_t from = 0, to = 0;
+        bool Empty() const { return from >= to; }
+        void Join(std::uint32_t a, std::uint32_t b);
+    };
+    void StoreRow(const std::uint8_t* row, std::uint32_t r);
+
+    std::uint32_t m_rowBytes;
+    std::size_t m_rowStride;           // bytes from one stored row to the next
+    std::vector<std::uint8_t> m_rows;  // the band's rows as added, 0 where they have no ink
+    std::vector<Span> m_groupInk;      // ink of every eight rows of the band
+    Span m_bandInk;                    // ink of the whole band
+    std::uint32_t m_rowsInBand = 0;
+    bool m_columnsMade = true;         // m_band holds the rows added
+    TransposeFunction m_transpose;
+    std::vector<std::uint8_t> m_inkedColumns; // scratch of the positioned runs
     std::uint32_t m_fedRows = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace tq::gfx;
 using tq::gfx::testing::Bytes;
@@ -139,6 +140,59 @@ TEST(PassWriterBand, BlankRightColumnsAreCutAndBlankBandOnlyFeeds)
         w.AddRow(blank.data(), false);
     w.Flush(true);
     EXPECT_EQ(sink.bytes, Bytes()({ESC, 0x4A, 20}).v);
+}
+
+// Bands made one after another from random rows equal a bit-by-bit packing: full bands of
+// heights that are and are not a multiple of 8, a short last band, widths that end inside a
+// byte or a 16-byte block, bits past the width set in the rows, and nothing of a band left in
+// the next.
+TEST(PassWriterBand, BandsEqualBitByBitPacking)
+{
+    struct Case {
+        std::uint32_t width;
+        std::uint16_t pins;
+        std::vector<std::uint32_t> bands; // rows of every band in turn; the last may be short
+    };
+    const Case cases[] = {
+        {9, 416, {208, 208, 13}},
+        {130, 420, {210, 210, 1}},
+        {333, 416, {208, 7}},
+        {4961, 416, {208, 100}},
+    };
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "width " << c.width << " pins " << c.pins);
+        Sink sink;
+        PassWriter w = Writer600(sink, c.width, 0, c.pins);
+        const std::uint32_t rowBytes = (c.width + 7) / 8;
+        Bytes expected;
+        for (std::size_t band = 0; band < c.bands.size(); ++band) {
+            const std::uint32_t height = c.bands[band];
+            std::vector<std::uint8_t> columns(std::size_t(c.width) * w.BytesPerColumn(), 0);
+            for (std::uint32_t r = 0; r < height; ++r) {
+                // Every other band has long blank runs; rows keep bits past the width.
+                std::vector<std::uint8_t> row(rowBytes);
+                for (std::uint32_t b = 0; b < rowBytes; ++b)
+                    row[b] = (band % 2 == 1 && (b / 8) % 3 != 0) ? 0 : std::uint8_t(random() % 4 == 0 ? random() : 0);
+                for (std::uint32_t x = 0; x < c.width; ++x)
+                    if (row[x / 8] & (0x80 >> (x % 8)))
+                        columns[std::size_t(x) * w.BytesPerColumn() + r / 8] |= std::uint8_t(0x80 >> (r % 8));
+                w.AddRow(row.data(), false);
+            }
+            if (height < w.BandHeight())
+                w.Flush(false);
+            std::uint32_t n = c.width;
+            while (n > 0 && std::all_of(columns.begin() + std::ptrdiff_t(n - 1) * w.BytesPerColumn(),
+                                        columns.begin() + std::ptrdiff_t(n) * w.BytesPerColumn(),
+                                        [](std::uint8_t v) { return v == 0; }))
+                --n;
+            if (n > 0) {
+                columns.resize(std::size_t(n) * w.BytesPerColumn());
+                expected({ESC, 0x2A, 1}).u16(std::uint16_t(n)).append(columns)({0x0D});
+            }
+        }
+        EXPECT_TRUE(sink.bytes == expected.v) << sink.bytes.size() << " bytes, expected " << expected.v.size();
+    }
 }
 
 TEST(PassWriterFeed, FeedsSplitIntoCommandsOf255)
