@@ -80,12 +80,12 @@ private:
     void StoreRow(const std::uint8_t* row, std::uint32_t r);
 
     std::uint32_t m_rowBytes;
-    std::size_t m_rowStride;           // bytes from one stored row to the next
-    std::vector<std::uint8_t> m_rows;  // the band's rows as added, 0 where they have no ink
-    std::vector<Span> m_groupInk;      // ink of every eight rows of the band
-    Span m_bandInk;                    // ink of the whole band
+    std::size_t m_rowStride;          // bytes from one stored row to the next
+    std::vector<std::uint8_t> m_rows; // the band's rows as added, 0 where they have no ink
+    std::vector<Span> m_groupInk;     // ink of every eight rows of the band
+    Span m_bandInk;                   // ink of the whole band
     std::uint32_t m_rowsInBand = 0;
-    bool m_columnsMade = true;         // m_band holds the rows added
+    bool m_columnsMade = true; // m_band holds the rows added
     TransposeFunction m_transpose;
     std::vector<std::uint8_t> m_inkedColumns; // scratch of the positioned runs
     std::uint32_t m_fedRows = 0;
