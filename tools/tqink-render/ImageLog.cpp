@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace tq::render {
@@ -64,9 +65,18 @@ std::string ImageLogPath()
 void LogImageMessagesTo(const std::string& path)
 {
     g_logPath = path;
-    FreeImage_SetOutputMessage(logMessage);
-    TIFFSetWarningHandler(logTiffWarning);
-    TIFFSetErrorHandler(logTiffError);
+}
+
+void RouteImageMessages()
+{
+    static std::once_flag routed;
+    if (g_logPath.empty())
+        return;
+    std::call_once(routed, [] {
+        FreeImage_SetOutputMessage(logMessage);
+        TIFFSetWarningHandler(logTiffWarning);
+        TIFFSetErrorHandler(logTiffError);
+    });
 }
 
 } // namespace tq::render

@@ -9,7 +9,12 @@ namespace tq::render {
 // The log: $TMP, else $TMPDIR, else /tmp, and "tqink-render.log".
 std::string ImageLogPath();
 
-// From now on FreeImage's messages are appended to the file at path, one line each.
+// From now on FreeImage's messages are appended to the file at path, one line each. FreeImage is
+// loaded on its first use: the handlers are put in place then, by RouteImageMessages.
 void LogImageMessagesTo(const std::string& path);
+
+// Before FreeImage's first use: FreeImage's and libtiff's handlers are set, once, when a log is
+// named.
+void RouteImageMessages();
 
 } // namespace tq::render

@@ -1,5 +1,6 @@
 #include "ImagePage.h"
 
+#include "ImageLog.h"
 #include "PnmReader.h"
 
 #include <FreeImage.h>
@@ -181,6 +182,8 @@ bool ImagePage::Probe(const std::string& path, ImageHeader& header, std::string&
         header = {reader.Header().width, reader.Header().height, true};
         return true;
     }
+    // FreeImage is loaded from here on, not for PNM pages.
+    RouteImageMessages();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
     const bool knownByContent = format != FIF_UNKNOWN;
     if (!knownByContent)
@@ -229,6 +232,7 @@ bool ImagePage::Load(const std::string& path, std::string& error)
         error = path + ": " + reason;
         return false;
     }
+    RouteImageMessages();
     FreeImageIO io = memoryReader();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &file, int(file.bytes.size()));
     file.position = 0;

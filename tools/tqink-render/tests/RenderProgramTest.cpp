@@ -184,6 +184,31 @@ TEST_F(RenderProgramTest, FileStandardOutputAndPrinterGetTheSameStream)
     EXPECT_EQ(readFile(spool / "queue" / "Away" / "1-tqink-render.job"), file);
 }
 
+// A job of PNM pages into a file maps neither libcups nor FreeImage and the image libraries under
+// it: they are loaded when a printer of CUPS or an image of another format needs them. What the
+// program maps is the dynamic loader's own account (LD_DEBUG=files), the module's load included.
+TEST_F(RenderProgramTest, PnmJobsStartWithoutTheImageAndSpoolerLibraries)
+{
+    writeFile(m_folder / "grey.pgm", "P5 20 10 255\n" + std::string(200, '\x80'));
+    const struct {
+        const char* args;
+        bool imageLibrary;
+    } cases[] = {
+        {"--kind 100 -o out.prn grey.pgm", false},
+        {"--kind 101 -o out.prn grey.pgm", false},
+        {"--kind 101 -o out.prn red.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(run(std::string("--dpi 100 --paper 50.8x25.4mm ") + c.args, "LD_DEBUG=files"), 0);
+        const std::string mapped = readFile(m_folder / "err.txt");
+        ASSERT_NE(mapped.find("libtqinkgfx.so"), std::string::npos) << mapped;
+        EXPECT_EQ(mapped.find("libfreeimage") != std::string::npos, c.imageLibrary);
+        EXPECT_EQ(mapped.find("libtiff") != std::string::npos, c.imageLibrary);
+        EXPECT_EQ(mapped.find("libcups"), std::string::npos);
+    }
+}
+
 TEST_F(RenderProgramTest, ModuleLogsIntoTmpAndLeavesStandardErrorAlone)
 {
     ASSERT_EQ(run(kSmallPage + "-o out.prn red.png", "TQINKGFX_TRACE=verbose"), 0);
