@@ -2,8 +2,8 @@
 // refusal within the fuzz run's memory limit, and a page it gives is whole: rows of the size
 // it reports, and the same rows when the same file is read again or fitted to a page. As the
 // tool does, every file is sized by its header first and refused beyond the bound; a decoded
-// image is never larger than its header said, and a PNM file is also read row by row by the
-// tool's own reader.
+// image is never larger than its header said, and a PNM file is also read by the tool's own
+// reader, row by row and in bands.
 #include "ImagePage.h"
 #include "PnmReader.h"
 
@@ -58,21 +58,25 @@ constexpr std::uint32_t kFits[][2] = {{1152, 2400}, {4960, 7016}};
 // memory limit under the sanitizers.
 constexpr std::uint64_t kPixelBound = std::uint64_t(1) << 22;
 
-// Every row of a PNM file as the tool's reader gives it, into a row of the page's width (the
-// rest of a wider row is read and dropped); false when a row is missing.
+// Every row of a PNM file as the tool's reader gives it, into a page of the page's width (the
+// rest of a wider row is read and dropped): row by row, and in bands on three threads as a job
+// reads it, with the same rows, or the same reason on both roads when a row is missing.
 bool readPnmRows(const tq::render::ImageHeader& header, std::uint32_t pageWidth)
 {
-    tq::render::PnmReader reader;
-    std::string error;
-    check(reader.Open(imagePath(), error), "a PNM file that was sized does not open");
+    tq::render::PnmReader reader, banded;
+    std::string error, bandError;
+    check(reader.Open(imagePath(), error) && banded.Open(imagePath(), bandError),
+          "a PNM file that was sized does not open");
     const std::uint32_t columns = std::min(header.width, pageWidth);
-    std::vector<std::uint8_t> row(std::size_t(columns) * 3);
-    for (std::uint32_t y = 0; y < header.height; ++y)
-        if (!reader.NextRow(row.data(), columns, error)) {
-            check(!error.empty(), "a missing row without a reason");
-            return false;
-        }
-    return true;
+    const std::size_t pitch = std::size_t(columns) * 3;
+    std::vector<std::uint8_t> byRow(pitch * header.height), byBand(pitch * header.height);
+    bool whole = true;
+    for (std::uint32_t y = 0; whole && y < header.height; ++y)
+        whole = reader.NextRow(byRow.data() + pitch * y, columns, error);
+    const bool bands = banded.ReadRows(byBand.data(), std::int64_t(pitch), header.height, columns, 3, bandError);
+    check(bands == whole, "bands and rows disagree on whether the rows are all there");
+    check(whole ? byBand == byRow : !error.empty() && bandError == error, "bands give other rows or reasons");
+    return whole;
 }
 
 } // namespace
