@@ -122,7 +122,7 @@ void logStored(const StoredPage& stored, bool keep)
     } else {
         if (keep)
             log::Write("failed to compress page, use original\n");
-        log::Write("store page without compressing [%llu]\n", static_cast<unsigned long long>(stored.data.size()));
+        log::Write("store page without compressing [%llu]\n", static_cast<unsigned long long>(stored.RawSize()));
     }
 }
 
@@ -131,12 +131,22 @@ void logStored(const StoredPage& stored, bool keep)
 bool DocumentProcess::StorePage(const PageImage& page, bool keep)
 {
     const bool inSurface = m_lentSurface && page.bits == m_lentSurface;
-    auto stored = inSurface ? StoredPage::Borrow(page, keep) : StoredPage::Make(page, keep);
+    // Borrowed rows are logged once they are owned.
+    return Keep(inSurface ? StoredPage::Borrow(page, keep) : StoredPage::Make(page, keep), keep, !inSurface);
+}
+
+bool DocumentProcess::StorePage(const PageImage& page, std::unique_ptr<std::uint8_t[]> rows, bool keep)
+{
+    return Keep(StoredPage::Adopt(page, std::move(rows), keep), keep, true);
+}
+
+bool DocumentProcess::Keep(std::unique_ptr<StoredPage> stored, bool keep, bool logged)
+{
     if (!stored) {
         log::Write("failed to store page %u\n", m_pageNumber);
         return false;
     }
-    if (!inSurface)
+    if (logged)
         logStored(*stored, keep);
     stored->number = m_pageNumber;
     m_store.push_back(std::move(stored));

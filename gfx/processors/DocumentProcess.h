@@ -60,6 +60,9 @@ protected:
     void ReleaseAll();
     // The store part of SavePage: keeps rows (compressed when keep) as page pageNumber.
     bool StorePage(const PageImage& rows, bool keep);
+    // The same for rows made for the store (page.bits is rows.get()): kept as they are unless
+    // compressed, not copied.
+    bool StorePage(const PageImage& page, std::unique_ptr<std::uint8_t[]> rows, bool keep);
     // Drops the first stored page; a raw copy's memory serves the next copy.
     void DropFirst();
 
@@ -74,6 +77,10 @@ protected:
     std::deque<std::unique_ptr<StoredPage>> m_store;
     const void* m_lentSurface = nullptr;
     std::vector<std::uint8_t> m_spareRows;
+
+private:
+    // Adds a stored page as page pageNumber (logged unless its rows are still borrowed).
+    bool Keep(std::unique_ptr<StoredPage> stored, bool keep, bool logged);
 };
 
 } // namespace tq::gfx

@@ -79,8 +79,8 @@ bool DocumentProcessInk1::SavePage(const PageImage& page, bool keep)
     PageImage mono;
     if (!ConvertColorToMono(page, mono))
         return StorePage(page, keep);
-    const std::unique_ptr<std::uint8_t[]> owned(mono.bits);
-    return StorePage(mono, keep);
+    std::unique_ptr<std::uint8_t[]> owned(mono.bits);
+    return StorePage(mono, std::move(owned), keep);
 }
 
 int DocumentProcessInk1::PrintStored(StoredPage& stored, bool last, bool back, std::uint32_t copy)

@@ -18,7 +18,7 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep)
     if (m_dumpName.empty()) {
         // The split is reduced to one bit as it is made, never held in colour.
         if (ConvertSplitToMono(page, settings, mono))
-            return StorePage(mono.page, keep);
+            return StorePage(mono.page, std::move(mono.bits), keep);
     }
     OwnedPage split;
     try {
@@ -30,7 +30,7 @@ bool DocumentProcessInk3::SavePage(const PageImage& page, bool keep)
     if (!m_dumpName.empty())
         DumpPage(split.page);
     if (ConvertToMono(split.page, settings, mono))
-        return StorePage(mono.page, keep);
+        return StorePage(mono.page, std::move(mono.bits), keep);
     return StorePage(split.page, keep);
 }
 

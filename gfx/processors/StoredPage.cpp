@@ -69,6 +69,20 @@ std::unique_ptr<StoredPage> StoredPage::Make(const PageImage& page, bool compres
     return stored;
 }
 
+std::unique_ptr<StoredPage> StoredPage::Adopt(const PageImage& page, std::unique_ptr<std::uint8_t[]> rows,
+                                              bool compressRows)
+{
+    if (!rows || rowsStart(page) != rows.get() || (compressRows && page.ByteSize() > 0))
+        return Make(page, compressRows);
+    std::unique_ptr<StoredPage> stored(new (std::nothrow) StoredPage);
+    if (!stored)
+        return nullptr;
+    stored->header = page;
+    stored->header.bits = nullptr;
+    stored->adopted = std::move(rows);
+    return stored;
+}
+
 std::unique_ptr<StoredPage> StoredPage::Borrow(const PageImage& page, bool keep)
 {
     std::unique_ptr<StoredPage> stored(new (std::nothrow) StoredPage);
@@ -105,6 +119,13 @@ bool StoredPage::Own(std::vector<std::uint8_t>& spare)
     return true;
 }
 
+std::uint64_t StoredPage::RawSize() const
+{
+    if (adopted)
+        return header.ByteSize();
+    return compressedSize == 0 ? data.size() : 0;
+}
+
 StoredPageView::StoredPageView(const StoredPage& stored)
     : m_page(stored.header)
 {
@@ -112,6 +133,8 @@ StoredPageView::StoredPageView(const StoredPage& stored)
     const std::uint8_t* rows = nullptr;
     if (stored.borrowed) {
         rows = stored.borrowed;
+    } else if (stored.adopted) {
+        rows = stored.adopted.get();
     } else if (stored.compressedSize == 0) {
         if (stored.data.size() != size)
             return;

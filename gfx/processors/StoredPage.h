@@ -14,6 +14,7 @@ namespace tq::gfx {
 struct StoredPage {
     PageImage header; // bits unused; see View
     std::vector<std::uint8_t> data;
+    std::unique_ptr<std::uint8_t[]> adopted; // raw rows taken over by Adopt; data is empty then
     std::uint64_t compressedSize = 0;
     std::uint32_t number = 0; // page number in the document
     // The rows' first byte in memory while they lie in the surface; data is empty meanwhile.
@@ -28,11 +29,17 @@ struct StoredPage {
     // Copies the rows (height x pitch bytes); compress asks for zlib level 1 and falls back
     // to a raw copy when compression fails. Null when memory runs out.
     static std::unique_ptr<StoredPage> Make(const PageImage& page, bool compress);
+    // Takes rows made for the store (page.bits is rows.get(), allocated with new[]) instead of
+    // copying them; compressed and freed as Make would compress. Null when memory runs out.
+    static std::unique_ptr<StoredPage> Adopt(const PageImage& page, std::unique_ptr<std::uint8_t[]> rows,
+                                             bool compress);
     // Refers to the rows where they lie; Own must be called before they change.
     static std::unique_ptr<StoredPage> Borrow(const PageImage& page, bool keep);
     // Takes a copy of borrowed rows (compressed when kept; a raw copy reuses spare's memory).
     // False when memory runs out; the page is then empty.
     bool Own(std::vector<std::uint8_t>& spare);
+    // Bytes of the raw rows held (0 while borrowed or compressed).
+    std::uint64_t RawSize() const;
 };
 
 // A page to render made from a stored page: bits point into the raw copy or into a buffer
