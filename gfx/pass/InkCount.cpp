@@ -15,6 +15,55 @@ constexpr std::array<std::uint8_t, 256> MakeBitCount()
     return t;
 }
 
+std::uint64_t Word(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Set bits of `words` 64-bit words from p. Rows are mostly paper, whose words are zero: four
+// are looked at together.
+template <typename Popcount>
+[[gnu::always_inline]] inline std::uint32_t CountWordsWith(const std::uint8_t* p, std::size_t words, Popcount popcount)
+{
+    std::uint32_t n = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= words; i += 4) {
+        const std::uint64_t a = Word(p + 8 * i), b = Word(p + 8 * i + 8), c = Word(p + 8 * i + 16),
+                            d = Word(p + 8 * i + 24);
+        if ((a | b | c | d) != 0)
+            n += popcount(a) + popcount(b) + popcount(c) + popcount(d);
+    }
+    for (; i < words; ++i)
+        n += popcount(Word(p + 8 * i));
+    return n;
+}
+
+using CountWordsFunction = std::uint32_t (*)(const std::uint8_t*, std::size_t);
+
+std::uint32_t CountWordsPlain(const std::uint8_t* p, std::size_t words)
+{
+    return CountWordsWith(p, words, [](std::uint64_t w) { return std::uint32_t(std::popcount(w)); });
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with the processor's population count, where the build's baseline has none.
+__attribute__((target("popcnt"))) std::uint32_t CountWordsPopcnt(const std::uint8_t* p, std::size_t words)
+{
+    return CountWordsWith(p, words, [](std::uint64_t w) { return std::uint32_t(__builtin_popcountll(w)); });
+}
+#endif
+
+CountWordsFunction BestCountWords()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("popcnt"))
+        return &CountWordsPopcnt;
+#endif
+    return &CountWordsPlain;
+}
+
 } // namespace
 
 const std::array<std::uint8_t, 256> kBitCount = MakeBitCount();
@@ -29,14 +78,11 @@ std::uint32_t CountInk(const std::uint8_t* row, std::uint32_t from, std::uint32_
     if (firstByte == lastByte)
         return kBitCount[row[firstByte] & headMask & tailMask];
     std::uint32_t n = kBitCount[row[firstByte] & headMask] + kBitCount[row[lastByte] & tailMask];
+    static const CountWordsFunction countWords = BestCountWords();
     std::uint32_t b = firstByte + 1;
-    // Eight bytes at a time; rows are mostly paper, whose words are zero.
-    for (; b + 8 <= lastByte; b += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, row + b, 8);
-        if (word != 0)
-            n += std::uint32_t(std::popcount(word));
-    }
+    const std::size_t words = (lastByte - b) / 8;
+    n += countWords(row + b, words);
+    b += std::uint32_t(8 * words);
     for (; b < lastByte; ++b)
         n += kBitCount[row[b]];
     return n;

@@ -89,6 +89,18 @@ TEST(InkCount, CountsOnlyPixelsInsideTheRangeAndWidth)
         wide[b] = 0xA5;
     for (const Case c : {Case{0, 320, 56}, Case{5, 317, 52}, Case{64, 72, 0}, Case{8, 264, 40}})
         EXPECT_EQ(CountInk(wide, c.from, c.to), c.n) << c.from << "-" << c.to;
+    // Words are looked at four together: ink in any word of such a block, blank blocks, and the
+    // words after the last block.
+    std::uint8_t longer[131] = {};
+    for (unsigned b = 0; b < 131; ++b)
+        longer[b] = (b / 8) % 5 == 1 || b == 127 ? std::uint8_t(b * 37 + 1) : 0;
+    for (const std::uint32_t from : {0u, 3u, 8u, 71u})
+        for (const std::uint32_t to : {300u, 512u, 777u, 1048u}) {
+            std::uint32_t n = 0;
+            for (std::uint32_t x = from; x < to; ++x)
+                n += (longer[x / 8] >> (7 - x % 8)) & 1;
+            EXPECT_EQ(CountInk(longer, from, to), n) << from << "-" << to;
+        }
 
     // Bits beyond the width (padding of the last byte) are not ink of the page.
     MonoPage m(13, 2);
