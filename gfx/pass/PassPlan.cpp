@@ -19,7 +19,6 @@ public:
         , m_sections(sections)
         , m_plan(plan)
         , m_band(writer.BandHeight())
-        , m_masked((mono.width + 7) / 8)
     {
     }
 
@@ -79,13 +78,8 @@ private:
                     unsigned entries)
     {
         rows = std::min(rows, m_page.height - y);
-        for (std::uint32_t r = y; r < y + rows; ++r) {
-            const std::uint8_t m = masks[phase][r % entries];
-            const std::uint8_t* src = m_page.Row(r);
-            for (std::size_t b = 0; b < m_masked.size(); ++b)
-                m_masked[b] = src[b] & m;
-            m_w.AddRow(m_masked.data(), false);
-        }
+        for (std::uint32_t r = y; r < y + rows; ++r)
+            m_w.AddMaskedRow(m_page.Row(r), masks[phase][r % entries], false);
         m_w.Flush(false);
     }
 
@@ -243,7 +237,6 @@ private:
     const std::vector<Section>& m_sections;
     PassPlan m_plan;
     std::uint32_t m_band;
-    std::vector<std::uint8_t> m_masked;
 };
 
 } // namespace

@@ -121,7 +121,7 @@ void PassWriter::StartPage()
     Send16(std::uint16_t(margin));
 }
 
-void PassWriter::StoreRow(const std::uint8_t* row, std::uint32_t r)
+void PassWriter::StoreRow(const std::uint8_t* row, std::uint8_t mask, std::uint32_t r)
 {
     std::uint32_t from = 0, to = m_rowBytes;
     InkBytes(row, from, to);
@@ -129,7 +129,12 @@ void PassWriter::StoreRow(const std::uint8_t* row, std::uint32_t r)
         return;
     std::uint8_t* stored = m_rows.data() + std::size_t(r) * m_rowStride;
     // Bits past the page's last column stay: no column is made of them.
-    std::memcpy(stored + from, row + from, to - from);
+    if (mask == 0xFF) {
+        std::memcpy(stored + from, row + from, to - from);
+    } else {
+        for (std::uint32_t b = from; b < to; ++b)
+            stored[b] = row[b] & mask;
+    }
     m_groupInk[r / 8].Join(from, to);
     m_bandInk.Join(from, to);
     m_columnsMade = false;
@@ -137,8 +142,18 @@ void PassWriter::StoreRow(const std::uint8_t* row, std::uint32_t r)
 
 void PassWriter::AddRow(const std::uint8_t* row, bool feedAfter)
 {
+    AddMaskedRow(row, 0xFF, feedAfter);
+}
+
+void PassWriter::AddMaskedRow(const std::uint8_t* row, std::uint8_t mask, bool feedAfter)
+{
     if (m_bytesPerColumn > 0)
-        StoreRow(row, m_rowsInBand);
+        StoreRow(row, mask, m_rowsInBand);
+    RowAdded(feedAfter);
+}
+
+void PassWriter::RowAdded(bool feedAfter)
+{
     ++m_rowsInBand;
     if (m_rowsInBand >= m_bandHeight) {
         OutputBand(feedAfter);

@@ -22,6 +22,8 @@ public:
     ~PassWriter() override;
     // Adds one mono row (bit 1 = ink, most significant bit first); a full band is printed.
     virtual void AddRow(const std::uint8_t* row, bool feedAfter);
+    // The same with every byte of the row ANDed with mask first.
+    void AddMaskedRow(const std::uint8_t* row, std::uint8_t mask, bool feedAfter);
     // Prints what the band holds, then clears it.
     virtual void Flush(bool feedAfter);
     virtual void FeedDevice(std::uint32_t headRows);
@@ -77,7 +79,9 @@ private:
         bool Empty() const { return from >= to; }
         void Join(std::uint32_t a, std::uint32_t b);
     };
-    void StoreRow(const std::uint8_t* row, std::uint32_t r);
+    void StoreRow(const std::uint8_t* row, std::uint8_t mask, std::uint32_t r);
+    // Counts the row just stored; a full band is printed.
+    void RowAdded(bool feedAfter);
 
     std::uint32_t m_rowBytes;
     std::size_t m_rowStride;          // bytes from one stored row to the next

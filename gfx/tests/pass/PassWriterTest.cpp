@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 using namespace tq::gfx;
@@ -144,8 +145,8 @@ TEST(PassWriterBand, BlankRightColumnsAreCutAndBlankBandOnlyFeeds)
 
 // Bands made one after another from random rows equal a bit-by-bit packing: full bands of
 // heights that are and are not a multiple of 8, a short last band, widths that end inside a
-// byte or a 16-byte block, bits past the width set in the rows, and nothing of a band left in
-// the next.
+// byte or a 16-byte block, bits past the width set in the rows, rows added whole and under
+// the interlace masks, and nothing of a band left in the next.
 TEST(PassWriterBand, BandsEqualBitByBitPacking)
 {
     struct Case {
@@ -174,10 +175,14 @@ TEST(PassWriterBand, BandsEqualBitByBitPacking)
                 std::vector<std::uint8_t> row(rowBytes);
                 for (std::uint32_t b = 0; b < rowBytes; ++b)
                     row[b] = (band % 2 == 1 && (b / 8) % 3 != 0) ? 0 : std::uint8_t(random() % 4 == 0 ? random() : 0);
+                const std::uint8_t mask = std::array<std::uint8_t, 4>{0xFF, 0xAA, 0x55, 0x88}[r % 4];
                 for (std::uint32_t x = 0; x < c.width; ++x)
-                    if (row[x / 8] & (0x80 >> (x % 8)))
+                    if (row[x / 8] & mask & (0x80 >> (x % 8)))
                         columns[std::size_t(x) * w.BytesPerColumn() + r / 8] |= std::uint8_t(0x80 >> (r % 8));
-                w.AddRow(row.data(), false);
+                if (mask == 0xFF)
+                    w.AddRow(row.data(), false);
+                else
+                    w.AddMaskedRow(row.data(), mask, false);
             }
             if (height < w.BandHeight())
                 w.Flush(false);
