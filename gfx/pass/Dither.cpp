@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tq::gfx {
 namespace {
@@ -141,7 +148,9 @@ inline unsigned diffusePixel(const std::uint8_t* grey, const Error* lerr, Error*
 
 // A row below the top being diffused into its one-bit row: the edge pixels as the edge
 // columns came out, the interior from the errors of the row above (lerr) into its own (cerr),
-// a byte of pixels at a time, with c the error of the pixel to the left.
+// a byte of pixels at a time, with c the error of the pixel to the left. The right edge's
+// error is written with the last byte: a row's errors are written from left to right, as the
+// rows below (on other threads) read them, and as they read the rows before in the same buffer.
 struct RowDiffusion {
     const std::uint8_t* grey = nullptr;
     const Error* lerr = nullptr;
@@ -149,6 +158,7 @@ struct RowDiffusion {
     std::uint8_t* mono = nullptr;
     std::uint32_t last = 0; // the right edge
     int c = 0;
+    int rightError = 0;
     unsigned ink = 0; // the interior's ink bits, or-ed
 
     RowDiffusion(const std::uint8_t* g, const Error* above, Error* errors, std::uint8_t* row, std::uint32_t width,
@@ -168,8 +178,10 @@ struct RowDiffusion {
         if (rightInk)
             mono[last / 8] |= bitOf(last);
         cerr[0] = Error(initialError(grey[0], leftInk ? kBlack : kWhite));
-        cerr[last] = Error(initialError(grey[last], rightInk ? kBlack : kWhite));
         c = cerr[0];
+        rightError = initialError(grey[last], rightInk ? kBlack : kWhite);
+        if (Bytes() == 0)
+            cerr[last] = Error(rightError);
     }
 
     // Bytes of the row that hold interior pixels.
@@ -221,17 +233,26 @@ struct RowDiffusion {
         const std::uint32_t x0 = Begin(k), x1 = End(k);
         if (settled) {
             std::fill(cerr + x0, cerr + x1, Error(c));
-            return;
+        } else {
+            unsigned bits = 0;
+            for (std::uint32_t x = x0; x < x1; ++x)
+                bits |= Step(x) << (7 - (x & 7));
+            Put(k, bits);
         }
-        unsigned bits = 0;
-        for (std::uint32_t x = x0; x < x1; ++x)
-            bits |= Step(x) << (7 - (x & 7));
-        Put(k, bits);
+        Written(k);
     }
     void Byte(std::uint32_t k)
     {
         if (Begin(k) < End(k))
             Byte(k, Settled(k));
+        else
+            Written(k);
+    }
+    // Byte k is written: the right edge follows the last.
+    void Written(std::uint32_t k)
+    {
+        if (k + 1 == Bytes())
+            cerr[last] = Error(rightError);
     }
 };
 
@@ -289,255 +310,306 @@ void twoBytes(RowDiffusion& a, std::uint32_t ka, RowDiffusion& b, std::uint32_t 
     b.c = cB;
     a.Put(ka, bitsA);
     b.Put(kb, bitsB);
+    a.Written(ka);
+    b.Written(kb);
 }
 
-// Row a, and with b the row below it at the same time.
-void diffuseRows(RowDiffusion& a, RowDiffusion* b)
+// Step k of a pair of rows: byte k of row a and byte k - kPairLag of the row below it, b, which
+// needs a's errors up to the column after its byte (b may be absent).
+constexpr std::uint32_t kPairLag = 2;
+void pairStep(RowDiffusion& a, RowDiffusion* b, std::uint32_t k)
 {
     const std::uint32_t bytes = a.Bytes();
-    if (!b) {
-        for (std::uint32_t k = 0; k < bytes; ++k)
-            a.Byte(k);
+    if (b && k >= kPairLag && k < bytes) {
+        twoBytes(a, k, *b, k - kPairLag);
         return;
     }
-    constexpr std::uint32_t kLag = 2;
-    for (std::uint32_t k = 0; k < bytes + kLag; ++k) {
-        if (k >= kLag && k < bytes) {
-            twoBytes(a, k, *b, k - kLag);
-            continue;
-        }
-        if (k < bytes)
-            a.Byte(k);
-        if (k >= kLag)
-            b->Byte(k - kLag);
-    }
+    if (k < bytes)
+        a.Byte(k);
+    if (b && k >= kPairLag)
+        b->Byte(k - kPairLag);
 }
 
-// The outputs of the edge columns, each down the whole page with its own running error.
-void edgeColumns(const GreySource& source, std::vector<std::uint8_t>& leftOut, std::vector<std::uint8_t>& rightOut)
+// Sleeps while word holds value, some 100 us at most; wakes the threads sleeping on word.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+void sleepWhile(const std::atomic<std::uint32_t>& word, std::uint32_t value)
 {
-    const std::uint32_t height = source.height, last = source.width - 1;
-    leftOut.resize(height);
-    rightOut.resize(height);
-    int error = 0;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const int pixel = source.pixel(0, y) + error;
-        const int p = pixel > kLeftEdgeThreshold ? kWhite : kBlack;
-        error = pixel - p;
-        leftOut[y] = std::uint8_t(p);
-    }
-    error = 0;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const int pixel = source.pixel(last, y) + error;
-        const int p = pixel > kRightEdgeThreshold ? kWhite : kBlack;
-        error = pixel - p;
-        rightOut[y] = std::uint8_t(p);
-    }
+    timespec nap{0, 100000};
+    syscall(SYS_futex, reinterpret_cast<const std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, &nap, nullptr, 0);
+}
+void wakeAll(std::atomic<std::uint32_t>& word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
-// Grey rows in the order the diffusion takes them: read on the diffusing thread itself, or
-// ahead of it by other threads in batches of rows.
-class GreyRows {
+// The page is diffused in units of rows: the top row, then kUnitRows rows at a time below it.
+// Rows go across a unit in pairs, each pair some bytes behind the one above it: a unit needs
+// the errors of the unit above only for its first row, which takes most of the hand-overs
+// between threads off the page and keeps most rows' errors on one CPU.
+constexpr std::uint32_t kUnitRows = 8;
+constexpr std::uint32_t kUnitLag = 4; // bytes a pair of a unit runs behind the pair above it
+
+// What a unit shows the one below it, which may be on another thread, in stages.
+class alignas(64) UnitState {
 public:
-    static constexpr std::uint32_t kBatch = 32;   // rows a reader takes at a time
-    static constexpr std::uint32_t kBatches = 16; // batches read ahead at most
+    // kEdges: the edge errors are set; kRows + n: errors is set and the first n bytes of the
+    // unit's last row are diffused; kComplete: all of it, and settled is set.
+    std::atomic<std::uint32_t> stage{0};
+    int leftError = 0; // the running errors of the edge columns after the unit's rows
+    int rightError = 0;
+    const Error* errors = nullptr; // the errors of the unit's last row
+    // The last row is paper, took no ink and left the errors of the row above it as they were:
+    // a paper row below maps them onto themselves and prints nothing.
+    bool settled = false;
+    mutable std::atomic<std::uint32_t> sleepers{0}; // threads waiting in the system for stage to move
 
-    GreyRows(const GreySource& source, unsigned readers)
-        : m_source(source)
-        , m_readers(readers)
-        , m_rows(std::size_t(source.width) * 2)
-        , m_ready(new std::atomic<std::uint32_t>[kBatches])
+    // Waits until stage reaches count; seen: the stage last seen, at least count on return.
+    // The unit above is usually a few bytes of work ahead, and over white rows every unit waits
+    // for the one above to finish: a thread that slept would be woken for each unit, and the
+    // rows below would wait on its waking in turn. So the wait spins, then gives its CPU to
+    // others for a while, and sleeps only after that.
+    void WaitFor(std::uint32_t count, std::uint32_t& seen) const
     {
-        if (m_readers > 0) {
-            m_ring.resize(std::size_t(kBatch) * kBatches * source.width);
-            m_white.resize(std::size_t(kBatch) * kBatches);
+        seen = stage.load(std::memory_order_acquire);
+        for (unsigned spins = 0; seen < count && spins < kSpins; ++spins) {
+            pause();
+            seen = stage.load(std::memory_order_acquire);
         }
-        for (std::uint32_t b = 0; b < kBatches; ++b)
-            m_ready[b].store(0);
-    }
-    ~GreyRows() { Stop(); }
-    GreyRows(const GreyRows&) = delete;
-    GreyRows& operator=(const GreyRows&) = delete;
-
-    // Starts the readers; without any (or when none can be started) rows are read by Row.
-    void Start()
-    {
-        for (unsigned t = 0; t < m_readers; ++t) {
-            try {
-                m_threads.emplace_back([this] { Read(); });
-            } catch (const std::system_error&) {
-                break;
-            }
+        for (unsigned yields = 0; seen < count && yields < kYields; ++yields) {
+            std::this_thread::yield();
+            seen = stage.load(std::memory_order_acquire);
         }
-        if (m_threads.empty())
-            m_readers = 0;
+        if (seen >= count)
+            return;
+        sleepers.fetch_add(1, std::memory_order_seq_cst);
+        // Publish looks at sleepers without a fence (one on every step would cost more than
+        // the step), so a wake may be missed: the sleep is a short one, and is taken again.
+        for (seen = stage.load(std::memory_order_acquire); seen < count; seen = stage.load(std::memory_order_acquire))
+            sleepWhile(stage, seen);
+        sleepers.fetch_sub(1, std::memory_order_relaxed);
     }
-
-    // Row y (rows are asked in order, each once): its grey values and whether all are paper;
-    // valid until Done(y), and with the next row asked too.
-    const std::uint8_t* Row(std::uint32_t y, bool& white)
+    void Publish(std::uint32_t value)
     {
-        if (m_readers == 0) {
-            std::uint8_t* row = m_rows.data() + (y & 1) * std::size_t(m_source.width);
-            white = m_source.row(y, row);
-            return row;
-        }
-        const std::uint32_t batch = y / kBatch, slot = batch % kBatches;
-        waitFor(m_ready[slot], batch + 1);
-        const std::size_t index = std::size_t(slot) * kBatch + y % kBatch;
-        white = m_white[index] != 0;
-        return m_ring.data() + index * m_source.width;
-    }
-    // Done with rows up to y: their ring space may be read into again.
-    void Done(std::uint32_t y)
-    {
-        if (m_readers > 0 && (y + 1) % kBatch == 0)
-            release(y / kBatch);
-    }
-
-    void Stop()
-    {
-        // Readers waiting for ring space see it all free, and stop.
-        m_stop.store(true);
-        publish(m_consumed, ~0u >> 1);
-        for (std::thread& t : m_threads)
-            t.join();
-        m_threads.clear();
+        stage.store(value, std::memory_order_release);
+        if (sleepers.load(std::memory_order_relaxed) != 0)
+            wakeAll(stage);
     }
 
 private:
-    template <typename T> static void waitFor(const std::atomic<T>& value, T count)
+    static constexpr unsigned kSpins = 256;   // some 6 us
+    static constexpr unsigned kYields = 2000; // a few ms
+    static void pause()
     {
-        T seen = value.load(std::memory_order_acquire);
-        for (unsigned spins = 0; seen < count && spins < 1024; ++spins)
-            seen = value.load(std::memory_order_acquire);
-        while (seen < count) {
-            value.wait(seen, std::memory_order_acquire);
-            seen = value.load(std::memory_order_acquire);
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+};
+constexpr std::uint32_t kEdges = 1;
+constexpr std::uint32_t kRows = 2;
+constexpr std::uint32_t kComplete = ~std::uint32_t(0);
+// Bytes a unit diffuses between telling the unit below how far it is.
+constexpr std::uint32_t kProgressBytes = 8;
+
+// The edge pixel of a row with the running error of its column; true when it takes ink.
+inline bool edgeInk(int grey, int threshold, int& error)
+{
+    const int pixel = grey + error;
+    const bool ink = pixel <= threshold;
+    error = pixel - (ink ? kBlack : kWhite);
+    return ink;
+}
+
+// The Floyd-Steinberg diffusion of a page on n threads, thread t taking units t, t + n, ...: a
+// wavefront over the rows, each unit a few bytes behind the one above it, so the result is the
+// one of a single thread.
+class Wavefront {
+public:
+    Wavefront(const GreySource& source, std::uint8_t* mono, std::uint32_t pitch)
+        : m_source(source)
+        , m_mono(mono)
+        , m_pitch(pitch)
+        , m_units(1 + (source.height - 1 + kUnitRows - 1) / kUnitRows)
+        , m_states(new UnitState[m_units])
+        , m_white(source.width, std::uint8_t(kWhite))
+        , m_topErrors(source.width)
+    {
+    }
+
+    std::uint32_t Units() const { return m_units; }
+
+    // The buffers of one thread: the grey rows of a unit, and an error row more than it has,
+    // since the unit above may show one of them.
+    struct Rows {
+        explicit Rows(std::uint32_t width)
+            : grey(std::size_t(width) * kUnitRows)
+            , errors(std::size_t(width) * (kUnitRows + 1))
+        {
         }
-    }
-    template <typename T> static void publish(std::atomic<T>& value, T count)
+        std::vector<std::uint8_t> grey;
+        std::vector<Error> errors;
+    };
+
+    void Run(Rows& rows, unsigned t, unsigned n)
     {
-        value.store(count, std::memory_order_release);
-        value.notify_all();
+        if (t == 0)
+            top(rows);
+        for (std::uint32_t u = t == 0 ? n : t; u < m_units; u += n)
+            unit(rows, u);
     }
 
-    // The diffusion is done with batches up to this one: their ring space is free.
-    void release(std::uint32_t batch) { publish(m_consumed, batch + 1); }
+private:
+    struct Row {
+        std::uint32_t y = 0;
+        const std::uint8_t* grey = nullptr;
+        bool white = false;
+        bool leftInk = false, rightInk = false;
+        bool Paper() const { return white && !leftInk && !rightInk; }
+    };
 
-    void Read()
+    const std::uint8_t* read(std::uint32_t y, std::uint8_t* buffer, bool& white) const
     {
-        const std::uint32_t batches = (m_source.height + kBatch - 1) / kBatch;
-        for (std::uint32_t batch; (batch = m_next.fetch_add(1)) < batches;) {
-            // The slot is free once the diffusion left the batch kBatches before.
-            if (batch >= kBatches)
-                waitFor(m_consumed, batch - kBatches + 1);
-            if (m_stop.load())
+        white = m_source.row(y, buffer);
+        return white ? m_white.data() : buffer;
+    }
+    std::uint8_t* monoRow(std::uint32_t y) const { return m_mono + std::size_t(y) * m_pitch; }
+
+    // The top row, with a running error of its own.
+    void top(Rows& rows)
+    {
+        const std::uint32_t width = m_source.width;
+        bool white = false;
+        const std::uint8_t* grey = read(0, rows.grey.data(), white);
+        UnitState& state = m_states[0];
+        edgeInk(grey[0], kLeftEdgeThreshold, state.leftError);
+        edgeInk(grey[width - 1], kRightEdgeThreshold, state.rightError);
+        state.Publish(kEdges);
+        std::uint8_t* mono = monoRow(0);
+        blankRow(width, mono, m_pitch);
+        int error = 0;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const int pixel = grey[x] + error;
+            const int p = pixel > kTopEdgeThreshold ? kWhite : kBlack;
+            error = pixel - p;
+            if (p == kBlack)
+                mono[x / 8] |= bitOf(x);
+            m_topErrors[x] = Error(initialError(grey[x], p));
+        }
+        state.errors = m_topErrors.data();
+        state.Publish(kComplete);
+    }
+
+    void unit(Rows& buffers, std::uint32_t u)
+    {
+        const std::uint32_t width = m_source.width;
+        const UnitState& above = m_states[u - 1];
+        UnitState& state = m_states[u];
+        Row rows[kUnitRows];
+        const std::uint32_t first = 1 + (u - 1) * kUnitRows;
+        const std::uint32_t count = std::min(kUnitRows, m_source.height - first);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            rows[i].y = first + i;
+            rows[i].grey = read(rows[i].y, buffers.grey.data() + std::size_t(i) * width, rows[i].white);
+        }
+        std::uint32_t seen = 0;
+        above.WaitFor(kEdges, seen);
+        state.leftError = above.leftError;
+        state.rightError = above.rightError;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            rows[i].leftInk = edgeInk(rows[i].grey[0], kLeftEdgeThreshold, state.leftError);
+            rows[i].rightInk = edgeInk(rows[i].grey[width - 1], kRightEdgeThreshold, state.rightError);
+        }
+        state.Publish(kEdges);
+
+        std::uint32_t skipped = 0;
+        if (rows[0].Paper()) {
+            // Only a settled row above says whether paper rows may be passed over.
+            above.WaitFor(kComplete, seen);
+            if (above.settled)
+                while (skipped < count && rows[skipped].Paper())
+                    blankRow(width, monoRow(rows[skipped++].y), m_pitch);
+            if (skipped == count) {
+                state.errors = above.errors;
+                state.settled = true;
+                state.Publish(kComplete);
                 return;
-            const std::uint32_t slot = batch % kBatches;
-            const std::uint32_t first = batch * kBatch, end = std::min(first + kBatch, m_source.height);
-            for (std::uint32_t y = first; y < end; ++y) {
-                const std::size_t index = std::size_t(slot) * kBatch + y % kBatch;
-                m_white[index] = m_source.row(y, m_ring.data() + index * m_source.width) ? 1 : 0;
             }
-            publish(m_ready[slot], batch + 1);
         }
+        diffuse(buffers, rows + skipped, count - skipped, above, state, seen);
+    }
+
+    // Diffuses count rows from first on (the last of which the unit shows below) from the
+    // errors of the unit above.
+    void diffuse(Rows& buffers, const Row* first, std::uint32_t count, const UnitState& above, UnitState& state,
+                 std::uint32_t seen)
+    {
+        const std::uint32_t width = m_source.width;
+        // The rows write their first column at once into error rows of this thread that rows
+        // of other units may still read: those are past it once the unit above is two bytes
+        // in. Rows of two columns or less have no bytes to go by.
+        const std::uint32_t bytes = (width - 1 + 7) / 8;
+        above.WaitFor(bytes == 0 ? kComplete : kRows + std::min(2u, bytes), seen);
+        const Error* lerr = above.errors;
+        // Error rows of this thread that the rows above do not read.
+        Error* out[kUnitRows];
+        for (std::uint32_t i = 0, k = 0; k < count; ++i) {
+            Error* e = buffers.errors.data() + std::size_t(i) * width;
+            if (e != lerr)
+                out[k++] = e;
+        }
+        std::optional<RowDiffusion> rows[kUnitRows];
+        for (std::uint32_t i = 0; i < count; ++i)
+            rows[i].emplace(first[i].grey, i == 0 ? lerr : out[i - 1], out[i], monoRow(first[i].y), width, m_pitch,
+                            first[i].leftInk, first[i].rightInk);
+        state.errors = out[count - 1];
+        state.Publish(kRows);
+
+        const std::uint32_t pairs = (count + 1) / 2;
+        const bool lastAlone = count % 2 != 0;
+        // The last pair starts at step lastStart; after its step k the last row has n(k) bytes.
+        const std::uint32_t lastStart = (pairs - 1) * kUnitLag;
+        const std::uint32_t lastLag = lastAlone ? 0 : kPairLag;
+        for (std::uint32_t k = 0; k < lastStart + lastLag + bytes; ++k) {
+            // The first row needs the row above up to the byte after its own.
+            if (k < bytes) {
+                const std::uint32_t need = kRows + std::min(k + 2, bytes);
+                if (seen < need)
+                    above.WaitFor(need, seen);
+            }
+            for (std::uint32_t p = 0; p < pairs && p * kUnitLag <= k; ++p) {
+                RowDiffusion* b = 2 * p + 1 < count ? &*rows[2 * p + 1] : nullptr;
+                pairStep(*rows[2 * p], b, k - p * kUnitLag);
+            }
+            if (k >= lastStart + lastLag) {
+                const std::uint32_t n = k - lastStart - lastLag + 1;
+                if (n % kProgressBytes == 0 || n == bytes)
+                    state.Publish(kRows + n);
+            }
+        }
+        const RowDiffusion& last = *rows[count - 1];
+        const Error* lastAbove = count > 1 ? out[count - 2] : lerr;
+        state.settled =
+            first[count - 1].Paper() && last.ink == 0 && std::equal(out[count - 1], out[count - 1] + width, lastAbove);
+        state.Publish(kComplete);
     }
 
     const GreySource& m_source;
-    unsigned m_readers;
-    std::vector<std::uint8_t> m_rows;                      // rows read here: the last two
-    std::vector<std::uint8_t> m_ring;                      // kBatches batches of kBatch rows
-    std::vector<std::uint8_t> m_white;                     // per ring row
-    std::unique_ptr<std::atomic<std::uint32_t>[]> m_ready; // per slot: 1 + the batch it holds
-    std::atomic<std::uint32_t> m_next{0};                  // the next batch to read
-    std::atomic<std::uint32_t> m_consumed{0};              // batches the diffusion is done with
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
+    std::uint8_t* m_mono;
+    std::uint32_t m_pitch;
+    std::uint32_t m_units;
+    std::unique_ptr<UnitState[]> m_states;
+    std::vector<std::uint8_t> m_white; // a paper row
+    std::vector<Error> m_topErrors;
 };
 
-// The top row, with a running error of its own; its errors into lerr.
-void topRow(GreyRows& rows, const std::uint8_t* whiteRow, std::uint32_t width, Error* lerr, std::uint8_t* mono,
-            std::uint32_t pitch)
-{
-    bool white = false;
-    const std::uint8_t* grey = rows.Row(0, white);
-    if (white)
-        grey = whiteRow;
-    blankRow(width, mono, pitch);
-    int error = 0;
-    for (std::uint32_t x = 0; x < width; ++x) {
-        const int pixel = grey[x] + error;
-        const int p = pixel > kTopEdgeThreshold ? kWhite : kBlack;
-        error = pixel - p;
-        if (p == kBlack)
-            mono[x / 8] |= bitOf(x);
-        lerr[x] = Error(initialError(grey[x], p));
-    }
-    rows.Done(0);
-}
-
-// The rows below the top on this thread, in order. A white row whose edges came out white maps
-// a settled error row onto itself and prints nothing: once one such row left the errors as it
-// found them, the next ones are skipped.
-void diffuseInOrder(GreyRows& rows, const std::vector<std::uint8_t>& leftOut, const std::vector<std::uint8_t>& rightOut,
-                    std::uint32_t width, std::uint32_t height, std::uint8_t* mono, std::uint32_t pitch)
-{
-    std::vector<std::uint8_t> whiteRow(width, std::uint8_t(kWhite));
-    std::vector<Error> buffers(std::size_t(width) * 3);
-    // The errors of the row above, of the row, and of the row below it.
-    Error* lerr = buffers.data();
-    Error* cerr = lerr + width;
-    Error* nerr = cerr + width;
-    topRow(rows, whiteRow.data(), width, lerr, mono, pitch);
-    // Row y's grey values, and whether they and its edges are all paper.
-    auto row = [&](std::uint32_t y, bool& paper) {
-        bool white = false;
-        const std::uint8_t* grey = rows.Row(y, white);
-        paper = white && leftOut[y] == kWhite && rightOut[y] == kWhite;
-        return white ? whiteRow.data() : grey;
-    };
-    auto diffusion = [&](const std::uint8_t* grey, const Error* above, Error* errors, std::uint32_t y) {
-        return RowDiffusion(grey, above, errors, mono + std::size_t(y) * pitch, width, pitch, leftOut[y] == kBlack,
-                            rightOut[y] == kBlack);
-    };
-    bool settled = false;
-    for (std::uint32_t y = 1; y < height;) {
-        bool paper = false;
-        const std::uint8_t* grey = row(y, paper);
-        if (paper && settled) {
-            blankRow(width, mono + std::size_t(y) * pitch, pitch);
-            rows.Done(y++);
-            continue;
-        }
-        RowDiffusion a = diffusion(grey, lerr, cerr, y);
-        if (y + 1 == height) {
-            diffuseRows(a, nullptr);
-            rows.Done(y++);
-            break;
-        }
-        // The row below goes along: had this row settled, it maps the errors onto themselves.
-        bool paperBelow = false;
-        const std::uint8_t* greyBelow = row(y + 1, paperBelow);
-        RowDiffusion b = diffusion(greyBelow, cerr, nerr, y + 1);
-        diffuseRows(a, &b);
-        settled = paperBelow && b.ink == 0 && std::equal(nerr, nerr + width, cerr);
-        std::swap(lerr, nerr);
-        rows.Done(y++);
-        rows.Done(y++);
-    }
-}
-
-// With two threads or more one reads the grey rows ahead of the diffusion, which stays on this
-// thread and in row order (it is the larger part, and each row needs the one above it whole
-// before it can be passed over): the result is the same for any number of them.
+// Each thread reads the grey rows of its units itself, while the units above it are diffused.
 void floydSteinbergRows(const GreySource& source, std::uint8_t* mono, std::uint32_t pitch, unsigned threads)
 {
-    std::vector<std::uint8_t> leftOut, rightOut;
-    edgeColumns(source, leftOut, rightOut);
-    GreyRows rows(source, threads > 1 ? 1 : 0);
-    rows.Start();
-    diffuseInOrder(rows, leftOut, rightOut, source.width, source.height, mono, pitch);
+    Wavefront wavefront(source, mono, pitch);
+    threads = std::min(threads, wavefront.Units());
+    std::vector<Wavefront::Rows> rows(threads, Wavefront::Rows(source.width));
+    onThreads(threads, [&](unsigned t, unsigned n) { wavefront.Run(rows[t], t, n); });
 }
 
 // Below this many pixels a page is reduced on one thread.

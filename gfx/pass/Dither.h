@@ -7,7 +7,8 @@
 // once the diffusion has settled are passed over without work, and so are bytes of paper
 // under settled errors within a row; rows are diffused two at a time, the lower one a few
 // pixels behind. Threads share the work: bands of rows for the threshold; for the diffusion,
-// grey rows read on another thread ahead of it.
+// groups of rows in turn, each group a few bytes behind the one above it (on another thread)
+// and reading its grey rows itself.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,8 +22,6 @@ struct GreySource {
     // Fills grey[0, width) with row y; true when every value is 255 (grey may then be left
     // as it is).
     std::function<bool(std::uint32_t y, std::uint8_t* grey)> row;
-    // The grey value of one pixel (the diffusion reads the edge columns ahead of the rows).
-    std::function<std::uint8_t(std::uint32_t x, std::uint32_t y)> pixel;
 };
 
 // The grey value of blue, green and red bytes as the image library computes it, Rec. 709
@@ -30,7 +29,7 @@ struct GreySource {
 std::uint8_t GreyOf(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
 // Most threads a page is reduced on.
-constexpr unsigned kMaxDitherThreads = 8;
+constexpr unsigned kMaxDitherThreads = 16;
 
 // Writes the one-bit rows of source into mono (pitch bytes a row, bit 1 = ink, the bits of
 // the last byte beyond the width set as the library's inversion leaves them, the rest of the

@@ -111,21 +111,6 @@ public:
         return GreyOf(m_gamma[blue], m_gamma[green], m_gamma[red]);
     }
 
-    std::uint8_t Pixel(std::uint32_t x, std::uint32_t y) const
-    {
-        const std::uint8_t* r = m_page.Row(y);
-        switch (m_page.bitsPerPixel) {
-        case 8:
-            return m_index[r[x]];
-        case 4:
-            return m_index[(r[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
-        default: {
-            const std::uint8_t* p = r + std::size_t(x) * (m_page.bitsPerPixel / 8);
-            return GreyOfBytes(p[0], p[1], p[2]);
-        }
-        }
-    }
-
     bool Row(std::uint32_t y, std::uint8_t* grey) const
     {
         const std::uint8_t* r = m_page.Row(y);
@@ -241,7 +226,7 @@ bool Reduce(const GreySource& source, const PageImage& page, const MonoSettings&
         log::Write("%s: failed to reduce colors\n", settings.who);
         return false;
     }
-    DitherRows(source, settings.threshold, out.bits.get(), std::uint32_t(out.page.pitch));
+    DitherRows(source, settings.threshold, out.bits.get(), std::uint32_t(out.page.pitch), settings.threads);
     GFX_CHECKPOINT();
     if (DumpMonoLevel() > 0)
         SaveTempImage(out.page);
@@ -260,7 +245,6 @@ bool ConvertToMono(const PageImage& page, const MonoSettings& settings, OwnedPag
     source.width = page.width;
     source.height = page.height;
     source.row = [&grey](std::uint32_t y, std::uint8_t* row) { return grey.Row(y, row); };
-    source.pixel = [&grey](std::uint32_t x, std::uint32_t y) { return grey.Pixel(x, y); };
     return Reduce(source, page, settings, out);
 }
 
@@ -295,12 +279,6 @@ bool ConvertSplitToMono(const PageImage& page, const MonoSettings& settings, Own
             allWhite = allWhite && g == 255;
         }
         return allWhite;
-    };
-    source.pixel = [&](std::uint32_t x, std::uint32_t y) {
-        std::uint8_t bgr[3];
-        colours.Colour(page.Row(y), x < w ? x : x - w, bgr);
-        const bool red = IsRed(bgr[0], bgr[1], bgr[2]);
-        return (x < w) != red ? weights.GreyOfColour(bgr) : weights.White();
     };
     return Reduce(source, page, settings, out);
 }

@@ -18,6 +18,7 @@ struct MonoSettings {
     double gamma = 1.0;                                          // applied when > 0 and not 1
     std::uint8_t threshold = 0;                                  // 1..254 fixed threshold; 0 or 255 Floyd-Steinberg
     const char* who = "DocumentProcessInk1::ConvertColorToMono"; // name in failure lines
+    unsigned threads = 0; // 0: as many as the process may run on; the result is the same on any number
 };
 
 // Reduces a page of 4, 8, 24 or 32 bits to one bit, as the image library's gamma, threshold

@@ -22,7 +22,6 @@ std::vector<std::uint8_t> reduce(const Picture& p, std::uint8_t threshold, unsig
     GreySource source;
     source.width = p.width;
     source.height = p.height;
-    source.pixel = [&](std::uint32_t x, std::uint32_t y) { return p.grey(x, y); };
     source.row = [&](std::uint32_t y, std::uint8_t* row) {
         bool white = true;
         for (std::uint32_t x = 0; x < p.width; ++x)
@@ -64,12 +63,15 @@ TEST(DitherRows, EveryThreadCountGivesTheSameBits)
          [](std::uint32_t x, std::uint32_t) { return std::uint8_t(x == 0 || x == 129 ? 30 : 255); }},
         {"narrow", 3, 200, [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x * 90 + y); }},
         {"one row", 400, 1, [](std::uint32_t x, std::uint32_t) { return std::uint8_t(x); }},
+        {"one column", 1, 300, [](std::uint32_t, std::uint32_t y) { return std::uint8_t(y * 37); }},
+        // Fewer rows than threads.
+        {"few rows", 90, 6, [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x * 3 + y * 50); }},
     };
     for (const Picture& p : pictures) {
         const std::uint32_t pitch = (p.width + 31) / 32 * 4;
         for (std::uint8_t threshold : {0, 128}) {
             const auto one = reduce(p, threshold, 1, pitch);
-            for (unsigned threads : {2u, 3u, 5u, 8u}) {
+            for (unsigned threads : {2u, 3u, 5u, 8u, 16u}) {
                 SCOPED_TRACE(p.name + ", threshold " + std::to_string(threshold) + ", " + std::to_string(threads) +
                              " threads");
                 EXPECT_EQ(reduce(p, threshold, threads, pitch), one);

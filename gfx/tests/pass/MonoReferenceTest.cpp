@@ -165,22 +165,29 @@ void expectSame(const PageImage& page, const Setting& s, const OwnedPage& mono, 
     ADD_FAILURE() << what << ": first different byte in row " << at / pitch << ", byte " << at % pitch;
 }
 
+// Threads share the rows of a page between them whatever its size when told how many: the
+// same bits on any number, more threads than rows among them.
+const unsigned kThreads[] = {1, 2, 3, 5, 16};
+
 TEST(MonoReference, EqualsTheLibraryAtEveryDepthAndSetting)
 {
     for (const TestPage& picture : pictures()) {
         ASSERT_NE(picture.page.bits, nullptr) << picture.name;
         for (std::uint8_t bpp : {24, 32, 8, 4}) {
             const TestPage page = bpp == 24 ? picture : atDepth(picture, bpp);
-            for (const Setting& s : kSettings) {
-                const std::string what = picture.name + ", " + std::to_string(bpp) + " bits, gamma " +
-                                         std::to_string(s.gamma) + ", threshold " + std::to_string(s.threshold);
-                MonoSettings settings;
-                settings.gamma = s.gamma;
-                settings.threshold = s.threshold;
-                OwnedPage mono;
-                ASSERT_TRUE(ConvertToMono(page.page, settings, mono)) << what;
-                expectSame(page.page, s, mono, what);
-            }
+            for (const Setting& s : kSettings)
+                for (const unsigned threads : kThreads) {
+                    const std::string what = picture.name + ", " + std::to_string(bpp) + " bits, gamma " +
+                                             std::to_string(s.gamma) + ", threshold " + std::to_string(s.threshold) +
+                                             ", " + std::to_string(threads) + " threads";
+                    MonoSettings settings;
+                    settings.gamma = s.gamma;
+                    settings.threshold = s.threshold;
+                    settings.threads = threads;
+                    OwnedPage mono;
+                    ASSERT_TRUE(ConvertToMono(page.page, settings, mono)) << what;
+                    expectSame(page.page, s, mono, what);
+                }
         }
     }
 }
@@ -195,16 +202,19 @@ TEST(MonoReference, SplitEqualsTheLibraryOnTheSplitPage)
         for (std::uint8_t bpp : {24, 32, 8}) {
             const TestPage page = bpp == 24 ? picture : atDepth(picture, bpp);
             const OwnedPage split = SplitBlackRed(page.page);
-            for (const Setting& s : kSettings) {
-                const std::string what = "split " + picture.name + ", " + std::to_string(bpp) + " bits, gamma " +
-                                         std::to_string(s.gamma) + ", threshold " + std::to_string(s.threshold);
-                MonoSettings settings;
-                settings.gamma = s.gamma;
-                settings.threshold = s.threshold;
-                OwnedPage mono;
-                ASSERT_TRUE(ConvertSplitToMono(page.page, settings, mono)) << what;
-                expectSame(split.page, s, mono, what);
-            }
+            for (const Setting& s : kSettings)
+                for (const unsigned threads : kThreads) {
+                    const std::string what = "split " + picture.name + ", " + std::to_string(bpp) +
+                                             " bits, gamma " + std::to_string(s.gamma) + ", threshold " +
+                                             std::to_string(s.threshold) + ", " + std::to_string(threads) + " threads";
+                    MonoSettings settings;
+                    settings.gamma = s.gamma;
+                    settings.threshold = s.threshold;
+                    settings.threads = threads;
+                    OwnedPage mono;
+                    ASSERT_TRUE(ConvertSplitToMono(page.page, settings, mono)) << what;
+                    expectSame(split.page, s, mono, what);
+                }
         }
     }
 }
