@@ -204,9 +204,9 @@ TEST(MonoReference, SplitEqualsTheLibraryOnTheSplitPage)
             const OwnedPage split = SplitBlackRed(page.page);
             for (const Setting& s : kSettings)
                 for (const unsigned threads : kThreads) {
-                    const std::string what = "split " + picture.name + ", " + std::to_string(bpp) +
-                                             " bits, gamma " + std::to_string(s.gamma) + ", threshold " +
-                                             std::to_string(s.threshold) + ", " + std::to_string(threads) + " threads";
+                    const std::string what = "split " + picture.name + ", " + std::to_string(bpp) + " bits, gamma " +
+                                             std::to_string(s.gamma) + ", threshold " + std::to_string(s.threshold) +
+                                             ", " + std::to_string(threads) + " threads";
                     MonoSettings settings;
                     settings.gamma = s.gamma;
                     settings.threshold = s.threshold;
