@@ -14,6 +14,7 @@
 #include <fstream>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <regex>
 
 namespace tq::printerapp::test {
@@ -248,5 +249,68 @@ TEST_F(MenuPageTest, WithAuthenticationAWrongPasswordIsRefused)
     EXPECT_EQ(iniValue(stateFile(), "Values", "41"), before);
 }
 
+TEST_F(MenuPageTest, InvoicePaperTypesHaveAPageOfTheirParameters)
+{
+    ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
+    const std::string token = sessionToken(pageWithValues());
+    // Paper type, item 6: choice 3 is the cut-sheet invoice, 4 the booklet (with its height).
+    const struct {
+        int paperType;
+        const char* form;
+        std::map<std::string, std::string> printer; // read id -> what the printer then holds
+        const char* banner;
+        const char* shownTop;
+        const char* shownBooklet = ""; // read back in whole millimetres
+    } rows[] = {
+        {3,
+         "&top=17&left=3&copy=2",
+         {{"4B", "02 80"}, {"0A", "03"}, {"0F", "01"}, {"4D", ""}},
+         "The printer took the new value.",
+         "-2/60 inch (-0.85mm)"},
+        // 203 mm is 479.5/60 inch; copy mode entry 0 is automatic (7).
+        {4,
+         "&top=30&booklet=203&left=0&copy=0",
+         {{"4B", "0B 00"}, {"0A", "00"}, {"0F", "07"}, {"4D", "E0 01"}},
+         "The printer took the new value.",
+         "11/60 inch (4.66mm)",
+         "203.0 mm"},
+        // A chosen entry left as it was is not sent; 1 mm or less of booklet is not sent either.
+        {4,
+         "&top=&booklet=0.5&left=5&copy=",
+         {{"4B", "0B 00"}, {"0A", "05"}, {"0F", "07"}, {"4D", "E0 01"}},
+         "The printer took the new value.",
+         "11/60 inch (4.66mm)",
+         "203.0 mm"},
+        // A booklet height that is no number sends nothing.
+        {4,
+         "&top=0&booklet=12a&left=1&copy=1",
+         {{"4B", "0B 00"}, {"0A", "05"}, {"0F", "07"}, {"4D", "E0 01"}},
+         "The paper length is invalid",
+         "11/60 inch (4.66mm)",
+         "203.0 mm"},
+        // No entry of the lists.
+        {3, "&top=90&left=0", {{"4B", "0B 00"}, {"0A", "05"}}, "Invalid form submission.", "11/60 inch (4.66mm)"},
+    };
+    for (const auto& row : rows) {
+        const std::string type = std::to_string(row.paperType);
+        const std::string menu = curl({"--data", "session=" + token + "&item=6&choice=" + type, pageUrl()});
+        // The type's row links its parameters, not the paper group.
+        EXPECT_NE(menu.find("href=\"/Ostravel/tq-paper-type\""), std::string::npos) << type << menu;
+        std::string page;
+        tq::test::waitUntil([&] { return !valueOf(page = curl({pageUrl("tq-paper-type")}), "tq-value-top").empty(); },
+                            kAppWait);
+        EXPECT_EQ(page.find("name=\"booklet\"") != std::string::npos, row.paperType == 4) << type;
+        const std::string done = curl({"--data", "session=" + token + row.form, pageUrl("tq-paper-type")});
+        EXPECT_NE(done.find(row.banner), std::string::npos) << row.form << "\n" << done;
+        for (const auto& [id, value] : row.printer)
+            EXPECT_EQ(printerValue(id), value) << row.form << " " << id;
+        // The values read back after the set.
+        EXPECT_EQ(valueOf(done, "tq-value-top"), row.shownTop) << row.form;
+        EXPECT_EQ(valueOf(done, "tq-value-booklet"), row.shownBooklet) << row.form;
+    }
+    // Another paper type opens the paper group again.
+    const std::string menu = curl({"--data", "session=" + token + "&item=6&choice=2", pageUrl()});
+    EXPECT_NE(menu.find("href=\"/Ostravel/tq-group-64\""), std::string::npos) << menu;
+}
 } // namespace
 } // namespace tq::printerapp::test

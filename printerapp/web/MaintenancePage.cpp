@@ -4,7 +4,6 @@
 #include "PageRequest.h"
 
 #include "lang/InkGuideSteps.h"
-#include "lang/LanguageTable.h"
 #include "link/InkInstructions.h"
 
 #include <algorithm>
@@ -44,15 +43,6 @@ constexpr int kStatusRefreshMs = 2000;
 constexpr int kMaxListedTasks = 20;
 constexpr int kTenthsPerSecond = 10;
 constexpr int kPercent = 100;
-// The language table's resource, and its languages in the order of the pages' languages with
-// the strings language of each.
-constexpr const char* kLanguageTable = "RESSTRING";
-constexpr struct {
-    const char* strings;
-    std::uint16_t langId;
-} kTableLanguages[] = {{"zh", 0x0804}, {"zh-TW", 0x0404}, {"en", 0x0409}, {"ja", 0x0411}};
-constexpr std::size_t kEnglishTable = 2;
-
 std::string drySeconds(int position)
 {
     const int tenths = position * ink::kDryTimeUnitsPerStep / kTenthsPerSecond;
@@ -113,19 +103,17 @@ std::vector<TaskLine> taskLines(pappl_printer_t* printer)
 } // namespace
 
 MaintenancePage::MaintenancePage(pappl_system_t* system, pappl_printer_t* printer, PrinterSession& session,
-                                 const PageTexts& texts, std::string pagePath)
+                                 const PageTexts& texts, const LanguageTables& languageTables, std::string pagePath)
     : m_printer(printer)
     , m_session(session)
     , m_texts(texts)
+    , m_languageTables(languageTables)
     , m_pagePath(std::move(pagePath))
 {
     char path[256];
     papplPrinterGetPath(printer, "tq-tasks", path, sizeof path);
     m_statusPath = path;
     papplSystemAddResourceCallback(system, path, "text/html", serveStatus, this);
-    for (std::size_t i = 0; i < m_languageTables.size(); ++i)
-        if (!LoadGlobalStrings(QString::fromLatin1(kLanguageTable), kTableLanguages[i].langId, m_languageTables[i]))
-            papplLogPrinter(printer, PAPPL_LOGLEVEL_WARN, "The guides' texts are the built-in ones.");
 }
 
 void MaintenancePage::guideSteps(pappl_client_t* client, const char* language, const QString& variant) const
@@ -133,15 +121,12 @@ void MaintenancePage::guideSteps(pappl_client_t* client, const char* language, c
     const tq::lang::TInkGuide* guide = tq::lang::InkGuideOf(variant);
     if (!guide)
         return;
-    std::size_t table = kEnglishTable;
-    for (std::size_t i = 0; i < std::size(kTableLanguages); ++i)
-        if (std::strcmp(language, kTableLanguages[i].strings) == 0)
-            table = i;
+    const TGlobalString& table = m_languageTables.Of(language);
     papplClientHTMLPuts(client, "<ol class=\"tq-steps\">");
     for (int step = 0; step < guide->steps; ++step) {
         if (!guide->texts[std::size_t(step)])
             continue;
-        const std::string line = (m_languageTables[table].*(guide->texts[std::size_t(step)])).toStdString();
+        const std::string line = (table.*(guide->texts[std::size_t(step)])).toStdString();
         papplClientHTMLPuts(client, "<li>");
         papplClientHTMLEscape(client, line.c_str(), 0);
         papplClientHTMLPuts(client, "</li>");

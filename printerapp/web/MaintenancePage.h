@@ -3,6 +3,7 @@
 // alignment pattern and set its value, set the drying time, start, finish or abort a head or
 // ink-box change), what a posted form does, and the block of the tasks that run or wait, which
 // the page refreshes from a resource of its own.
+#include "LanguageTables.h"
 #include "MaintenanceTasks.h"
 #include "PrinterSession.h"
 
@@ -23,7 +24,7 @@ class MaintenancePage {
 public:
     // pagePath: the maintenance page's path, where its forms post.
     MaintenancePage(pappl_system_t* system, pappl_printer_t* printer, PrinterSession& session, const PageTexts& texts,
-                    std::string pagePath);
+                    const LanguageTables& languageTables, std::string pagePath);
     MaintenancePage(const MaintenancePage&) = delete;
     MaintenancePage& operator=(const MaintenancePage&) = delete;
 
@@ -50,10 +51,10 @@ private:
     pappl_printer_t* m_printer;
     PrinterSession& m_session;
     const PageTexts& m_texts;
+    const LanguageTables& m_languageTables;
     std::string m_pagePath, m_statusPath;
     mutable std::mutex m_mutex;
-    std::map<int, QString> m_changes;              // item index -> variant of a change started here
-    std::array<TGlobalString, 4> m_languageTables; // the language table's texts, in page-language order
+    std::map<int, QString> m_changes; // item index -> variant of a change started here
 };
 
 } // namespace tq::printerapp

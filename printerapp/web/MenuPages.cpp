@@ -39,23 +39,6 @@ constexpr const char* kUnchosenText = "(unchanged)";
 // Seconds the pages show an identify request.
 constexpr std::time_t kIdentifySeconds = 60;
 
-const char* outcomeText(SetOutcome outcome)
-{
-    switch (outcome) {
-    case SetOutcome::Confirmed:
-        return "The printer took the new value.";
-    case SetOutcome::NotConfirmed:
-        return "The value was sent, but the printer did not report it back.";
-    case SetOutcome::Busy:
-        return "The printer is printing; set the value when it is idle.";
-    case SetOutcome::Offline:
-        return "The printer is not connected.";
-    case SetOutcome::NoSuchChoice:
-        break;
-    }
-    return "The item has no such value.";
-}
-
 std::string utf8(const QString& text)
 {
     return text.toStdString();
@@ -120,8 +103,11 @@ std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_print
         if (!isGroup(table[i].code))
             papplPrinterAddLink(printer, table[i].label, path, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
     }
-    pages->m_maintenance =
-        std::make_unique<MaintenancePage>(system, printer, pages->m_session, pages->m_texts, pages->m_pages[1].path);
+    pages->m_languageTables = std::make_unique<LanguageTables>(printer);
+    pages->m_maintenance = std::make_unique<MaintenancePage>(system, printer, pages->m_session, pages->m_texts,
+                                                             *pages->m_languageTables, pages->m_pages[1].path);
+    pages->m_paperType = std::make_unique<PaperTypePage>(system, printer, pages->m_session, pages->m_texts,
+                                                         *pages->m_languageTables, pages->m_pages[0].path);
     pages->m_session.Start(printer);
     pages->m_session.Poke();
     return pages;
@@ -180,10 +166,10 @@ const char* MenuPages::post(pappl_client_t* client, const Page& page)
         banner = m_maintenance->Post(client, item, count, form);
     } else if (const auto mask = menu.MaskOfOptions(page.code, item, optionsOf(count, form))) {
         // A bit set's form sends the options that are on; none on is a value as well.
-        banner = outcomeText(m_session.SetItem(page.code, item, *mask));
+        banner = SetOutcomeText(m_session.SetItem(page.code, item, *mask));
     } else if (ToInt(cupsGetOption("choice", count, form), choice)) {
         const auto value = menu.ValueOfChoice(page.code, item, choice);
-        banner = outcomeText(value ? m_session.SetItem(page.code, item, *value) : SetOutcome::NoSuchChoice);
+        banner = SetOutcomeText(value ? m_session.SetItem(page.code, item, *value) : SetOutcome::NoSuchChoice);
     }
     cupsFreeOptions(count, form);
     return banner;
@@ -201,10 +187,10 @@ const char* MenuPages::postGroup(const Page& page, int count, cups_option_t* for
             continue;
         const auto value = menu.ValueOfChoice(page.code, item.index, choice);
         if (!value)
-            return outcomeText(SetOutcome::NoSuchChoice);
+            return SetOutcomeText(SetOutcome::NoSuchChoice);
         values.emplace_back(item.index, *value);
     }
-    return values.empty() ? kInvalidFormText : outcomeText(m_session.SetGroup(page.code, values));
+    return values.empty() ? kInvalidFormText : SetOutcomeText(m_session.SetGroup(page.code, values));
 }
 
 std::string MenuPages::NozzleCheckFile() const
@@ -352,7 +338,11 @@ void MenuPages::renderItemForm(pappl_client_t* client, const char* language, con
         }
         papplClientHTMLPrintf(client, "<input type=\"submit\" value=\"%s\"></form>", text(language, kSetText));
     }
-    if (item.groupPage)
+    // Paper types 3 and 4 have parameters of their own instead of the group's.
+    if (item.invoiceType)
+        papplClientHTMLPrintf(client, " <a class=\"tq-group\" href=\"%s\">%s</a>", m_paperType->Path().c_str(),
+                              text(language, kGroupText));
+    else if (item.groupPage)
         if (const Page* group = pageOf(item.groupPage))
             papplClientHTMLPrintf(client, " <a class=\"tq-group\" href=\"%s\">%s</a>", group->path.c_str(),
                                   text(language, kGroupText));

@@ -3,7 +3,9 @@
 // its advanced page behind a warning, and a page for each group of items that an item of the
 // menu opens, each with the values the session last read and forms that set them (session
 // token, administrator only when authentication is on).
+#include "LanguageTables.h"
 #include "MaintenancePage.h"
+#include "PaperTypePage.h"
 #include "PrinterSession.h"
 
 #include "PageTexts.h"
@@ -65,7 +67,9 @@ private:
     PrinterSession m_session;
     // Menu, maintenance, advanced, then the groups.
     std::array<Page, 6> m_pages;
+    std::unique_ptr<LanguageTables> m_languageTables;
     std::unique_ptr<MaintenancePage> m_maintenance; // the maintenance page's forms and tasks
+    std::unique_ptr<PaperTypePage> m_paperType;     // the invoice types' paper parameters
 };
 
 } // namespace tq::printerapp

@@ -1,5 +1,7 @@
 #include "PrinterMenu.h"
 
+#include "menu/InvoiceTypeSetText.h"
+
 #include "link/InstructionText.h"
 #include "menu/ItemSetText.h"
 #include "menu/MenuPages.h"
@@ -16,6 +18,20 @@ quint8 groupPageOf(const menu::TSettingItem& item)
 {
     const int page = menu::kSubGroupPageBase + item.iSubGroup;
     return item.iSubGroup > 0 && page < menu::kIndexItemCount ? quint8(page) : 0;
+}
+
+// The sub group whose paper types from value index 3 on have parameters of their own.
+constexpr qint32 kSubGroupInvoice = 64;
+
+int invoiceTypeOf(const menu::TSettingItem& item)
+{
+    if (item.iSubGroup != kSubGroupInvoice)
+        return 0;
+    const qsizetype index = item.RuleValues.RuleValue.indexOf(item.ValueCurrent);
+    // Types beyond 4 show the booklet height, as the settings program's dialog keeps it shown.
+    return index >= menu::invoice::kValueIndexWithBooklet      ? menu::invoice::kValueIndexWithBooklet
+           : index == menu::invoice::kValueIndexWithoutBooklet ? menu::invoice::kValueIndexWithoutBooklet
+                                                               : 0;
 }
 
 } // namespace
@@ -65,9 +81,19 @@ std::vector<MenuItem> PrinterMenu::Items(quint8 page) const
         view.settable = !view.maintenance && !view.choices.isEmpty();
         const quint8 group = groupPageOf(item);
         view.groupPage = group && m_model.GetItemLength(group) > 0 ? group : 0;
+        view.invoiceType = item.ValueCurrent == menu::kNoValue ? 0 : invoiceTypeOf(item);
         items.push_back(std::move(view));
     }
     return items;
+}
+
+int PrinterMenu::InvoiceType() const
+{
+    for (const quint8 page : {menu::kPageBase, menu::kPageAdvance})
+        for (const MenuItem& item : Items(page))
+            if (item.invoiceType)
+                return item.invoiceType;
+    return 0;
 }
 
 QByteArray PrinterMenu::PageRequest(quint8 page) const

@@ -27,6 +27,9 @@ struct MenuItem {
     bool settable = false;    // it has choices to set
     bool bitSet = false;      // its choices are options, any of them on at once (bit 23 - k for choice k)
     quint8 groupPage = 0;     // the page of the group that setting it opens; 0 for none
+    // Its value opens the invoice types' paper parameters instead of the group: 3 without the
+    // booklet height, 4 with it; 0 for none.
+    int invoiceType = 0;
 };
 
 class PrinterMenu {
@@ -43,6 +46,9 @@ public:
     // The model's printer keeps its menu: the menu is downloaded from it.
     bool MenuFromPrinter() const { return m_model.GlobalInfos().MenuVersion == 1; }
     std::vector<MenuItem> Items(quint8 page) const;
+    // The invoice type (3 or 4) whose paper parameters an item's current value opens, on the base
+    // or the advanced page; 0 when none does.
+    int InvoiceType() const;
     // The bytes that read every value of a page.
     QByteArray PageRequest(quint8 page) const;
     // Takes a value-read reply into the page; false when it is none.

@@ -205,7 +205,22 @@ bool PrinterSession::readPages(pappl_device_t* device, PrinterMenu& menu, ValueS
         into.pages[page] = menu.Values(page);
         answered = true;
     }
+    if (answered)
+        readInvoiceType(device, menu, into);
     return answered;
+}
+
+void PrinterSession::readInvoiceType(pappl_device_t* device, const PrinterMenu& menu, ValueSnapshot& into)
+{
+    into.invoiceType = menu.InvoiceType();
+    into.invoice = {};
+    if (!into.invoiceType)
+        return;
+    const bool booklet = into.invoiceType == menu::invoice::kValueIndexWithBooklet;
+    const QByteArray request =
+        menu::TSchemeOptions2::HexString2AnsiString(menu::invoice::InvoiceTypeReadText(booklet), false);
+    if (const auto reply = exchangeWithDevice(device, request, menu.ReturnPrefix()))
+        into.invoice = menu::invoice::InvoiceTypeValuesOfReply(*reply, booklet);
 }
 
 void PrinterSession::readCounters(pappl_device_t* device, ValueSnapshot& into)
@@ -301,7 +316,8 @@ SetOutcome PrinterSession::SetItem(quint8 page, int index, qint32 value)
     const auto request = englishMenu().SetRequest(page, index, value);
     if (!request)
         return SetOutcome::NoSuchChoice;
-    return set(*request, page, {{index, value}});
+    return set(*request,
+               [&](const PrinterMenu& menu, const ValueSnapshot&) { return menu.Value(page, index) == value; });
 }
 
 SetOutcome PrinterSession::SetGroup(quint8 page, const std::vector<std::pair<int, qint32>>& values)
@@ -309,11 +325,28 @@ SetOutcome PrinterSession::SetGroup(quint8 page, const std::vector<std::pair<int
     const auto request = englishMenu().GroupSetRequest(page, values);
     if (!request || values.empty())
         return SetOutcome::NoSuchChoice;
-    return set(*request, page, values);
+    return set(*request, [&](const PrinterMenu& menu, const ValueSnapshot&) {
+        return std::all_of(values.begin(), values.end(),
+                           [&](const auto& item) { return menu.Value(page, item.first) == item.second; });
+    });
 }
 
-SetOutcome PrinterSession::set(const QByteArray& request, quint8 page,
-                               const std::vector<std::pair<int, qint32>>& wanted)
+SetOutcome PrinterSession::SetInvoiceType(const menu::invoice::InvoiceTypeValues& values)
+{
+    const QByteArray request =
+        menu::TSchemeOptions2::HexString2AnsiString(menu::invoice::InvoiceTypeSetText(values), false);
+    return set(request, [&](const PrinterMenu&, const ValueSnapshot& read) {
+        const auto same = [](const std::optional<int>& wanted, const std::optional<int>& got) {
+            return !wanted || wanted == got;
+        };
+        return read.invoiceType && same(values.topOfForm, read.invoice.topOfForm) &&
+               same(values.bookletHeight, read.invoice.bookletHeight) &&
+               same(values.leftSpace, read.invoice.leftSpace) && same(values.copyEntry, read.invoice.copyEntry);
+    });
+}
+
+SetOutcome PrinterSession::set(const QByteArray& request,
+                               const std::function<bool(const PrinterMenu&, const ValueSnapshot&)>& took)
 {
     // The menus are copied, so pages may copy them while this reads; a copy takes the values.
     PrinterMenu menu = englishMenu();
@@ -331,12 +364,27 @@ SetOutcome PrinterSession::set(const QByteArray& request, quint8 page,
     if (fresh.online)
         fresh.readAt = std::time(nullptr);
     papplPrinterCloseDevice(m_printer);
-    const bool confirmed = fresh.online && std::all_of(wanted.begin(), wanted.end(), [&](const auto& item) {
-                               return menu.Value(page, item.first) == item.second;
-                           });
+    const bool confirmed = fresh.online && took(menu, fresh);
     std::lock_guard lock(m_mutex);
     m_values = std::move(fresh);
     return confirmed ? SetOutcome::Confirmed : SetOutcome::NotConfirmed;
+}
+
+const char* SetOutcomeText(SetOutcome outcome)
+{
+    switch (outcome) {
+    case SetOutcome::Confirmed:
+        return "The printer took the new value.";
+    case SetOutcome::NotConfirmed:
+        return "The value was sent, but the printer did not report it back.";
+    case SetOutcome::Busy:
+        return "The printer is printing; set the value when it is idle.";
+    case SetOutcome::Offline:
+        return "The printer is not connected.";
+    case SetOutcome::NoSuchChoice:
+        break;
+    }
+    return "The item has no such value.";
 }
 
 } // namespace tq::printerapp

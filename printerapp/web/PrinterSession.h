@@ -6,6 +6,8 @@
 #include "InkValues.h"
 #include "PrinterMenu.h"
 
+#include "menu/InvoiceTypeSetText.h"
+
 #include <pappl/pappl.h>
 
 #include <array>
@@ -35,12 +37,17 @@ struct ValueSnapshot {
     int inkLevel = -1;                           // percent, -1 unknown
     long long pageCount = -1;                    // pages the printer printed, -1 unknown
     InkSettings ink;                             // alignment and drying time
-    std::time_t readAt = 0;                      // 0: never read
-    bool online = false;                         // the last attempt reached the printer
+    // The paper parameters of the invoice type the paper type names (3 or 4; 0: none).
+    int invoiceType = 0;
+    menu::invoice::InvoiceTypeValues invoice;
+    std::time_t readAt = 0; // 0: never read
+    bool online = false;    // the last attempt reached the printer
 };
 
 // How a set ended, for the page's banner.
 enum class SetOutcome { Confirmed, NotConfirmed, Busy, Offline, NoSuchChoice };
+// The banner's text key of an outcome.
+const char* SetOutcomeText(SetOutcome outcome);
 
 class PrinterSession {
 public:
@@ -67,6 +74,9 @@ public:
     // Sets the items of a group page in one instruction, as the group dialog does, and reads the
     // page back: confirmed when every item reads back its value.
     SetOutcome SetGroup(quint8 page, const std::vector<std::pair<int, qint32>>& values);
+    // Sets the invoice type's paper parameters in one instruction, as the settings program's
+    // invoice-type dialog does, and reads them back: confirmed when each given value reads back.
+    SetOutcome SetInvoiceType(const menu::invoice::InvoiceTypeValues& values);
     // Runs work on the printer's open device, one exchange at a time with the reads, with the
     // English menu and the values to update; false when a job holds the device.
     bool Exchange(const std::function<void(pappl_device_t*, const PrinterMenu&, ValueSnapshot&)>& work);
@@ -76,7 +86,8 @@ public:
 private:
     void run();
     // Sends a set request and reads the pages back; confirmed when the read-back shows wanted.
-    SetOutcome set(const QByteArray& request, quint8 page, const std::vector<std::pair<int, qint32>>& wanted);
+    SetOutcome set(const QByteArray& request,
+                   const std::function<bool(const PrinterMenu&, const ValueSnapshot&)>& took);
     // The menu that the printer keeps, into the cache and the menus; false when it gave none.
     // The device is opened anew for the rest of a long reply: nullptr when that failed.
     bool downloadMenu(pappl_device_t*& device);
@@ -84,6 +95,8 @@ private:
     PrinterMenu englishMenu() const;
     // Reads every page over an open device; false when the printer did not answer.
     bool readPages(pappl_device_t* device, PrinterMenu& menu, ValueSnapshot& into);
+    // The invoice type's paper parameters, when the paper type names one.
+    void readInvoiceType(pappl_device_t* device, const PrinterMenu& menu, ValueSnapshot& into);
     void readCounters(pappl_device_t* device, ValueSnapshot& into);
     // The ink level as the printer's supply, its state as offline or not.
     void publish(const ValueSnapshot& values);

@@ -8,7 +8,7 @@
 #include "dialogs/Waiting.h"
 #include "link/InstructionText.h"
 #include "link/Instructions.h"
-#include "menu/ItemSetText.h"
+#include "menu/InvoiceTypeSetText.h"
 #include "ui/MessageBoxService.h"
 
 #include <QGroupBox>
@@ -42,33 +42,14 @@ constexpr int kNoteTop = kPanelHeight + 12;
 constexpr int kNoteHeight = 70;
 constexpr int kBottomHeight = 44;
 
-// Value tables: top of form n = -19 ... 70 (1/60 inch), left space 0 ... 5 (1/10 inch), copy
-// mode automatic or 1 ... 7 layers.
-constexpr int kTopOfFormFirst = -19;
-constexpr int kTopOfFormLast = 70;
-constexpr int kLeftSpaceCount = 6;
-constexpr int kLayerCount = 7;
-constexpr int kCopyModeAuto = 7; // printer value of the automatic entry
-constexpr double kMmPerInch = 25.4;
-constexpr double kSixtieths = 60.0;
-constexpr double kTenths = 10.0;
+namespace invoice = tq::menu::invoice;
+using invoice::kMmPerInch;
+using invoice::kSixtieths;
+using invoice::kTenths;
 
-// Value bytes of the frames; two-byte values carry the sign in bit 15.
-constexpr quint32 kByte = 1;
-constexpr quint32 kWordBytes = 2;
-constexpr int kMaxMagnitude = 0x7FFF;
-constexpr quint8 kNegativeHighByte = 0x80;
-
-// Reply positions (a page reply: six header bytes, then code, count and value per item).
+// Reply positions of the measured length (a page reply: six header bytes, code, count, value).
 constexpr int kMinReply = 12;        // shorter replies are ignored
-constexpr int kTopOfFormAt = 8;      // two bytes
-constexpr int kLeftSpaceAt = 12;     // one byte
-constexpr int kCopyModeAt = 15;      // one byte
-constexpr int kBookletHeightAt = 18; // two bytes
 constexpr int kMeasuredLengthAt = 8; // two bytes
-
-// A booklet height must be more than this many millimetres to be sent.
-constexpr double kMinBookletMm = 1.0;
 
 QString millimetres(double mm)
 {
@@ -78,36 +59,15 @@ QString millimetres(double mm)
 // Whole millimetres of a length in 1/60 inch, shown with one (always zero) decimal: "05.0".
 QString wholeMillimetresText(int sixtieths)
 {
-    const double mm = std::nearbyint(sixtieths / kSixtieths * kMmPerInch);
+    const double mm = invoice::WholeMillimetresOf(sixtieths);
     // Two integer digits at least, the sign in front of them: "-05.0".
     QString text = QString::asprintf("%s%04.1f", mm < 0 ? "-" : "", std::abs(mm));
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-QString frame(const char* head, const QString& valueBytes)
-{
-    return tq::link::JoinInstructionText(
-        {QString::fromLatin1(head), valueBytes, QString::fromLatin1(instr::kInstructionTail)});
-}
-
-bool has(const QByteArray& reply, int at, int size)
-{
-    return reply.size() >= at + size;
-}
-
-quint8 byteAt(const QByteArray& reply, int at)
-{
-    return quint8(reply[at]);
-}
-
 int unsignedWordAt(const QByteArray& reply, int at)
 {
-    return byteAt(reply, at) | (byteAt(reply, at + 1) << 8);
-}
-
-int signedWordAt(const QByteArray& reply, int at)
-{
-    return byteAt(reply, at + 1) == kNegativeHighByte ? -int(byteAt(reply, at)) : unsignedWordAt(reply, at);
+    return quint8(reply[at]) | (quint8(reply[at + 1]) << 8);
 }
 
 tq::dialogs::ItemPanel itemPanel(QWidget* parent, int k, bool withList)
@@ -245,14 +205,14 @@ void TfrmInvoiceType_SetGruop::FillLists()
 {
     lst1->clear();
     const QString inch = g_GlobalString.Inch;
-    for (int n = kTopOfFormFirst; n <= kTopOfFormLast; ++n)
+    for (int n = invoice::kTopOfFormFirst; n <= invoice::kTopOfFormLast; ++n)
         lst1->addItem(QStringLiteral("%1/60 %2 (%3mm)").arg(n).arg(inch, millimetres(n / kSixtieths * kMmPerInch)));
     lst3->clear();
-    for (int n = 0; n < kLeftSpaceCount; ++n)
+    for (int n = 0; n < invoice::kLeftSpaceCount; ++n)
         lst3->addItem(QStringLiteral("%1/10 %2 (%3mm)").arg(n).arg(inch, millimetres(n / kTenths * kMmPerInch)));
     lst4->clear();
     lst4->addItem(g_GlobalString.Auto);
-    for (int n = 1; n <= kLayerCount; ++n)
+    for (int n = 1; n <= invoice::kLayerCount; ++n)
         lst4->addItem(QString::number(n) + g_GlobalString.Layer);
 }
 
@@ -264,22 +224,19 @@ void TfrmInvoiceType_SetGruop::FormShow()
 
 void TfrmInvoiceType_SetGruop::btnReadClick()
 {
-    const char* request = BookletShown() ? instr::kReadInvoiceGroup4 : instr::kReadInvoiceGroup3;
+    const bool booklet = BookletShown();
     QByteArray reply;
-    if (!WriteAndRead(QString::fromLatin1(request), reply))
+    if (!WriteAndRead(invoice::InvoiceTypeReadText(booklet), reply))
         return;
-    if (reply.size() < kMinReply)
-        return;
-    // Each value is taken only when its bytes arrived.
-    tq::dialogs::selectRow(lst1, signedWordAt(reply, kTopOfFormAt) - kTopOfFormFirst);
-    if (has(reply, kLeftSpaceAt, 1))
-        tq::dialogs::selectRow(lst3, byteAt(reply, kLeftSpaceAt));
-    if (has(reply, kCopyModeAt, 1)) {
-        const int copy = byteAt(reply, kCopyModeAt);
-        tq::dialogs::selectRow(lst4, copy == kCopyModeAuto ? 0 : copy + 1);
-    }
-    if (BookletShown() && has(reply, kBookletHeightAt, 2))
-        medt1->setText(wholeMillimetresText(signedWordAt(reply, kBookletHeightAt)));
+    const invoice::InvoiceTypeValues values = invoice::InvoiceTypeValuesOfReply(reply, booklet);
+    if (values.topOfForm)
+        tq::dialogs::selectRow(lst1, *values.topOfForm - invoice::kTopOfFormFirst);
+    if (values.leftSpace)
+        tq::dialogs::selectRow(lst3, *values.leftSpace);
+    if (values.copyEntry)
+        tq::dialogs::selectRow(lst4, *values.copyEntry);
+    if (values.bookletHeight)
+        medt1->setText(wholeMillimetresText(*values.bookletHeight));
 }
 
 void TfrmInvoiceType_SetGruop::btnDetectClick()
@@ -309,33 +266,24 @@ void TfrmInvoiceType_SetGruop::btnDetectClick()
 
 void TfrmInvoiceType_SetGruop::btnSetClick()
 {
-    QStringList text{QString::fromLatin1(instr::kEnterInstruction)};
-    const int top = tq::dialogs::chosenRow(lst1);
-    if (top >= 0)
-        text << frame(instr::kSetTopOfFormHead, tq::menu::ValueBytesText(kWordBytes, top + kTopOfFormFirst));
+    invoice::InvoiceTypeValues values;
+    if (const int top = tq::dialogs::chosenRow(lst1); top >= 0)
+        values.topOfForm = top + invoice::kTopOfFormFirst;
     if (BookletShown()) {
         bool ok = false;
         const double mm = QLocale().toDouble(medt1->text(), &ok);
-        const bool sent = ok && std::abs(mm) > kMinBookletMm;
-        const double sixtieths = sent ? std::nearbyint(double(float(mm)) / kMmPerInch * kSixtieths) : 0;
-        // The printer reads bit 15 as a sign: a height beyond it is as invalid as no number.
-        if (!ok || !(sixtieths >= 0 && sixtieths <= kMaxMagnitude)) {
+        if (!ok || !invoice::BookletSixtiethsOfMm(mm, values.bookletHeight)) {
             messageBox(g_GlobalString.PaperLengthInvalid, g_GlobalString.ErrorTitle, MsgIcon::Warning);
             medt1->setFocus();
             return;
         }
-        if (sent)
-            text << frame(instr::kSetBookletHeightHead, tq::menu::ValueBytesText(kWordBytes, qint32(sixtieths)));
     }
-    const int left = tq::dialogs::chosenRow(lst3);
-    if (left >= 0)
-        text << frame(instr::kSetLeftSpaceHead, tq::menu::ValueBytesText(kByte, left));
-    const int copy = tq::dialogs::chosenRow(lst4);
-    if (copy >= 0)
-        text << frame(instr::kSetCopyModeHead, tq::menu::ValueBytesText(kByte, copy == 0 ? kCopyModeAuto : copy - 1));
-    text << QString::fromLatin1(instr::kSaveInstruction);
+    if (const int left = tq::dialogs::chosenRow(lst3); left >= 0)
+        values.leftSpace = left;
+    if (const int copy = tq::dialogs::chosenRow(lst4); copy >= 0)
+        values.copyEntry = copy;
     // A failed write is not reported: the dialog closes either way.
-    Write(tq::link::JoinInstructionText(text));
+    Write(invoice::InvoiceTypeSetText(values));
     accept();
 }
 
