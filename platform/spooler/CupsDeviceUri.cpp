@@ -1,5 +1,6 @@
 #include "spooler/CupsDeviceUri.h"
 
+#include "device/DevicePath.h"
 #include "spooler/PrinterDataStore.h"
 #include "system/System.h"
 
@@ -28,19 +29,6 @@ std::string percentDecoded(std::string_view text)
         out += text[i];
     }
     return out;
-}
-
-// SERIAL of "usb#vid_VVVV&pid_PPPP#SERIAL#NODE".
-std::string_view serialOfDevicePath(std::string_view path)
-{
-    const auto first = path.find('#');
-    if (first == std::string_view::npos)
-        return {};
-    const auto second = path.find('#', first + 1);
-    if (second == std::string_view::npos)
-        return {};
-    const auto third = path.find('#', second + 1);
-    return path.substr(second + 1, third == std::string_view::npos ? std::string_view::npos : third - second - 1);
 }
 
 } // namespace
@@ -76,7 +64,7 @@ std::optional<std::string> usbPortOfDeviceUri(std::string_view uri, const std::v
     if (!serial)
         return std::nullopt;
     for (const UsbPrinterEntry& entry : listed)
-        if (serialOfDevicePath(entry.devicePath) == *serial)
+        if (const auto path = device::parseDevicePath(entry.devicePath); path && path->serial == *serial)
             return entry.portName;
     return std::nullopt;
 }
