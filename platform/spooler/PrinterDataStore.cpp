@@ -3,6 +3,7 @@
 #include "files/PrivateFiles.h"
 #include "profile/Profile.h"
 #include "spooler/Spooler.h"
+#include "system/HexDigit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,17 +23,6 @@ bool isStorableName(std::string_view name)
     if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '[' || name.front() == ';')
         return false;
     return name.find_first_of("=\r\n", 0) == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -56,7 +46,7 @@ std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text)
     std::vector<std::uint8_t> out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
+        const int hi = sys::hexDigit(text[i]), lo = sys::hexDigit(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));

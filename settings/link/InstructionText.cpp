@@ -1,5 +1,7 @@
 #include "link/InstructionText.h"
 
+#include "system/HexDigit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,23 +9,11 @@ namespace tq::link {
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // The byte of a two-digit pair, or -1 when the pair is not hexadecimal.
 int hexPair(QChar hi, QChar lo)
 {
-    const int h = hexDigit(hi);
-    const int l = hexDigit(lo);
+    const int h = hi.unicode() < 0x80 ? sys::hexDigit(char(hi.unicode())) : -1;
+    const int l = lo.unicode() < 0x80 ? sys::hexDigit(char(lo.unicode())) : -1;
     return (h < 0 || l < 0) ? -1 : h * 16 + l;
 }
 
