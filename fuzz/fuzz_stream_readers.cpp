@@ -21,8 +21,13 @@ namespace {
 
 using tq::vprinter::PageImage;
 
-// A page as its size, format, resolution and a fingerprint of its pixels: a page of the largest
-// sheet takes most of a gigabyte, so no reading keeps its pages.
+// The head-pass readers keep a corner of each sheet, a band deep: the printer's whole sheet
+// is hundreds of MB, which would make every input take a second. Everything a stream says is
+// still read and checked; ink beyond the corner is counted as clipped.
+constexpr tq::vprinter::headpass::SheetBound kHeadPassBound{512, 512};
+
+// A page as its size, format, resolution and a fingerprint of its pixels; no reading keeps its
+// pages.
 struct PageSummary {
     std::uint32_t width = 0, height = 0, xdpi = 0, ydpi = 0;
     int format = 0;
@@ -56,7 +61,7 @@ Reading readHeadPass(std::span<const std::uint8_t> data, const std::vector<std::
 {
     namespace hp = tq::vprinter::headpass;
     Reading r;
-    hp::HeadPassInterpreter reader;
+    hp::HeadPassInterpreter reader({}, kHeadPassBound);
     reader.setCommandSink([&](const hp::CommandRecord& c) { r.listing.push_back(line(c.offset, c.text, c.error)); });
     reader.setPageSink([&](hp::HeadPassPage& page) { r.pages.push_back(summary(hp::sheetImage(page))); });
     tq::fuzz::FeedInPieces(data, pieces, [&](const std::uint8_t* p, std::size_t n) { reader.feed(p, n); });
@@ -118,7 +123,7 @@ const tq::vprinter::EngineRegistry& engines()
 {
     static const auto* registry = [] {
         auto* r = new tq::vprinter::EngineRegistry;
-        tq::vprinter::registerHeadPassEngine(*r);
+        tq::vprinter::registerHeadPassEngine(*r, kHeadPassBound);
         tq::vprinter::registerDcRasterEngine(*r);
         return r;
     }();

@@ -189,6 +189,7 @@ void DcRasterInterpreter::finish()
     if (m_page)
         record("stream ends without ESC FF", true);
     m_pending.clear();
+    m_strayScanned = 0;
     m_page.reset();
     m_decoder.reset();
     m_inRecord = false;
@@ -365,11 +366,16 @@ std::size_t DcRasterInterpreter::recordData(const std::uint8_t* p, std::size_t n
 
 std::size_t DcRasterInterpreter::stray(const std::uint8_t* p, std::size_t n)
 {
-    std::size_t i = 1;
+    // A run cut by the end of the held bytes is looked at again when more arrive: from where
+    // the last look stopped, so a stream that comes a byte at a time is not read over and over.
+    std::size_t i = std::max<std::size_t>(1, m_strayScanned);
     while (i < n && i < kMaxStrayRun && p[i] != ESC && p[i] != static_cast<std::uint8_t>(kRecordPrefix[0]))
         ++i;
-    if (i == n && i < kMaxStrayRun && !m_finishing)
+    if (i == n && i < kMaxStrayRun && !m_finishing) {
+        m_strayScanned = i;
         return 0; // the run may go on in the next bytes
+    }
+    m_strayScanned = 0;
     record(std::to_string(i) + " unexpected byte" + (i == 1 ? "" : "s") + " from " + Hex(p[0]), true);
     return i;
 }

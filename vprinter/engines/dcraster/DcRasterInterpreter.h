@@ -93,6 +93,7 @@ private:
     std::size_t m_commandOffset = 0;
     std::size_t m_recordOffset = 0; // stream offset of the open record's command
     bool m_finishing = false;       // the held bytes are the end of the stream
+    std::size_t m_strayScanned = 0; // bytes of a held stray run already looked at
 
     std::unique_ptr<DcRasterPage> m_page;
     std::unique_ptr<DcRasterImageDecoder> m_decoder;

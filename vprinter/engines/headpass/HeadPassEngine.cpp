@@ -77,6 +77,11 @@ namespace {
 
 class HeadPassEngine final : public PrintEngine {
 public:
+    explicit HeadPassEngine(headpass::SheetBound bound)
+        : m_bound(bound)
+    {
+    }
+
     std::string_view name() const override { return "headpass"; }
 
     bool recognises(std::span<const std::uint8_t> job) const override
@@ -86,7 +91,7 @@ public:
 
     int render(std::span<const std::uint8_t> job, PageSink& sink) override
     {
-        headpass::HeadPassInterpreter interpreter;
+        headpass::HeadPassInterpreter interpreter({}, m_bound);
         int pages = 0;
         bool refused = false;
         interpreter.setPageSink([&](headpass::HeadPassPage& page) {
@@ -109,7 +114,7 @@ public:
 
     int list(std::span<const std::uint8_t> job, const ListingLine& line) override
     {
-        headpass::HeadPassInterpreter interpreter;
+        headpass::HeadPassInterpreter interpreter({}, m_bound);
         int lines = 0;
         interpreter.setCommandSink([&](const headpass::CommandRecord& command) {
             if (line)
@@ -120,13 +125,16 @@ public:
         interpreter.finish();
         return interpreter.errors() > 0 ? -1 : lines;
     }
+
+private:
+    headpass::SheetBound m_bound;
 };
 
 } // namespace
 
-void registerHeadPassEngine(EngineRegistry& registry)
+void registerHeadPassEngine(EngineRegistry& registry, headpass::SheetBound bound)
 {
-    registry.add(std::make_unique<HeadPassEngine>());
+    registry.add(std::make_unique<HeadPassEngine>(bound));
 }
 
 } // namespace tq::vprinter

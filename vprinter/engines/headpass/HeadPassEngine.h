@@ -8,7 +8,8 @@
 
 namespace tq::vprinter {
 
-void registerHeadPassEngine(EngineRegistry& registry);
+// The printer's engine keeps whole sheets; a reader of arbitrary bytes may bound them.
+void registerHeadPassEngine(EngineRegistry& registry, headpass::SheetBound bound = {});
 
 namespace headpass {
 // The sheet as a page image at head resolution: grey when only black was fired, else colour

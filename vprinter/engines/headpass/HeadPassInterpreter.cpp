@@ -50,8 +50,9 @@ std::string format(const char* fmt, auto... args)
 
 } // namespace
 
-HeadPassInterpreter::HeadPassInterpreter(HeadGeometry head)
+HeadPassInterpreter::HeadPassInterpreter(HeadGeometry head, SheetBound bound)
     : m_head(head)
+    , m_bound{std::min(bound.columns, head.paperColumns()), std::min(bound.rows, kMaxSheetRows)}
 {
 }
 HeadPassInterpreter::~HeadPassInterpreter() = default;
@@ -86,7 +87,7 @@ void HeadPassInterpreter::record(std::string text, bool error)
 HeadPassPage& HeadPassInterpreter::page()
 {
     if (!m_page) {
-        m_page = std::make_unique<HeadPassPage>(m_head, m_head.paperColumns(), kMaxSheetRows);
+        m_page = std::make_unique<HeadPassPage>(m_head, m_bound.columns, m_bound.rows);
         m_page->number = m_pageCount + 1;
         m_page->leftMargin = m_margin;
         m_page->duplex = m_duplex;
@@ -111,18 +112,25 @@ void HeadPassInterpreter::closePage(bool ejected)
 void HeadPassInterpreter::feedRows(uint32_t rows)
 {
     HeadPassPage& p = page();
-    if (rows > kMaxSheetRows - p.fedRows) {
-        if (!p.overlong)
-            record(format("sheet longer than %u head rows, the longest the printer carries: the rest is not printed",
-                          kMaxSheetRows),
-                   true);
-        p.overlong = true;
-        rows = kMaxSheetRows - p.fedRows;
+    if (rows > m_bound.rows - p.fedRows) {
+        markOverlong(p);
+        rows = m_bound.rows - p.fedRows;
     }
     p.fedRows += rows;
     // A sheet of fixed length is done once the paper has moved by its length.
     if (p.pageLength > 0 && p.fedRows >= p.pageLength)
         closePage(false);
+}
+
+void HeadPassInterpreter::markOverlong(HeadPassPage& p)
+{
+    if (!p.overlong)
+        record(format(m_bound.rows == kMaxSheetRows
+                          ? "sheet longer than %u head rows, the longest the printer carries: the rest is not printed"
+                          : "sheet longer than %u head rows, the most this reader keeps: the rest is not printed",
+                      m_bound.rows),
+               true);
+    p.overlong = true;
 }
 
 void HeadPassInterpreter::feed(const uint8_t* data, size_t size)
@@ -151,6 +159,7 @@ void HeadPassInterpreter::finish()
     }
     m_consumed += m_pending.size();
     m_pending.clear();
+    m_frameScanned = 0;
     if (m_page)
         closePage(false);
 }
@@ -209,8 +218,11 @@ size_t HeadPassInterpreter::escape(const uint8_t* p, size_t n, bool atEnd)
             // A new page length starts a new sheet.
             if (m_page && (m_page->fedRows > 0 || m_page->sheet.inkedHeight() > 0))
                 closePage(false);
-            page().pageLength = rows;
+            HeadPassPage& pg = page();
             record(format("ESC ( C %u page length", rows));
+            pg.pageLength = std::min<uint32_t>(rows, m_bound.rows);
+            if (rows > m_bound.rows)
+                markOverlong(pg);
         } else {
             record(format("ESC ( %c with %zu bytes, not known", p[2], len), true);
         }
@@ -325,17 +337,31 @@ size_t HeadPassInterpreter::frame(const uint8_t* p, size_t n, bool atEnd)
         record(format("band hint %u rows", rows));
         return open + 4 + close;
     }
+    // A frame that may still be one of those waits for all its bytes: its payload may hold the
+    // close bytes, which must not end it early when the stream happens to be cut there.
+    auto mayBeFixed = [&](const uint8_t* tag, size_t payload) {
+        return n < open + payload + close && std::memcmp(p + open, tag, std::min<size_t>(n - open, 2)) == 0;
+    };
+    if (!atEnd && (mayBeFixed(kTimeStamp, 6) || mayBeFixed(kBandHint, 4)))
+        return 0;
+    // The close bytes are looked for from where the last look at this frame stopped, so a frame
+    // that comes a byte at a time is not read over and over.
     const size_t limit = std::min(n, kMaxFrame);
-    for (size_t i = open; i + close <= limit; ++i)
+    size_t i = std::max(open, m_frameScanned);
+    for (; i + close <= limit; ++i)
         if (std::memcmp(p + i, kFrameClose, close) == 0) {
             const bool known = (p[open] == kTimeStamp[0] || p[open] == kBandHint[0]);
             record(format("frame %02X with %zu bytes%s", i > open ? p[open] : 0, i - open,
                           known ? ", malformed" : ", not known"),
                    known);
+            m_frameScanned = 0;
             return i + close;
         }
-    if (n < kMaxFrame && !atEnd)
+    if (n < kMaxFrame && !atEnd) {
+        m_frameScanned = i;
         return 0;
+    }
+    m_frameScanned = 0;
     record("frame without end", true);
     // A frame cut by the end of the stream takes the rest; a runaway one only its opening.
     return n < kMaxFrame ? n : open;

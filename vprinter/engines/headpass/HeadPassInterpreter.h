@@ -25,7 +25,7 @@ public:
     using PageSink = std::function<void(HeadPassPage&)>;
     using CommandSink = std::function<void(const CommandRecord&)>;
 
-    explicit HeadPassInterpreter(HeadGeometry head = {});
+    explicit HeadPassInterpreter(HeadGeometry head = {}, SheetBound bound = {});
     ~HeadPassInterpreter();
 
     void setPageSink(PageSink sink) { m_pageSink = std::move(sink); }
@@ -42,10 +42,9 @@ public:
     // True when the first bytes of a stream look like head-pass commands.
     static bool recognises(const uint8_t* data, size_t size);
 
-    // The longest sheet the printer carries, in head rows (a page length is at most 65535):
-    // the paper is fed no further, whatever the stream asks for. Across, the sheet is the
-    // paper's width; ink beyond it misses the paper.
-    static constexpr uint32_t kMaxSheetRows = 65536;
+    // The longest sheet the printer carries. Across, the sheet is the paper's width; ink
+    // beyond it misses the paper.
+    static constexpr uint32_t kMaxSheetRows = kLongestSheetRows;
 
 private:
     // Returns the bytes taken by the command at p, or 0 when it needs more bytes than n.
@@ -57,14 +56,17 @@ private:
     HeadPassPage& page();
     void closePage(bool ejected);
     void feedRows(uint32_t rows);
+    void markOverlong(HeadPassPage& p);
     void record(std::string text, bool error = false);
 
     HeadGeometry m_head;
+    SheetBound m_bound;
     PageSink m_pageSink;
     CommandSink m_commandSink;
     std::vector<uint8_t> m_pending;
     size_t m_consumed = 0; // stream offset of m_pending[0]
     size_t m_commandOffset = 0;
+    size_t m_frameScanned = 0; // where the look for a held frame's close bytes goes on
 
     std::unique_ptr<HeadPassPage> m_page;
     uint32_t m_pageCount = 0;

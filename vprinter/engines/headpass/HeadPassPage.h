@@ -9,6 +9,19 @@
 
 namespace tq::vprinter::headpass {
 
+// The longest sheet the printer carries, in head rows (a page length is at most 65535): the
+// paper is fed no further, whatever the stream asks for.
+constexpr uint32_t kLongestSheetRows = 65536;
+
+// How much of a sheet the reader keeps, in head dots. The printer keeps the whole paper; a
+// reader of arbitrary bytes may keep less, so that no stream makes it fill hundreds of MB.
+// Ink beyond the columns misses the sheet; a sheet fed or set longer than the rows is cut
+// there and reported, as the longest sheet is.
+struct SheetBound {
+    uint32_t columns = UINT32_MAX; // the paper's width bounds the sheet in any case
+    uint32_t rows = kLongestSheetRows;
+};
+
 struct HeadPassPage {
     explicit HeadPassPage(const HeadGeometry& geometry, uint32_t maxWidth, uint32_t maxHeight)
         : head(geometry)

@@ -51,10 +51,10 @@ struct Result {
     size_t errors = 0;
 };
 
-Result run(const std::vector<uint8_t>& bytes, size_t piece = 0)
+Result run(const std::vector<uint8_t>& bytes, size_t piece = 0, SheetBound bound = {})
 {
     Result r;
-    HeadPassInterpreter in;
+    HeadPassInterpreter in({}, bound);
     in.setPageSink([&](HeadPassPage& p) { r.pages.push_back(std::move(p)); });
     in.setCommandSink([&](const CommandRecord& c) { r.commands.push_back(c); });
     if (piece == 0) {
@@ -183,6 +183,43 @@ TEST(HeadPassSheet, NothingBeyondTheLongestSheetAndThePaperIsKept)
     }
 }
 
+// A reader of arbitrary bytes may keep less of the sheet than the paper: the stream is read as
+// before, the sheet is cut at the bound and a sheet longer than it is reported.
+TEST(HeadPassSheet, ABoundedReaderKeepsTheSheetWithinItsBound)
+{
+    const SheetBound bound{64, 100};
+    struct Case {
+        const char* name;
+        Stream stream;
+        uint32_t width, height;
+        uint64_t dots, clipped;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"page length beyond the bound", Stream().pageLength(13200).pageMark(0).feed(50).feed(60), 64, 100, 0, 0, 1},
+        {"fed beyond the bound", Stream().pageMark(0).feed(90).feed(20).ff(), 64, 100, 0, 0, 1},
+        {"within the bound", Stream().pageLength(100).pageMark(0).feed(100), 64, 100, 0, 0, 0},
+        // Columns of 8 x 8 dots at 56 (on the sheet) and 64 (off it), from row 96: 4 rows kept.
+        {"ink right of and below the bound",
+         Stream().pageMark(0).feed(96).position(56).image(6, 2, column(7, {{0, 0x80}})).ff(), 64, 100, 4 * 8,
+         2 * 64 - 4 * 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = run(c.stream.bytes, 0, bound);
+        ASSERT_EQ(r.pages.size(), 1u);
+        EXPECT_EQ(r.pages[0].sheet.width(), c.width);
+        EXPECT_EQ(r.pages[0].height(), c.height);
+        EXPECT_EQ(r.pages[0].sheet.dots(Ink::Black), c.dots);
+        EXPECT_EQ(r.pages[0].sheet.clippedDots(), c.clipped);
+        EXPECT_EQ(r.errors, c.errors);
+        const bool told = std::any_of(r.commands.begin(), r.commands.end(), [](const CommandRecord& command) {
+            return command.error && command.text.find("the most this reader keeps") != std::string::npos;
+        });
+        EXPECT_EQ(told, c.errors > 0);
+    }
+}
+
 // The engine keeps a sheet's picture whole: one that would be too large is refused with its
 // reason, and the job counts as faulty, before any of it is allocated.
 TEST(HeadPassSheet, PictureTooLargeToKeepIsRefusedWithItsReason)
@@ -296,6 +333,44 @@ TEST(HeadPassStream, PiecesOfAnySizeReadLikeTheWhole)
         EXPECT_EQ(parts.commands.size(), whole.commands.size());
         EXPECT_EQ(parts.pages[0].sheet.dots(Ink::Black), whole.pages[0].sheet.dots(Ink::Black));
         EXPECT_EQ(parts.pages[0].sheet.hits(Ink::Black, 30, 408), 1);
+    }
+}
+
+// Frames whose bytes hold the close bytes, and frames longer than any read, list the same
+// commands at the same offsets however the stream is cut.
+TEST(HeadPassStream, FramesReadAlikeHoweverTheStreamIsCut)
+{
+    const std::initializer_list<uint8_t> open = {0x1B, 0x1D, 0x1E}, close = {0x1B, 0x1D, 0x1F};
+    Stream longFrame;
+    longFrame.reset().raw(open).raw({0x55});
+    longFrame.bytes.resize(longFrame.bytes.size() + 3000, 0x20);
+    longFrame.raw(close).reset();
+    struct Case {
+        const char* name;
+        Stream stream;
+    };
+    const Case cases[] = {
+        {"time stamp holding the close bytes",
+         Stream().reset().raw(open).raw({0x10, 0x1D}).raw(close).raw({0x00}).raw(close).reset()},
+        {"time stamp cut by the end of the stream", Stream().reset().raw(open).raw({0x10, 0x1D}).raw(close)},
+        {"a long unknown frame", longFrame},
+        {"a frame that never ends", Stream().reset().raw(open).raw({0x55, 1, 2, 3, 4, 5, 6, 7, 8, 9})},
+    };
+    auto listing = [](const Result& r) {
+        std::vector<std::string> lines;
+        for (const CommandRecord& c : r.commands)
+            lines.push_back(std::to_string(c.offset) + (c.error ? " error: " : " ") + c.text);
+        return lines;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result whole = run(c.stream.bytes);
+        for (size_t piece : {1u, 2u, 5u, 7u}) {
+            SCOPED_TRACE(piece);
+            const Result parts = run(c.stream.bytes, piece);
+            EXPECT_EQ(listing(parts), listing(whole));
+            EXPECT_EQ(parts.errors, whole.errors);
+        }
     }
 }
 
