@@ -57,6 +57,8 @@ private:
 };
 
 // What other parts of the application keep for a printer; it goes with the printer.
+class TaskStates;
+
 class PrinterAddOn {
 public:
     virtual ~PrinterAddOn() = default;
@@ -64,6 +66,8 @@ public:
     virtual void Refresh() = 0;
     // A client asked the printer to show itself, with a message (may be empty).
     virtual void Identify(const std::string& message) = 0;
+    // The states of the printer's running maintenance tasks; nullptr when it keeps none.
+    virtual TaskStates* Tasks() { return nullptr; }
 };
 
 // The model and the shared set behind one printer (the driver data's extension).

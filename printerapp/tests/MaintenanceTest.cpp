@@ -69,9 +69,10 @@ protected:
         return {};
     }
 
-    std::string curl(std::vector<std::string> args)
+    // curl in a browser of that language.
+    std::string curl(std::vector<std::string> args, const std::string& language = "en")
     {
-        args.insert(args.begin(), {"/usr/bin/curl", "-s", "-H", "Accept-Language: en"});
+        args.insert(args.begin(), {"/usr/bin/curl", "-s", "-H", "Accept-Language: " + language});
         tq::test::runToEnd(args, m_temp.file("curl.out"));
         return textOf(m_temp.file("curl.out"));
     }
@@ -255,6 +256,23 @@ TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)
         },
         kAppWait))
         << block;
+    // The running task's line in the reader's language, composed when the block is served.
+    const struct {
+        const char* language;
+        std::regex line;
+    } languages[] = {
+        {"en", std::regex("Deep cleaning: the printer is working, [0-9]+ of about 35 s\\.")},
+        {"zh-CN", std::regex("深度清洗：打印机正在工作，已 [0-9]+ 秒，约需 35 秒。")},
+        {"ja", std::regex("強力クリーニング：プリンターが動作中です（[0-9]+ 秒経過、約 35 秒）。")},
+    };
+    // Waited for: the task is sent to the printer before the printer works.
+    for (const auto& row : languages) {
+        std::string shown;
+        EXPECT_TRUE(tq::test::waitUntil(
+            [&] { return std::regex_search(shown = curl({tasks}, row.language), row.line); }, kAppWait))
+            << row.language << "\n"
+            << shown;
+    }
     // The page holds the same block and refreshes it from there.
     EXPECT_NE(curl({pageUrl("tq-maintenance")}).find("fetch('/Ostravel/tq-tasks')"), std::string::npos);
     EXPECT_TRUE(tq::test::waitUntil(

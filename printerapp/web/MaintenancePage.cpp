@@ -7,6 +7,7 @@
 #include "link/InkInstructions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -63,12 +64,13 @@ const char* qualityText(int quality)
 struct TaskLine {
     int id = 0;
     std::string title, message;
+    std::optional<TaskState> state; // what the task does, while it runs
     bool running = false;
     int percent = -1; // -1: unknown
 };
 
 // The active jobs of the task type, in queue order.
-std::vector<TaskLine> taskLines(pappl_printer_t* printer)
+std::vector<TaskLine> taskLines(pappl_printer_t* printer, const TaskStates& states)
 {
     std::vector<TaskLine> lines;
     papplPrinterIterateActiveJobs(
@@ -95,6 +97,8 @@ std::vector<TaskLine> taskLines(pappl_printer_t* printer)
             static_cast<std::vector<TaskLine>*>(data)->push_back(std::move(line));
         },
         &lines, 1, kMaxListedTasks);
+    for (TaskLine& line : lines)
+        line.state = states.Of(line.id);
     // The framework lists the newest first; the queue runs the oldest first.
     std::sort(lines.begin(), lines.end(), [](const TaskLine& a, const TaskLine& b) { return a.id < b.id; });
     return lines;
@@ -319,7 +323,7 @@ void MaintenancePage::Actions(pappl_client_t* client, const char* language, cons
 
 void MaintenancePage::statusRows(pappl_client_t* client, const char* language)
 {
-    const std::vector<TaskLine> lines = taskLines(m_printer);
+    const std::vector<TaskLine> lines = taskLines(m_printer, m_tasks);
     if (lines.empty()) {
         papplClientHTMLPrintf(client, "<p>%s</p>\n", text(language, kNoTasksText));
         return;
@@ -335,7 +339,12 @@ void MaintenancePage::statusRows(pappl_client_t* client, const char* language)
                                   line.percent);
         else if (line.running)
             papplClientHTMLPuts(client, "<progress></progress> ");
-        papplClientHTMLEscape(client, line.message.c_str(), 0);
+        // The line in the reader's language while the task's state is known, else the job's message.
+        const std::string message = line.state ? TaskStateLine(
+                                                     *line.state, [&](const char* key) { return text(language, key); },
+                                                     std::chrono::steady_clock::now())
+                                               : line.message;
+        papplClientHTMLEscape(client, message.c_str(), 0);
         papplClientHTMLPuts(client, "</td></tr>\n");
     }
     papplClientHTMLPuts(client, "</tbody></table>\n");

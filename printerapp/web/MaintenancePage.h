@@ -38,6 +38,8 @@ public:
     void StatusBlock(pappl_client_t* client, const char* language);
     // A task file of the model's nozzle check, for the test page; empty when it has none.
     std::string NozzleCheckFile() const;
+    // The states of the running tasks, set by their jobs.
+    TaskStates& Tasks() { return m_tasks; }
 
 private:
     static bool serveStatus(pappl_client_t* client, void* data);
@@ -52,6 +54,7 @@ private:
     PrinterSession& m_session;
     const PageTexts& m_texts;
     const LanguageTables& m_languageTables;
+    TaskStates m_tasks;
     std::string m_pagePath, m_statusPath;
     mutable std::mutex m_mutex;
     std::map<int, QString> m_changes; // item index -> variant of a change started here

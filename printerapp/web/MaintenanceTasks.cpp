@@ -1,5 +1,6 @@
 #include "MaintenanceTasks.h"
 
+#include "PapplDriver.h"
 #include "TqusbScheme.h"
 
 #include "link/InkInstructions.h"
@@ -7,6 +8,7 @@
 #include "link/Instructions.h"
 
 #include <QFile>
+#include <QString>
 
 #include <chrono>
 #include <cstdio>
@@ -155,38 +157,98 @@ bool writeAll(pappl_device_t* device, const QByteArray& bytes)
     return written;
 }
 
-void workingMessage(pappl_job_t* job, const char* title, int workTenths, std::chrono::steady_clock::time_point since,
-                    const char* doing)
+// Text keys of the running task's line (printerapp/strings); %1 the task's title.
+constexpr const char* kWaitingForPrinterText = "%1: waiting for the printer to finish printing.";
+constexpr const char* kSentText = "%1: sent to the printer.";
+constexpr const char* kWorkingForText = "%1: the printer is working, %2 of about %3 s.";
+constexpr const char* kWorkingText = "%1: the printer is working.";
+
+// The printer's task states, kept by its pages; nullptr for a printer without them.
+TaskStates* statesOf(pappl_job_t* job)
 {
-    if (doing)
-        return papplJobSetMessage(job, "%s: %s.", title, doing);
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
-    if (workTenths > 0)
-        papplJobSetMessage(job, "%s: the printer is working, %lld of about %d s.", title,
-                           static_cast<long long>(seconds), (workTenths + kTenthsPerSecond - 1) / kTenthsPerSecond);
-    else
-        papplJobSetMessage(job, "%s: the printer is working.", title);
+    PrinterDriver* driver = printerDriverOf(papplJobGetPrinter(job));
+    return driver && driver->addOn ? driver->addOn->Tasks() : nullptr;
+}
+
+// Keeps the state for the pages and shows it in the job's message.
+void progress(pappl_job_t* job, TaskStates* states, const TaskState& state)
+{
+    if (states)
+        states->Set(papplJobGetID(job), state);
+    const std::string line = TaskStateLine(
+        state, [](const char* key) { return key; }, std::chrono::steady_clock::now());
+    papplJobSetMessage(job, "%s", line.c_str());
 }
 
 // Waits while the printer says it is busy; false when it stopped answering.
-bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, const char* title, int workTenths,
-                   const char* doing = nullptr)
+bool waitWhileBusy(pappl_job_t* job, pappl_device_t* device, TaskStates* states, TaskState state)
 {
-    const auto since = std::chrono::steady_clock::now();
+    state.since = std::chrono::steady_clock::now();
     for (int i = 0; i < kMaxStatusReads; ++i) {
         const auto status = tqusbStatusByte(papplJobGetPrinter(job), device);
         if (!status)
             return false;
         if (*status != kStatusBusy)
             return true;
-        workingMessage(job, title, workTenths, since, doing);
+        progress(job, states, state);
         std::this_thread::sleep_for(kStatusInterval);
     }
     return false;
 }
 
+// Forgets the job's state when its task ends, whichever way.
+struct ForgetState {
+    TaskStates* states;
+    int job;
+    ~ForgetState()
+    {
+        if (states)
+            states->Forget(job);
+    }
+};
+
 } // namespace
+
+void TaskStates::Set(int job, const TaskState& state)
+{
+    std::lock_guard lock(m_mutex);
+    m_states[job] = state;
+}
+
+void TaskStates::Forget(int job)
+{
+    std::lock_guard lock(m_mutex);
+    m_states.erase(job);
+}
+
+std::optional<TaskState> TaskStates::Of(int job) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_states.find(job);
+    return found == m_states.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::string TaskStateLine(const TaskState& state, const std::function<const char*(const char*)>& text,
+                          std::chrono::steady_clock::time_point now)
+{
+    const QString title = QString::fromUtf8(text(taskTitle(state.task)));
+    const auto line = [&](const char* key) { return QString::fromUtf8(text(key)).arg(title); };
+    switch (state.phase) {
+    case TaskPhase::WaitingForPrinter:
+        return line(kWaitingForPrinterText).toStdString();
+    case TaskPhase::Sent:
+        return line(kSentText).toStdString();
+    case TaskPhase::Working:
+        break;
+    }
+    if (state.workTenths <= 0)
+        return line(kWorkingText).toStdString();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - state.since).count();
+    return line(kWorkingForText)
+        .arg(static_cast<long long>(seconds))
+        .arg((state.workTenths + kTenthsPerSecond - 1) / kTenthsPerSecond)
+        .toStdString();
+}
 
 std::optional<Task> taskOfItem(const QString& itemName)
 {
@@ -296,6 +358,8 @@ bool runTask(pappl_job_t* job, pappl_device_t* device, void*)
     if (!request)
         return papplJobSetMessage(job, "Not a task of this printer."), false;
     const TaskRow& task = rowOf(request->task);
+    TaskStates* states = statesOf(job);
+    const ForgetState forget{states, papplJobGetID(job)};
     papplJobSetImpressions(job, task.prints ? 1 : 0);
     const QByteArray bytes = bytesOf(*request);
     if (bytes.isEmpty() && request->task == Task::NozzleCheck)
@@ -303,15 +367,15 @@ bool runTask(pappl_job_t* job, pappl_device_t* device, void*)
     if (!bytes.isEmpty()) {
         // The printer may still print the jobs before this one from its buffer: a task starts
         // once it is idle, as the settings program's dialogs refuse a busy printer.
-        if (!waitWhileBusy(job, device, task.title, -1, "waiting for the printer to finish printing"))
+        if (!waitWhileBusy(job, device, states, {request->task, TaskPhase::WaitingForPrinter, {}, -1}))
             return papplJobSetMessage(job, "%s: the printer stopped answering.", task.title), false;
-        papplJobSetMessage(job, "%s: sent to the printer.", task.title);
+        progress(job, states, {request->task, TaskPhase::Sent, std::chrono::steady_clock::now(), -1});
         if (!writeAll(device, bytes))
             return papplJobSetMessage(job, "%s: the printer did not take it.", task.title), false;
         // The printer takes a moment to report the task it started.
         std::this_thread::sleep_for(kStatusInterval);
     }
-    if (!waitWhileBusy(job, device, task.title, request->workTenths))
+    if (!waitWhileBusy(job, device, states, {request->task, TaskPhase::Working, {}, request->workTenths}))
         return papplJobSetMessage(job, "%s: the printer stopped answering.", task.title), false;
     if (task.prints)
         papplJobSetImpressionsCompleted(job, 1);

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,6 +35,33 @@ struct TaskRequest {
     QString argument;
     int workTenths = -1; // the printer's working time as the menu gives it, -1 unknown
 };
+
+// What a running task is doing, kept as data so that each page composes the task's line in its
+// reader's language (the job's own message is English).
+enum class TaskPhase { WaitingForPrinter, Sent, Working };
+struct TaskState {
+    Task task = Task::HeadClean;
+    TaskPhase phase = TaskPhase::Working;
+    std::chrono::steady_clock::time_point since; // when the phase began
+    int workTenths = -1;                         // the printer's expected working time, -1 unknown
+};
+
+// The states of a printer's running tasks by job id, set by the job's thread.
+class TaskStates {
+public:
+    void Set(int job, const TaskState& state);
+    void Forget(int job);
+    std::optional<TaskState> Of(int job) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<int, TaskState> m_states;
+};
+
+// A state's line ("Deep cleaning: the printer is working, 4 of about 35 s."), each text key
+// (the English text, with %1 ... %3 for the title and the seconds) through text.
+std::string TaskStateLine(const TaskState& state, const std::function<const char*(const char*)>& text,
+                          std::chrono::steady_clock::time_point now);
 
 // The task behind a maintenance item of the menu (its Name) that runs at one press; nothing for
 // the items that are not (changes, alignment, counters, drying time).

@@ -30,6 +30,7 @@ public:
                                              const std::string& cacheFolder);
     void Refresh() override { m_session.Poke(); }
     void Identify(const std::string& message) override;
+    TaskStates* Tasks() override { return &m_maintenance->Tasks(); }
     PrinterSession& Session() { return m_session; }
     // A task file of the model's nozzle check, for the test page; empty when it has none.
     std::string NozzleCheckFile() const;
