@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 
 namespace tq::printerapp::test {
@@ -78,7 +80,7 @@ protected:
     }
     std::string pageUrl(const std::string& page) const
     {
-        return "http://localhost:" + std::to_string(m_app.Port()) + "/Ostravel/" + page;
+        return "http://localhost:" + std::to_string(m_app->Port()) + "/Ostravel/" + page;
     }
     // The ink level the maintenance page shows, -1 while unknown.
     int inkOnPage()
@@ -93,12 +95,12 @@ protected:
     std::string m_sockets = m_temp.file("vp");
     bool m_socketsNamed = ::setenv("TQ_VPRINTER_DIR", m_sockets.c_str(), 1) == 0;
     tq::test::VirtualPrinterProcess m_printer{m_sockets, "zt560", printerOptions()};
-    AppProcess m_app{m_temp.path()};
+    std::unique_ptr<AppProcess> m_app = std::make_unique<AppProcess>(m_temp.path());
 };
 
 TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
 {
-    ASSERT_GT(m_app.Port(), 0) << "see " << m_app.logFile();
+    ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
     int before = -1;
     ASSERT_TRUE(tq::test::waitUntil([&] { return (before = inkOnPage()) >= 0; }, kAppWait));
     std::smatch match;
@@ -111,7 +113,7 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
     EXPECT_TRUE(tq::test::waitUntil([&] { return iniValue(stateFile(), "Ink", "Level") == std::to_string(before - 1); },
                                     kAppWait));
     EXPECT_TRUE(tq::test::waitUntil([&] { return inkOnPage() == before - 1; }, kAppWait));
-    ASSERT_EQ(m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out")), 0);
+    ASSERT_EQ(m_app->IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out")), 0);
     EXPECT_NE(textOf(m_temp.file("ipptool.out")).find("marker-levels (integer) = " + std::to_string(before - 1)),
               std::string::npos)
         << textOf(m_temp.file("ipptool.out"));
@@ -119,10 +121,10 @@ TEST_F(MaintenanceTest, AHeadCleaningIsAJobAndTheInkFalls)
 
 TEST_F(MaintenanceTest, ThePageCountIsThePrintersImpressionsCounter)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     // The printer printed 1286 pages before the application knew it; a pattern print is one more.
     const auto counterIs = [&](const char* pages) {
-        m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out"));
+        m_app->IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("ipptool.out"));
         return textOf(m_temp.file("ipptool.out"))
                    .find(std::string("printer-impressions-completed (integer) = ") + pages + "\n") != std::string::npos;
     };
@@ -137,7 +139,7 @@ TEST_F(MaintenanceTest, ThePageCountIsThePrintersImpressionsCounter)
 
 TEST_F(MaintenanceTest, TheAlignmentIsSetAndReadBack)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     // The ZT-560's alignment item (the sixth) is the normal quality's.
     EXPECT_NE(pageWithValues().find("id=\"tq-value-5\">0<"), std::string::npos);
     const struct {
@@ -162,7 +164,7 @@ TEST_F(MaintenanceTest, TheAlignmentIsSetAndReadBack)
 
 TEST_F(MaintenanceTest, TheDryingTimeIsShownAndSetWithReadBack)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     // The ZT-408's tenth maintenance item; the printer starts at 1 s.
     EXPECT_NE(pageWithValues().find("id=\"tq-value-9\">1 s<"), std::string::npos);
     const struct {
@@ -182,7 +184,7 @@ TEST_F(MaintenanceTest, TheDryingTimeIsShownAndSetWithReadBack)
 
 TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     pageWithValues();
     // A cleaning first, so the new ink box shows.
     ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
@@ -192,27 +194,42 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
         const char* change; // the printer's change under way afterwards
         const char* button; // the page's next button for the item
         const char* guide;  // the guide's steps the row lists, "" for none
+        bool restart;       // the application restarts afterwards: the page's row stays as it was
     } steps[] = {
         {"item=3&action=start", "Head", "value=\"Finished\"",
          "<ol class=\"tq-steps\"><li>Open the cover.</li><li>Open the print head cover.</li>"
-         "<li>Remove the protective tape.</li><li>Install the print head and close its cover.</li></ol>"},
-        {"item=3&action=abort", "None", "value=\"Start\"", ""},
+         "<li>Remove the protective tape.</li><li>Install the print head and close its cover.</li></ol>",
+         true},
+        {"item=3&action=abort", "None", "value=\"Start\"", "", false},
         {"item=4&action=start", "Box", "value=\"Finished\"",
-         "<ol class=\"tq-steps\"><li>Install the ink box. Press OK to fill the ink.</li></ol>"},
-        {"item=4&action=finish", "None", "value=\"Start\"", ""},
+         "<ol class=\"tq-steps\"><li>Install the ink box. Press OK to fill the ink.</li></ol>", false},
+        {"item=4&action=finish", "None", "value=\"Start\"", "", true},
+    };
+    // The row of the step's item on a page.
+    const auto cellsOf = [](const std::string& page, const char* fields) {
+        const std::string row =
+            page.substr(std::min(page.size(), page.find("id=\"tq-value-" + std::string(1, fields[5]))));
+        return row.substr(0, row.find("</tr>"));
     };
     for (const auto& step : steps) {
         const std::string page = post(step.fields);
         EXPECT_NE(page.find("The task was queued as a job"), std::string::npos) << step.fields << "\n" << page;
         EXPECT_TRUE(tq::test::waitUntil([&] { return state("Maintenance", "Change") == step.change; }, kAppWait))
             << step.fields << ": " << state("Maintenance", "Change");
-        const std::string row = page.substr(page.find("id=\"tq-value-" + std::string(1, step.fields[5])));
-        const std::string cells = row.substr(0, row.find("</tr>"));
-        EXPECT_NE(cells.find(step.button), std::string::npos) << step.fields;
-        if (*step.guide)
-            EXPECT_NE(cells.find(step.guide), std::string::npos) << step.fields << "\n" << cells;
-        else
-            EXPECT_EQ(cells.find("tq-steps"), std::string::npos) << step.fields;
+        std::vector<std::string> shown{cellsOf(page, step.fields)};
+        if (step.restart) {
+            m_app.reset();
+            m_app = std::make_unique<AppProcess>(m_temp.path());
+            ASSERT_GT(m_app->Port(), 0) << "see " << m_app->logFile();
+            shown.push_back(cellsOf(pageWithValues(), step.fields));
+        }
+        for (const std::string& cells : shown) {
+            EXPECT_NE(cells.find(step.button), std::string::npos) << step.fields << "\n" << cells;
+            if (*step.guide)
+                EXPECT_NE(cells.find(step.guide), std::string::npos) << step.fields << "\n" << cells;
+            else
+                EXPECT_EQ(cells.find("tq-steps"), std::string::npos) << step.fields;
+        }
     }
     // The box change refilled the ink.
     EXPECT_EQ(state("Ink", "Level"), "100");
@@ -220,7 +237,7 @@ TEST_F(MaintenanceTest, HeadAndInkBoxChangesReachThePrinter)
 
 TEST_F(MaintenanceTest, AZT408TellsThePrinterOfAPlainInkBoxChangeOnlyWhenItIsFinished)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     pageWithValues();
     ASSERT_NE(post("item=0").find("The task was queued as a job"), std::string::npos);
     ASSERT_TRUE(tq::test::waitUntil([&] { return state("Ink", "Level") == "99"; }, kAppWait));
@@ -240,9 +257,9 @@ TEST_F(MaintenanceTest, AZT408TellsThePrinterOfAPlainInkBoxChangeOnlyWhenItIsFin
 
 TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     pageWithValues();
-    const std::string tasks = "http://localhost:" + std::to_string(m_app.Port()) + "/Ostravel/tq-tasks";
+    const std::string tasks = "http://localhost:" + std::to_string(m_app->Port()) + "/Ostravel/tq-tasks";
     EXPECT_NE(curl({tasks}).find("No task is running or waiting."), std::string::npos);
     // A deep cleaning keeps the printer working while a head cleaning waits behind it.
     ASSERT_NE(post("item=1").find("The task was queued as a job"), std::string::npos);
@@ -282,12 +299,12 @@ TEST_F(MaintenanceTest, TheTasksThatRunOrWaitAreShownWithTheirProgress)
 
 TEST_F(MaintenanceTest, AnUnpluggedPrinterStillAnswersAndItsJobCanBeCancelled)
 {
-    ASSERT_GT(m_app.Port(), 0);
+    ASSERT_GT(m_app->Port(), 0);
     m_printer.stop();
-    ASSERT_EQ(m_app.IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("state.out")), 0)
+    ASSERT_EQ(m_app->IppTool(dataFile("printer-state.test"), {"-v"}, m_temp.file("state.out")), 0)
         << textOf(m_temp.file("state.out"));
     const std::string png = tq::test::sourceFolder() + "/printerapp/tests/data/dot.png";
-    EXPECT_EQ(m_app.IppTool(dataFile("print-then-cancel.test"), {"-f", png}, m_temp.file("cancel.out")), 0)
+    EXPECT_EQ(m_app->IppTool(dataFile("print-then-cancel.test"), {"-f", png}, m_temp.file("cancel.out")), 0)
         << textOf(m_temp.file("cancel.out"));
 }
 

@@ -6,6 +6,9 @@
 #include "lang/InkGuideSteps.h"
 #include "link/InkInstructions.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -42,6 +45,8 @@ constexpr const char* kQualityTexts[] = {"", "Draft", "Normal", "Best quality"};
 // Milliseconds between two refreshes of the task block.
 constexpr int kStatusRefreshMs = 2000;
 constexpr int kMaxListedTasks = 20;
+// The file of the changes under way is read this far (a few short lines).
+constexpr qint64 kMaxChangesFile = 4096;
 constexpr int kTenthsPerSecond = 10;
 constexpr int kPercent = 100;
 std::string drySeconds(int position)
@@ -107,17 +112,58 @@ std::vector<TaskLine> taskLines(pappl_printer_t* printer, const TaskStates& stat
 } // namespace
 
 MaintenancePage::MaintenancePage(pappl_system_t* system, pappl_printer_t* printer, PrinterSession& session,
-                                 const PageTexts& texts, const LanguageTables& languageTables, std::string pagePath)
+                                 const PageTexts& texts, const LanguageTables& languageTables, std::string pagePath,
+                                 std::string changesFile)
     : m_printer(printer)
     , m_session(session)
     , m_texts(texts)
     , m_languageTables(languageTables)
     , m_pagePath(std::move(pagePath))
+    , m_changesFile(std::move(changesFile))
 {
     char path[256];
     papplPrinterGetPath(printer, "tq-tasks", path, sizeof path);
     m_statusPath = path;
     papplSystemAddResourceCallback(system, path, "text/html", serveStatus, this);
+    loadChanges();
+}
+
+void MaintenancePage::loadChanges()
+{
+    QFile file(QString::fromStdString(m_changesFile));
+    if (m_changesFile.empty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const PrinterMenu menu = m_session.MenuWithValues(PageLanguage::English);
+    const std::size_t items = menu.Items(menu::kPageMaintenance).size();
+    // A line "index variant" a change; any other line, or a change this menu's item does not
+    // have, is left out.
+    for (const QByteArray& line : file.read(kMaxChangesFile).split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        bool number = false;
+        const int index = fields.value(0).toInt(&number);
+        if (fields.size() != 2 || !number || index < 0 || std::size_t(index) >= items)
+            continue;
+        const menu::TSettingItem item = menu.SettingItem(menu::kPageMaintenance, index);
+        const QString variant = QString::fromLatin1(fields[1]);
+        if (!variant.isEmpty() && changeVariantOf(item.Name, item.Icon) == variant)
+            m_changes[index] = variant;
+    }
+}
+
+bool MaintenancePage::saveChanges() const
+{
+    if (m_changesFile.empty())
+        return true;
+    const QString path = QString::fromStdString(m_changesFile);
+    if (m_changes.empty())
+        return QFile::remove(path) || !QFile::exists(path);
+    // Written whole to a new file that then replaces the last one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const auto& [index, variant] : m_changes)
+        file.write(QByteArray::number(index) + ' ' + variant.toLatin1() + '\n');
+    return file.commit();
 }
 
 void MaintenancePage::guideSteps(pappl_client_t* client, const char* language, const QString& variant) const
@@ -218,6 +264,10 @@ const char* MaintenancePage::Post(pappl_client_t* client, int index, int count, 
         m_changes[index] = variant;
     else
         m_changes.erase(index);
+    // The printer is mid-change until it is finished or aborted, also over a restart.
+    if (!saveChanges())
+        papplLogPrinter(m_printer, PAPPL_LOGLEVEL_ERROR, "The changes under way cannot be kept in %s.",
+                        m_changesFile.c_str());
     return sent ? kQueuedText : kUnderWayText;
 }
 

@@ -22,9 +22,10 @@ namespace tq::printerapp {
 
 class MaintenancePage {
 public:
-    // pagePath: the maintenance page's path, where its forms post.
+    // pagePath: the maintenance page's path, where its forms post; changesFile: where the changes
+    // under way are kept over a restart (empty for nowhere).
     MaintenancePage(pappl_system_t* system, pappl_printer_t* printer, PrinterSession& session, const PageTexts& texts,
-                    const LanguageTables& languageTables, std::string pagePath);
+                    const LanguageTables& languageTables, std::string pagePath, std::string changesFile = {});
     MaintenancePage(const MaintenancePage&) = delete;
     MaintenancePage& operator=(const MaintenancePage&) = delete;
 
@@ -49,13 +50,17 @@ private:
     // The steps of a change's guide in the client's language, as a list.
     void guideSteps(pappl_client_t* client, const char* language, const QString& variant) const;
     bool changeUnderWay(int index) const;
+    // The changes under way that the file names for this menu's change items; and the file
+    // written anew (removed with no change under way), with m_mutex held.
+    void loadChanges();
+    bool saveChanges() const;
 
     pappl_printer_t* m_printer;
     PrinterSession& m_session;
     const PageTexts& m_texts;
     const LanguageTables& m_languageTables;
     TaskStates m_tasks;
-    std::string m_pagePath, m_statusPath;
+    std::string m_pagePath, m_statusPath, m_changesFile;
     mutable std::mutex m_mutex;
     std::map<int, QString> m_changes; // item index -> variant of a change started here
 };

@@ -104,8 +104,13 @@ std::unique_ptr<MenuPages> MenuPages::Create(pappl_system_t* system, pappl_print
             papplPrinterAddLink(printer, table[i].label, path, PAPPL_LOPTIONS_NAVIGATION | PAPPL_LOPTIONS_STATUS);
     }
     pages->m_languageTables = std::make_unique<LanguageTables>(printer);
-    pages->m_maintenance = std::make_unique<MaintenancePage>(system, printer, pages->m_session, pages->m_texts,
-                                                             *pages->m_languageTables, pages->m_pages[1].path);
+    const std::string changesFile =
+        cacheFolder.empty()
+            ? std::string()
+            : cacheFolder + "/changes-" + std::to_string(papplPrinterGetID(printer)) + "-" + modelName + ".txt";
+    pages->m_maintenance =
+        std::make_unique<MaintenancePage>(system, printer, pages->m_session, pages->m_texts, *pages->m_languageTables,
+                                          pages->m_pages[1].path, changesFile);
     pages->m_paperType = std::make_unique<PaperTypePage>(system, printer, pages->m_session, pages->m_texts,
                                                          *pages->m_languageTables, pages->m_pages[0].path);
     pages->m_session.Start(printer);
