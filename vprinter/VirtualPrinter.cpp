@@ -132,6 +132,12 @@ void VirtualPrinter::hostClosed()
     m_firmware->endOfStream();
 }
 
+bool VirtualPrinter::midStream()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_firmware->midStream();
+}
+
 std::uint8_t VirtualPrinter::statusByte()
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -50,6 +50,7 @@ public:
 private:
     std::vector<Reply> write(std::span<const std::uint8_t> bytes) override;
     void hostClosed() override;
+    bool midStream() override;
     std::uint8_t statusByte() override;
     std::string deviceId() override;
     void jobPrinted(std::uint32_t jobNumber, int pages);

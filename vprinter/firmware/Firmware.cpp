@@ -154,6 +154,11 @@ void Firmware::endOfStream()
         countPages(jobNumber, pages);
 }
 
+bool Firmware::midStream() const
+{
+    return m_jobOpen || m_parser.heldBytes() > 0 || m_pending.has_value();
+}
+
 void Firmware::jobPrinted(std::uint32_t jobNumber, int pages)
 {
     if (m_printing > 0)

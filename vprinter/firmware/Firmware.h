@@ -50,6 +50,9 @@ public:
     std::vector<Reply> receive(std::span<const std::uint8_t> bytes);
     // The host closed the link: what is held back is print data and the job ends.
     void endOfStream();
+    // Whether the host's stream so far leaves the printer inside something: print data taken,
+    // bytes held back, or settings entered and not saved. Another host's bytes would join it.
+    bool midStream() const;
     // A job the sink printed later is done; its pages are counted.
     void jobPrinted(std::uint32_t jobNumber, int pages);
 

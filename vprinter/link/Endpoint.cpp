@@ -120,8 +120,10 @@ void Endpoint::run()
         std::vector<pollfd> fds;
         fds.push_back({m_stopPipe[0], POLLIN, 0});
         fds.push_back({m_listenFd, POLLIN, 0});
+        // A waiting host is not read: its writes stay in the socket, as at a busy port.
         for (const auto& [fd, c] : m_connections)
-            fds.push_back({fd, POLLIN, 0});
+            if (!c.waiting)
+                fds.push_back({fd, POLLIN, 0});
         int n = ::poll(fds.data(), nfds_t(fds.size()), pollTimeoutMs());
         if (n < 0 && errno != EINTR)
             break;
@@ -137,6 +139,7 @@ void Endpoint::run()
                 dropConnection(fds[i].fd);
         }
         sendDue();
+        serveWaiting();
     }
     shutdown();
 }
@@ -202,6 +205,9 @@ bool Endpoint::handleFrames(Connection& c)
 {
     Frame frame;
     for (;;) {
+        c.waiting = !c.inbound.empty() && c.inbound.front() == kWrite && mustWait(c);
+        if (c.waiting)
+            return true;
         DecodeResult r = decodeFrame(c.inbound, frame);
         if (r == DecodeResult::NeedMore)
             return true;
@@ -223,9 +229,38 @@ void Endpoint::hangUp(int fd)
     if (it != m_connections.end()) {
         Connection& c = it->second;
         c.hungUp = true;
-        while (handleFrames(c) && receive(c) == Received::Bytes) {}
+        bool open = true;
+        while ((open = handleFrames(c)) && !c.waiting && receive(c) == Received::Bytes) {}
+        // One that waits to write keeps what it wrote until its turn; replies go elsewhere.
+        if (open && c.waiting) {
+            if (fd == m_activeFd)
+                m_activeFd = newestConnection();
+            return;
+        }
     }
     dropConnection(fd);
+}
+
+bool Endpoint::mustWait(const Connection& c)
+{
+    return m_writerFd >= 0 && m_writerFd != c.fd && m_device.midStream();
+}
+
+void Endpoint::serveWaiting()
+{
+    for (;;) {
+        Connection* next = nullptr;
+        for (auto& [fd, c] : m_connections)
+            if (c.waiting && (!next || c.serial < next->serial))
+                next = &c;
+        if (!next || mustWait(*next))
+            return;
+        const int fd = next->fd;
+        if (!handleFrames(*next))
+            dropConnection(fd);
+        else if (next->hungUp && !next->waiting)
+            hangUp(fd); // the rest of what it wrote, then the link goes
+    }
 }
 
 bool Endpoint::handleFrame(Connection& c, const Frame& frame)
@@ -325,7 +360,7 @@ int Endpoint::newestConnection() const
     int fd = -1;
     std::uint64_t serial = 0;
     for (const auto& [f, c] : m_connections)
-        if (c.serial > serial) {
+        if (!c.hungUp && c.serial > serial) {
             serial = c.serial;
             fd = f;
         }

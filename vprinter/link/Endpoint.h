@@ -2,7 +2,9 @@
 // The printer's end of the link: a Unix stream socket on which hosts connect, write
 // instruction bytes, read the printer's replies and ask for the status byte and device id.
 // Replies go to the connection that last wrote (or the newest one); what no host has read yet
-// stays queued in the printer for the next connection, as on a real printer.
+// stays queued in the printer for the next connection, as on a real printer. Like a printer
+// port, it takes one host's stream at a time: while the host that wrote last is connected and
+// its stream is not at an end, another host's writes wait, unread, until it closes.
 #include "Reply.h"
 #include "link/Faults.h"
 #include "link/LinkFrame.h"
@@ -24,6 +26,9 @@ public:
     virtual std::vector<Reply> write(std::span<const std::uint8_t> bytes) = 0;
     // The connection that wrote the current job closed.
     virtual void hostClosed() = 0;
+    // Whether the bytes written so far leave the printer inside a job (or anything else that
+    // another host's bytes must not join).
+    virtual bool midStream() = 0;
     virtual std::uint8_t statusByte() = 0;
     virtual std::string deviceId() = 0;
 };
@@ -52,7 +57,8 @@ private:
         std::vector<std::uint8_t> inbound;
         bool askedId = false; // asked for the device id
         bool wrote = false;
-        bool hungUp = false; // a send to it failed: what it wrote is taken, nothing answered
+        bool hungUp = false;  // a send to it failed: what it wrote is taken, nothing answered
+        bool waiting = false; // its next frame is a write, held back while another host's stream is open
         // Transfers kept for the next opening that went to this connection before it wrote.
         // A connection that only asked for the device id (a port listing: on a real printer a
         // control request that never reads the data pipe) gives them back when it closes.
@@ -66,6 +72,10 @@ private:
     Received receive(Connection& c);
     bool handleFrames(Connection& c);
     bool handleFrame(Connection& c, const Frame& frame);
+    // Whether a write from c must wait for the stream of the host that wrote last.
+    bool mustWait(const Connection& c);
+    // Serves the connections that waited, the longest waiting first, once they may write.
+    void serveWaiting();
     void hangUp(int fd);
     void queueReplies(const std::vector<Reply>& replies);
     void sendDue();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <iterator>
 #include <sys/stat.h>
@@ -208,6 +209,11 @@ public:
         m_jobs.push_back(std::move(m_job));
         m_job.clear();
     }
+    bool midStream() override
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_job.empty();
+    }
     std::uint8_t statusByte() override { return 0x18; }
     std::string deviceId() override { return "MFG:Ostravel;MDL:ZT-408;SN:HELD;"; }
 
@@ -259,6 +265,49 @@ TEST(LinkTest, JobOfAHostThatHungUpBeforeTheRestOfAMenuIsPrinted)
     device.release();
     EXPECT_TRUE(tq::test::waitUntil([&] { return device.jobs() == std::vector<std::string>{"job"}; }))
         << device.jobs().size() << " jobs";
+
+    endpoint.requestStop();
+    serving.join();
+}
+
+// Like a printer port, the printer takes one host's job at a time: a second host's job that
+// arrives while the first is still being written waits for it, and neither joins the other.
+TEST(LinkTest, TwoHostsJobsArePrintedApartInTheOrderTheyCame)
+{
+    TempDir dir;
+    HeldDevice device;
+    link::Endpoint endpoint(dir.file("held.sock"), device);
+    ASSERT_TRUE(endpoint.open());
+    std::thread serving([&] { endpoint.run(); });
+    auto askStatus = [](LinkClient& host) {
+        host.send(link::kStatus);
+        const auto reply = host.next();
+        return reply && reply->type == link::kStatusReply;
+    };
+    {
+        std::optional<LinkClient> first(std::in_place, endpoint.socketPath());
+        LinkClient second(endpoint.socketPath());
+        first->send(link::kWrite, {'a', 'a', 'a'});
+        ASSERT_TRUE(askStatus(*first)); // the printer has taken the first bytes
+        ASSERT_TRUE(second.send(link::kWrite, {'b', 'b', 'b'}));
+        ASSERT_TRUE(second.send(link::kStatus));
+        // Each answer to the first host is a round of the printer's loop: by the third, it has
+        // seen what the second host sent.
+        for (int round = 0; round < 3; ++round)
+            ASSERT_TRUE(askStatus(*first));
+        first->send(link::kWrite, {'c', 'c', 'c'});
+        ASSERT_TRUE(askStatus(*first));
+        EXPECT_TRUE(device.jobs().empty());
+
+        // The first host closes: its job ends, and the second host's turn comes, its status
+        // request answered after its write.
+        first.reset();
+        const auto status = second.next();
+        EXPECT_TRUE(status && status->type == link::kStatusReply);
+        EXPECT_EQ(device.jobs(), std::vector<std::string>{"aaaccc"});
+    }
+    EXPECT_TRUE(tq::test::waitUntil([&] { return device.jobs().size() == 2; })) << device.jobs().size() << " jobs";
+    EXPECT_EQ(device.jobs(), (std::vector<std::string>{"aaaccc", "bbb"}));
 
     endpoint.requestStop();
     serving.join();
