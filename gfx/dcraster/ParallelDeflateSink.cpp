@@ -1,6 +1,6 @@
 #include "dcraster/ParallelDeflateSink.h"
 
-#include "common/UsableCpus.h"
+#include "system/System.h"
 #include "dcraster/RawDeflateJoiner.h"
 #include "dcraster/ZlibAllocator.h"
 
@@ -148,7 +148,7 @@ void ZlibHeader(int level, std::uint8_t out[2])
 
 unsigned DefaultThreads()
 {
-    return std::clamp(UsableCpus(), 1u, ParallelDeflateSink::kMaxThreads);
+    return std::clamp(sys::usableCpus(), 1u, ParallelDeflateSink::kMaxThreads);
 }
 
 } // namespace

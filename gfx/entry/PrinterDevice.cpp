@@ -5,7 +5,7 @@
 #include "processors/DocumentProcessInk2.h"
 #include "processors/DocumentProcessInk3.h"
 #include "common/GfxLog.h"
-#include "common/UsableCpus.h"
+#include "system/System.h"
 #include "entry/OptionText.h"
 #include "entry/PrivateDevmode.h"
 #include "entry/Resolution.h"
@@ -53,7 +53,7 @@ void eraseWhite(SURFOBJ* pso)
     const unsigned bands =
         bytes < kBandedEraseBytes
             ? 1
-            : unsigned(std::min<std::uint64_t>({UsableCpus(), kMaxEraseThreads, std::uint64_t(height)}));
+            : unsigned(std::min<std::uint64_t>({sys::usableCpus(), kMaxEraseThreads, std::uint64_t(height)}));
     auto erase = [pso, height, bands](unsigned band) {
         const RECTL rows{0, LONG(std::int64_t(height) * band / bands), pso->sizlBitmap.cx,
                          LONG(std::int64_t(height) * (band + 1) / bands)};

@@ -1,6 +1,6 @@
 #include "pass/Dither.h"
 
-#include "common/UsableCpus.h"
+#include "system/System.h"
 
 #include <algorithm>
 #include <atomic>
@@ -628,7 +628,7 @@ void DitherRows(const GreySource& source, std::uint8_t threshold, std::uint8_t* 
     if (source.width == 0 || source.height == 0)
         return;
     if (threads == 0)
-        threads = std::uint64_t(source.width) * source.height < kParallelPixels ? 1 : UsableCpus();
+        threads = std::uint64_t(source.width) * source.height < kParallelPixels ? 1 : sys::usableCpus();
     threads = std::clamp(threads, 1u, std::min(kMaxDitherThreads, source.height));
     if (threshold != 0 && threshold != 255)
         thresholdRows(source, threshold, mono, pitch, threads);
