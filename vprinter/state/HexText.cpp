@@ -1,19 +1,8 @@
 #include "state/HexText.h"
 
-namespace tq::vprinter {
+#include "system/HexDigit.h"
 
-namespace {
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-} // namespace
+namespace tq::vprinter {
 
 std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text)
 {
@@ -22,7 +11,7 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text)
     for (char c : text) {
         if (c == ' ' || c == '\t')
             continue;
-        int d = digitValue(c);
+        int d = sys::hexDigit(c);
         if (d < 0)
             return std::nullopt;
         if (high < 0) {
