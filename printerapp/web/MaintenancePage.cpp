@@ -32,10 +32,6 @@ constexpr const char* kNoValueText = "Not reported";
 constexpr const char* kQueuedText = "The task was queued as a job; it starts after the jobs before it.";
 constexpr const char* kNotQueuedText = "The task could not be queued.";
 constexpr const char* kInvalidFormText = "Invalid form submission.";
-constexpr const char* kConfirmedText = "The printer took the new value.";
-constexpr const char* kNotConfirmedText = "The value was sent, but the printer did not report it back.";
-constexpr const char* kBusyText = "The printer is printing; set the value when it is idle.";
-constexpr const char* kNoSuchChoiceText = "The item has no such value.";
 constexpr const char* kTasksText = "Tasks";
 constexpr const char* kNoTasksText = "No task is running or waiting.";
 constexpr const char* kRunningText = "Running";
@@ -239,10 +235,10 @@ const char* MaintenancePage::Post(pappl_client_t* client, int index, int count, 
                                               : setDryingTime(device, m, choice, v.ink);
         });
         if (!exchanged)
-            return kBusyText;
+            return SetOutcomeText(SetOutcome::Busy);
         if (!confirmed)
-            return kNoSuchChoiceText;
-        return *confirmed ? kConfirmedText : kNotConfirmedText;
+            return SetOutcomeText(SetOutcome::NoSuchChoice);
+        return SetOutcomeText(*confirmed ? SetOutcome::Confirmed : SetOutcome::NotConfirmed);
     }
     const QString variant = changeVariantOf(item.Name, item.Icon);
     if (variant.isEmpty())
