@@ -1,5 +1,8 @@
 #include "processors/OptionMap.h"
 
+#include "system/HexDigit.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -12,15 +15,10 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// A character that is no hexadecimal digit reads as 0, as the option texts always have.
 int nibble(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
+    return std::max(0, sys::hexDigit(c));
 }
 
 } // namespace
