@@ -37,13 +37,23 @@ const std::string& imagePath()
     return *path;
 }
 
-// A fingerprint of the rows, so two readings compare without keeping both.
-std::uint64_t rowsHash(const tq::engine::HostImage& image)
+// A fingerprint of the rows, so two readings compare without keeping both. It reads every byte
+// of every row (the sanitizers see a row shorter than its width), eight at a time: a fitted A4
+// page is over 100 MB, which byte by byte under the coverage counters took most of each run.
+// The loop itself finds nothing new, so it is left out of the coverage counting.
+__attribute__((no_sanitize("coverage"))) std::uint64_t rowsHash(const tq::engine::HostImage& image)
 {
     std::uint64_t h = 1469598103934665603ull;
+    const std::size_t bytes = std::size_t(image.width) * 3;
     for (std::uint32_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.bits + std::ptrdiff_t(y) * image.pitch;
-        for (std::uint32_t x = 0; x < image.width * 3; ++x)
+        std::size_t x = 0;
+        for (; x + 8 <= bytes; x += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            h = (h ^ word) * 1099511628211ull;
+        }
+        for (; x < bytes; ++x)
             h = (h ^ row[x]) * 1099511628211ull;
     }
     return h;
