@@ -169,6 +169,21 @@ void expectSame(const PageImage& page, const Setting& s, const OwnedPage& mono, 
 // same bits on any number, more threads than rows among them.
 const unsigned kThreads[] = {1, 2, 3, 5, 16};
 
+MonoSettings settingsOf(const Setting& s, unsigned threads)
+{
+    MonoSettings settings;
+    settings.gamma = s.gamma;
+    settings.threshold = s.threshold;
+    settings.threads = threads;
+    return settings;
+}
+
+std::string caseName(const std::string& picture, std::uint8_t bpp, const Setting& s, unsigned threads)
+{
+    return picture + ", " + std::to_string(bpp) + " bits, gamma " + std::to_string(s.gamma) + ", threshold " +
+           std::to_string(s.threshold) + ", " + std::to_string(threads) + " threads";
+}
+
 TEST(MonoReference, EqualsTheLibraryAtEveryDepthAndSetting)
 {
     for (const TestPage& picture : pictures()) {
@@ -177,15 +192,9 @@ TEST(MonoReference, EqualsTheLibraryAtEveryDepthAndSetting)
             const TestPage page = bpp == 24 ? picture : atDepth(picture, bpp);
             for (const Setting& s : kSettings)
                 for (const unsigned threads : kThreads) {
-                    const std::string what = picture.name + ", " + std::to_string(bpp) + " bits, gamma " +
-                                             std::to_string(s.gamma) + ", threshold " + std::to_string(s.threshold) +
-                                             ", " + std::to_string(threads) + " threads";
-                    MonoSettings settings;
-                    settings.gamma = s.gamma;
-                    settings.threshold = s.threshold;
-                    settings.threads = threads;
+                    const std::string what = caseName(picture.name, bpp, s, threads);
                     OwnedPage mono;
-                    ASSERT_TRUE(ConvertToMono(page.page, settings, mono)) << what;
+                    ASSERT_TRUE(ConvertToMono(page.page, settingsOf(s, threads), mono)) << what;
                     expectSame(page.page, s, mono, what);
                 }
         }
@@ -204,15 +213,9 @@ TEST(MonoReference, SplitEqualsTheLibraryOnTheSplitPage)
             const OwnedPage split = SplitBlackRed(page.page);
             for (const Setting& s : kSettings)
                 for (const unsigned threads : kThreads) {
-                    const std::string what = "split " + picture.name + ", " + std::to_string(bpp) + " bits, gamma " +
-                                             std::to_string(s.gamma) + ", threshold " + std::to_string(s.threshold) +
-                                             ", " + std::to_string(threads) + " threads";
-                    MonoSettings settings;
-                    settings.gamma = s.gamma;
-                    settings.threshold = s.threshold;
-                    settings.threads = threads;
+                    const std::string what = caseName("split " + picture.name, bpp, s, threads);
                     OwnedPage mono;
-                    ASSERT_TRUE(ConvertSplitToMono(page.page, settings, mono)) << what;
+                    ASSERT_TRUE(ConvertSplitToMono(page.page, settingsOf(s, threads), mono)) << what;
                     expectSame(split.page, s, mono, what);
                 }
         }
