@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace tq::gfx {
@@ -59,19 +57,7 @@ void eraseWhite(SURFOBJ* pso)
                          LONG(std::int64_t(height) * (band + 1) / bands)};
         EngEraseSurface(pso, &rows, 0xFFFFFF);
     };
-    std::vector<std::thread> threads;
-    std::vector<unsigned> here{0}; // bands erased on this thread: the first, and any no thread took
-    for (unsigned band = 1; band < bands; ++band) {
-        try {
-            threads.emplace_back(erase, band);
-        } catch (const std::system_error&) {
-            here.push_back(band);
-        }
-    }
-    for (unsigned band : here)
-        erase(band);
-    for (std::thread& thread : threads)
-        thread.join();
+    sys::runBands(bands, erase);
 }
 
 LONG mulDiv(LONG a, LONG b, LONG c)

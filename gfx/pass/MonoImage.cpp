@@ -6,7 +6,6 @@
 #include "pass/Dither.h"
 
 #include <FreeImage.h>
-#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -189,17 +188,6 @@ bool Convertible(const PageImage& page, const MonoSettings& settings)
     return false;
 }
 
-// A page-sized block is faulted in by large pages where the system offers them: a thousand
-// small page faults less for the one-bit page of an A4 sheet.
-void AdviseLargePages(std::uint8_t* memory, std::size_t size)
-{
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) & ~(kLargePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
-}
-
 // A one-bit page of width x height in the library's row length, its rows not yet written.
 bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out)
 {
@@ -211,7 +199,7 @@ bool AllocateMono(const PageImage& page, std::uint32_t width, OwnedPage& out)
     out.bits.reset(new (std::nothrow) std::uint8_t[size]);
     out.page.bits = out.bits.get();
     if (out.bits)
-        AdviseLargePages(out.bits.get(), size);
+        sys::adviseLargePages(out.bits.get(), size);
     return out.bits != nullptr;
 }
 

@@ -2,8 +2,7 @@
 
 #include "PrinterChannel.h"
 #include "Trace.h"
-
-#include <sys/mman.h>
+#include "system/System.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,17 +13,6 @@
 
 namespace tq::engine {
 namespace {
-
-// A page-sized surface is faulted in by large pages where the system offers them: thousands
-// of small page faults less at the first drawing of every job.
-void adviseLargePages(std::uint8_t* memory, std::size_t size)
-{
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) & ~(kLargePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint only
-}
 
 struct FreeMemory {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
@@ -116,7 +104,7 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, void* 
             return nullptr;
         }
         memory = object->memory.get();
-        adviseLargePages(memory, std::size_t(total));
+        sys::adviseLargePages(memory, std::size_t(total)); // the first drawing of every job
     }
     SURFOBJ& so = object->so;
     so.hsurf = reinterpret_cast<HSURF>(object);

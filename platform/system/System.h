@@ -1,7 +1,9 @@
 #pragma once
 // Temporary folder, system default language, opening web addresses, comparing names and the
 // CPUs the process may use.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +42,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix);
 // The CPUs this process may run on (its affinity mask), not the machine's: a job pinned to one
 // CPU gains nothing from a second thread. At least 1.
 unsigned usableCpus();
+
+// Runs band(i) for i = 0 .. bands - 1 at once: band 0, and any band no thread could be started
+// for, on the calling thread; returns when all have run. For work whose bands do not wait for
+// each other.
+void runBands(unsigned bands, const std::function<void(unsigned)>& band);
+
+// Asks the system to fault a page-sized block in by large pages where it offers them: thousands
+// of small page faults less at its first touch. A hint only.
+void adviseLargePages(void* memory, std::size_t size);
 
 } // namespace tq::sys

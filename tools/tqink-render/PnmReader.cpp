@@ -1,12 +1,12 @@
 #include "PnmReader.h"
 
+#include "system/System.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <system_error>
-#include <thread>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -402,19 +402,7 @@ bool PnmReader::readBands(std::uint8_t* first, std::int64_t pitch, std::uint32_t
             failed.store(true, std::memory_order_relaxed);
         }
     };
-    std::vector<std::thread> started;
-    started.reserve(threads - 1);
-    try {
-        for (unsigned i = 1; i < threads; ++i)
-            started.emplace_back(run, i);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the calling thread reads the bands left.
-    }
-    run(0);
-    for (auto i = unsigned(started.size()) + 1; i < threads; ++i)
-        run(i);
-    for (auto& thread : started)
-        thread.join();
+    sys::runBands(threads, run);
     for (const auto& exception : thrown)
         if (exception)
             std::rethrow_exception(exception);
