@@ -6,8 +6,9 @@
 #include "lang/InkGuideSteps.h"
 #include "link/InkInstructions.h"
 
+#include "profile/Profile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
@@ -153,13 +154,10 @@ bool MaintenancePage::saveChanges() const
     const QString path = QString::fromStdString(m_changesFile);
     if (m_changes.empty())
         return QFile::remove(path) || !QFile::exists(path);
-    // Written whole to a new file that then replaces the last one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray lines;
     for (const auto& [index, variant] : m_changes)
-        file.write(QByteArray::number(index) + ' ' + variant.toLatin1() + '\n');
-    return file.commit();
+        lines += QByteArray::number(index) + ' ' + variant.toLatin1() + '\n';
+    return profile::writeFileAtomically(m_changesFile, std::string_view(lines.constData(), std::size_t(lines.size())));
 }
 
 void MaintenancePage::guideSteps(pappl_client_t* client, const char* language, const QString& variant) const

@@ -3,6 +3,7 @@
 #include "DeviceExchange.h"
 #include "PageRequest.h"
 
+#include "link/InstructionText.h"
 #include "link/Instructions.h"
 
 #include <chrono>
@@ -156,9 +157,7 @@ const char* PaperTypePage::measure()
 {
     std::optional<int> measured;
     const bool exchanged = m_session.Exchange([&](pappl_device_t* device, const PrinterMenu& menu, ValueSnapshot&) {
-        const auto bytes = [](const char* text) {
-            return menu::TSchemeOptions2::HexString2AnsiString(QString::fromLatin1(text), false);
-        };
+        const auto bytes = [](const char* text) { return link::HexString2AnsiString(QString::fromLatin1(text)); };
         // Without a started measurement the printer's length is an old one: nothing is read.
         if (!sendToDevice(device, bytes(instr::kStartLengthDetect)))
             return;
